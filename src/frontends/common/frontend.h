@@ -1,0 +1,24 @@
+// What the process entry needs of a front-end beyond the host calls.
+#pragma once
+
+#include "platform/host.h"
+#include "platform/machine.h"
+
+namespace perudan::frontends {
+
+struct FrontendOptions {
+  // Balls of the flight shown per frame at 60 frames a second; 0 = as fast
+  // as possible.
+  int pace = 1;
+  // Window scale factor; 0 = the largest that fits the display.
+  int scale = 0;
+};
+
+class Frontend : public platform::Host {
+ public:
+  // The run has ended (the program returned, or a RunEnd was thrown):
+  // show or dump the last screen and give the terminal back.
+  virtual void finish(platform::Machine& machine) = 0;
+};
+
+}  // namespace perudan::frontends

@@ -1,0 +1,49 @@
+// Text console and keyboard services of the old machine, acting on the
+// bound machine model. Texts are Shift-JIS bytes; one column per byte.
+// These are the console's own functions, never the C library's.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace perudan::console {
+
+// Moves the cursor; row and column count from 1 and are clamped to 25 / 80.
+void _settextposition(std::int16_t row, std::int16_t column);
+
+// One argument of printf: "%f" takes a double (a float arrives promoted,
+// as through C varargs), "%s" a byte string.
+struct PrintArg {
+  PrintArg(double v) : is_string(false), number(v) {}
+  PrintArg(float v) : is_string(false), number(v) {}
+  PrintArg(const char* s) : is_string(true), text(s) {}
+  PrintArg(std::string_view s) : is_string(true), text(s) {}
+  PrintArg(const std::string& s) : is_string(true), text(s) {}
+  bool is_string;
+  double number = 0;
+  std::string_view text;
+};
+
+void print_formatted(std::string_view format, std::span<const PrintArg> args);
+
+template <class... Args>
+void printf(std::string_view format, Args&&... args) {
+  const PrintArg list[] = {PrintArg(args)..., PrintArg(0.0)};
+  print_formatted(format, std::span<const PrintArg>(list, sizeof...(Args)));
+}
+
+// Only the "%f" format: reads a number from the line buffer into *value.
+// Returns 1 when stored, 0 when no number was there.
+int scanf(std::string_view format, float* value);
+
+// The next key byte, waiting if none; no echo.
+int getch();
+
+// Nonzero while a key is pending; does not take it.
+int kbhit();
+
+}  // namespace perudan::console

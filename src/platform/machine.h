@@ -1,0 +1,86 @@
+// The PC-9801 as the program saw it: a plain value holding both screen
+// planes, the drawing and text state, the key queue and the line-input
+// buffer. It can be copied, compared and dumped; front-ends present it and
+// feed its key queue, the services change it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+namespace perudan::platform {
+
+inline constexpr int kScreenWidth = 640;   // pixels
+inline constexpr int kScreenHeight = 400;  // pixels
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows = 25;
+inline constexpr int kCellWidth = 8;    // pixels per text column
+inline constexpr int kCellHeight = 16;  // pixels per text row
+inline constexpr std::size_t kLineBufferSize = 512;
+
+// How a text cell takes part in a character: a single-byte character, or
+// one half of a double-byte one.
+enum class CellKind : std::uint8_t { kSingle, kLead, kTrail };
+
+enum class TextAttribute : std::uint8_t { kNormal, kHighlight };
+
+struct TextCell {
+  std::uint8_t byte = ' ';  // Shift-JIS byte
+  TextAttribute attribute = TextAttribute::kNormal;
+  CellKind kind = CellKind::kSingle;
+  friend bool operator==(const TextCell&, const TextCell&) = default;
+};
+
+// Inclusive rectangle of changed pixels; empty when x0 > x1.
+struct DirtyRect {
+  int x0 = kScreenWidth, y0 = kScreenHeight, x1 = -1, y1 = -1;
+  bool empty() const { return x0 > x1 || y0 > y1; }
+  void add(int x, int y);
+  void add_all();
+  friend bool operator==(const DirtyRect&, const DirtyRect&) = default;
+};
+
+struct Machine {
+  // Graphics plane: one colour index 0..7 per pixel, row-major.
+  std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
+  // Graphics state of the drawing services.
+  bool video_mode_set = false;
+  std::int16_t colour = 7;
+  std::int16_t position_x = 0, position_y = 0;
+
+  // Text plane, row-major, with the cursor (0-based) and current attribute.
+  std::array<TextCell, kTextColumns * kTextRows> cells{};
+  int cursor_row = 0, cursor_column = 0;
+  TextAttribute attribute = TextAttribute::kNormal;
+  // Partial attribute escape sequence carried between printf calls.
+  std::array<std::uint8_t, 8> escape{};
+  std::size_t escape_length = 0;
+
+  // Keys typed and not yet read, one byte each.
+  std::deque<std::uint8_t> keys;
+
+  // scanf's line buffer: bytes [line_read, line_length) are still unread.
+  std::array<std::uint8_t, kLineBufferSize> line{};
+  std::size_t line_length = 0, line_read = 0;
+
+  // What changed since a front-end last took the changes.
+  DirtyRect dirty_pixels;
+  std::array<bool, kTextColumns * kTextRows> dirty_cells{};
+  bool any_dirty_cell = false;
+
+  std::uint8_t& pixel(int x, int y) { return pixels[y * kScreenWidth + x]; }
+  std::uint8_t pixel(int x, int y) const { return pixels[y * kScreenWidth + x]; }
+  TextCell& cell(int row, int column) { return cells[row * kTextColumns + column]; }
+  const TextCell& cell(int row, int column) const { return cells[row * kTextColumns + column]; }
+
+  // Every change goes through these two so that dirty tracking is exact.
+  void set_pixel(int x, int y, std::uint8_t colour_index);  // on-plane only
+  void set_cell(int row, int column, TextCell value);
+  void mark_all_dirty();
+  void clear_dirty();
+
+  friend bool operator==(const Machine&, const Machine&) = default;
+};
+
+}  // namespace perudan::platform

@@ -1,0 +1,34 @@
+// Shift-JIS as the text plane holds it (the CP932 repertoire), and the
+// conversions to and from the UTF-8 of sources, command lines and hosts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace perudan::platform {
+
+// Lead bytes of double-byte characters.
+constexpr bool is_sjis_lead(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool is_sjis_trail(std::uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+// A character Shift-JIS cannot encode becomes this one visible substitute
+// (the geta mark 〓), never dropped; malformed UTF-8 likewise.
+inline constexpr std::string_view kSjisSubstitute = "\x81\xAC";
+
+std::string utf8_to_sjis(std::string_view utf8);
+
+// A byte or pair that decodes to nothing becomes U+FFFD.
+std::string sjis_to_utf8(std::string_view sjis);
+
+// The Unicode code point of one Shift-JIS character (one byte, or a lead
+// and a trail as (lead << 8) | trail); 0 if it has none.
+char32_t sjis_to_unicode(std::uint16_t code);
+
+namespace literals {
+// "ペルダン"_sj: the program's texts are written as UTF-8 and converted
+// once, on first use, to Shift-JIS.
+const std::string& operator""_sj(const char* utf8, std::size_t length);
+}  // namespace literals
+
+}  // namespace perudan::platform
