@@ -40,6 +40,10 @@ void printf(std::string_view format, Args&&... args) {
 // Returns 1 when stored, 0 when no number was there.
 int scanf(std::string_view format, float* value);
 
+// Drops what is left of the typed line in scanf's buffer, up to and
+// including its line end, so the next scanf waits for a new line.
+void discard_typed_line();
+
 // The next key byte, waiting if none; no echo.
 int getch();
 

@@ -41,6 +41,10 @@ class Ext {
   long double v_;
 };
 
+// Truncates toward zero to a 64-bit integer, as the coprocessor's integer
+// store does; a magnitude of 2^63 or more is the invalid-operation fault.
+std::int64_t truncate_to_int64(Ext value);
+
 // The only narrowing point: rounds to the nearest float; a finite value
 // beyond the float range is the overflow fault.
 void store(float& target, Ext value);
