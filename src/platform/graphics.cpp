@@ -1,0 +1,152 @@
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+#include "platform/console.h"
+#include "platform/extended.h"
+#include "platform/host.h"
+
+namespace perudan::graphics {
+
+namespace {
+
+using platform::kScreenHeight;
+using platform::kScreenWidth;
+using platform::machine;
+using platform::Machine;
+
+void clear_text_plane(Machine& m) {
+  for (int row = 0; row < platform::kTextRows; ++row)
+    for (int column = 0; column < platform::kTextColumns; ++column) m.set_cell(row, column, platform::TextCell{});
+  m.cursor_row = 0;
+  m.cursor_column = 0;
+}
+
+void draw_horizontal(Machine& m, int x0, int x1, int y, std::uint8_t colour) {
+  if (y < 0 || y >= kScreenHeight) return;
+  if (x0 > x1) std::swap(x0, x1);
+  for (int x = std::max(x0, 0); x <= std::min(x1, kScreenWidth - 1); ++x) m.set_pixel(x, y, colour);
+}
+
+void draw_vertical(Machine& m, int x, int y0, int y1, std::uint8_t colour) {
+  if (x < 0 || x >= kScreenWidth) return;
+  if (y0 > y1) std::swap(y0, y1);
+  for (int y = std::max(y0, 0); y <= std::min(y1, kScreenHeight - 1); ++y) m.set_pixel(x, y, colour);
+}
+
+// Bresenham over the whole line (at most 65536 steps for 16-bit ends),
+// drawing only the points that fall on the plane.
+void draw_sloping(Machine& m, int x0, int y0, int x1, int y1, std::uint8_t colour) {
+  const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+  const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+  int error = dx + dy;
+  for (;;) {
+    if (x0 >= 0 && x0 < kScreenWidth && y0 >= 0 && y0 < kScreenHeight) m.set_pixel(x0, y0, colour);
+    if (x0 == x1 && y0 == y1) return;
+    const int e2 = 2 * error;
+    if (e2 >= dy) {
+      error += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      error += dx;
+      y0 += sy;
+    }
+  }
+}
+
+std::int16_t saturate_to_int16(std::int64_t v) {
+  return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int16_t>::min(),
+                                                            std::numeric_limits<std::int16_t>::max()));
+}
+
+// Truncated wv * scale_numerator / scale_denominator; the product of
+// 2^63 or more in magnitude is the coprocessor's invalid operation.
+std::int16_t view_to_pixel(double wv, int scale_numerator, int scale_denominator) {
+  const arith::Ext product = arith::Ext(wv) * scale_numerator;
+  arith::truncate_to_int64(product);
+  return saturate_to_int16(arith::truncate_to_int64(product / scale_denominator));
+}
+
+}  // namespace
+
+std::int16_t _setvideomode(std::int16_t /*mode*/) {
+  Machine& m = machine();
+  if (!m.video_mode_set) {
+    // 25-line text mode, function-key line hidden.
+    console::printf("\x1b[>1h\x1b[>3l");
+    m.video_mode_set = true;
+    m.position_x = 0;
+    m.position_y = 0;
+    _clearscreen(_GCLEARSCREEN);
+  }
+  return -1;
+}
+
+void _clearscreen(std::int16_t area) {
+  Machine& m = machine();
+  if (area != _GWINDOW)
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) m.set_pixel(x, y, 0);
+  clear_text_plane(m);
+}
+
+std::int16_t _setcolor(std::int16_t colour) {
+  Machine& m = machine();
+  const std::int16_t previous = m.colour;
+  m.colour = static_cast<std::int16_t>(colour & 7);
+  return previous;
+}
+
+xycoord _moveto(std::int16_t x, std::int16_t y) {
+  Machine& m = machine();
+  const xycoord previous{m.position_x, m.position_y};
+  m.position_x = x;
+  m.position_y = y;
+  return previous;
+}
+
+std::int16_t _lineto(std::int16_t x, std::int16_t y) {
+  Machine& m = machine();
+  const auto colour = static_cast<std::uint8_t>(m.colour);
+  if (m.position_y == y)
+    draw_horizontal(m, m.position_x, x, y, colour);
+  else if (m.position_x == x)
+    draw_vertical(m, x, m.position_y, y, colour);
+  else
+    draw_sloping(m, m.position_x, m.position_y, x, y, colour);
+  m.position_x = x;
+  m.position_y = y;
+  return 1;
+}
+
+xycoord _getviewcoord_w(double wx, double wy) {
+  return xycoord{view_to_pixel(wx, kScreenWidth - 1, kScreenWidth), view_to_pixel(wy, kScreenHeight - 1, kScreenHeight)};
+}
+
+// Per axis the semi-axis r = (hi - lo) div 2 and the centre lo + r; a pixel
+// (dx, dy) from the centre is inside when it lies in the ellipse with
+// semi-axes r + 1/2, which gives the small ball shapes of the old machine:
+// the 21-pixel disc for (2, 2), the 3 x 3 square for (1, 1).
+std::int16_t _ellipse(std::int16_t /*control*/, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  Machine& m = machine();
+  const int left = std::min(x1, x2), top = std::min(y1, y2);
+  const int rx = (std::max(x1, x2) - left) / 2, ry = (std::max(y1, y2) - top) / 2;
+  const int cx = left + rx, cy = top + ry;
+  const __int128 ax = (2 * rx + 1) * static_cast<__int128>(2 * rx + 1);
+  const __int128 ay = (2 * ry + 1) * static_cast<__int128>(2 * ry + 1);
+  const auto colour = static_cast<std::uint8_t>(m.colour);
+  for (int y = std::max(cy - ry, 0); y <= std::min(cy + ry, kScreenHeight - 1); ++y) {
+    const __int128 dy2 = 4 * static_cast<__int128>(y - cy) * (y - cy);
+    for (int x = std::max(cx - rx, 0); x <= std::min(cx + rx, kScreenWidth - 1); ++x) {
+      const __int128 dx2 = 4 * static_cast<__int128>(x - cx) * (x - cx);
+      if (dx2 * ay + dy2 * ax <= ax * ay) m.set_pixel(x, y, colour);
+    }
+  }
+  platform::host().frame_done(m);
+  return 1;
+}
+
+}  // namespace perudan::graphics

@@ -1,0 +1,150 @@
+#include "platform/graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "platform/run_end.h"
+
+namespace perudan::graphics {
+namespace {
+
+using Pixels = std::set<std::pair<int, int>>;
+
+class CountingHost : public platform::Host {
+ public:
+  void wait_for_key(platform::Machine&) override { platform::end_run(0); }
+  void poll_keys(platform::Machine&) override { platform::end_run(0); }
+  void frame_done(platform::Machine&) override { ++frames; }
+  int frames = 0;
+};
+
+class GraphicsTest : public ::testing::Test {
+ protected:
+  Pixels lit() const {
+    Pixels result;
+    for (int y = 0; y < platform::kScreenHeight; ++y)
+      for (int x = 0; x < platform::kScreenWidth; ++x)
+        if (machine.pixel(x, y) != 0) result.insert({x, y});
+    return result;
+  }
+
+  platform::Machine machine;
+  CountingHost host;
+  platform::ScopedPlatform bind{machine, host};
+};
+
+Pixels rows_of(int cx, int cy, std::initializer_list<std::pair<int, std::pair<int, int>>> rows) {
+  Pixels result;
+  for (auto [dy, span] : rows)
+    for (int dx = span.first; dx <= span.second; ++dx) result.insert({cx + dx, cy + dy});
+  return result;
+}
+
+TEST_F(GraphicsTest, EllipseShapesBySemiAxes) {
+  struct Case {
+    int x1, y1, x2, y2;
+    Pixels expected;
+  } cases[] = {
+      // (2, 2): the 21-pixel disc.
+      {97, 197, 101, 201, rows_of(99, 199, {{-2, {-1, 1}}, {-1, {-2, 2}}, {0, {-2, 2}}, {1, {-2, 2}}, {2, {-1, 1}}})},
+      // (2, 1)
+      {10, 10, 14, 12, rows_of(12, 11, {{-1, {-1, 1}}, {0, {-2, 2}}, {1, {-1, 1}}})},
+      // (1, 2)
+      {10, 10, 12, 14, rows_of(11, 12, {{-2, {0, 0}}, {-1, {-1, 1}}, {0, {-1, 1}}, {1, {-1, 1}}, {2, {0, 0}}})},
+      // (1, 1) from a 4-wide box: r = 3 div 2, centre lo + 1.
+      {97, 197, 100, 200, rows_of(98, 198, {{-1, {-1, 1}}, {0, {-1, 1}}, {1, {-1, 1}}})},
+      // Corners given in reverse order make the same box.
+      {101, 201, 97, 197, rows_of(99, 199, {{-2, {-1, 1}}, {-1, {-2, 2}}, {0, {-2, 2}}, {1, {-2, 2}}, {2, {-1, 1}}})},
+  };
+  for (const Case& c : cases) {
+    machine = platform::Machine{};
+    _setcolor(2);
+    _ellipse(_GFILLINTERIOR, c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(lit(), c.expected) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    EXPECT_EQ(machine.pixel(c.expected.begin()->first, c.expected.begin()->second), 2);
+  }
+  EXPECT_EQ(host.frames, 5);
+}
+
+TEST_F(GraphicsTest, EllipseClippedAtThePlane) {
+  _ellipse(_GFILLINTERIOR, -2, -2, 2, 2);
+  EXPECT_EQ(lit().size(), 8u);
+  _ellipse(_GFILLINTERIOR, -30000, -30000, -29996, -29996);
+  _ellipse(_GFILLINTERIOR, 700, 100, 704, 104);
+  _ellipse(_GFILLINTERIOR, 100, 32000, 104, 32004);
+  EXPECT_EQ(lit().size(), 8u);
+}
+
+TEST_F(GraphicsTest, HorizontalAndVerticalLinesAreExactAndLeaveThePositionOffThePlane) {
+  _moveto(0, 290);
+  _lineto(640, 290);
+  Pixels row;
+  for (int x = 0; x < 640; ++x) row.insert({x, 290});
+  EXPECT_EQ(lit(), row);
+  EXPECT_EQ(_moveto(0, 0).xcoord, 640);
+
+  machine = platform::Machine{};
+  _moveto(20, 310);
+  _lineto(20, 0);  // drawn upwards, both ends included
+  Pixels column;
+  for (int y = 0; y <= 310; ++y) column.insert({20, y});
+  EXPECT_EQ(lit(), column);
+
+  machine = platform::Machine{};
+  _moveto(17, -70);
+  _lineto(23, -70);
+  EXPECT_TRUE(lit().empty());
+  const xycoord end = _moveto(0, 0);
+  EXPECT_EQ(end.xcoord, 23);
+  EXPECT_EQ(end.ycoord, -70);
+}
+
+TEST_F(GraphicsTest, SlopingLineJoinsItsEnds) {
+  _moveto(-10, -10);
+  _lineto(30, 10);
+  const Pixels p = lit();
+  EXPECT_TRUE(p.count({30, 10}));
+  for (auto [x, y] : p) EXPECT_GE(x, 0);
+}
+
+TEST_F(GraphicsTest, ColourIsTakenModuloEightAndThePreviousReturned) {
+  EXPECT_EQ(_setcolor(10), 7);
+  EXPECT_EQ(_setcolor(6), 2);
+}
+
+TEST_F(GraphicsTest, ViewCoordinatesTruncateTowardZero) {
+  struct Case {
+    double wx, wy;
+    int x, y;
+  } cases[] = {
+      {98, 198, 97, 197},     {102, 202, 101, 201}, {640, 400, 639, 399}, {0.5, 0.5, 0, 0},
+      {-1, -1, 0, 0},         {-2, -3, -1, -2},     {1e9, -1e9, 32767, -32768},
+  };
+  for (const Case& c : cases) {
+    const xycoord r = _getviewcoord_w(c.wx, c.wy);
+    EXPECT_EQ(r.xcoord, c.x) << c.wx;
+    EXPECT_EQ(r.ycoord, c.y) << c.wy;
+  }
+}
+
+TEST_F(GraphicsTest, ClearScreenAreas) {
+  _setcolor(7);
+  _moveto(0, 0);
+  _lineto(639, 0);
+  machine.set_cell(3, 3, platform::TextCell{'A'});
+  machine.cursor_row = 5;
+  _clearscreen(_GWINDOW);
+  EXPECT_EQ(lit().size(), 640u);
+  EXPECT_EQ(machine.cell(3, 3), platform::TextCell{});
+  EXPECT_EQ(machine.cursor_row, 0);
+  _clearscreen(_GCLEARSCREEN);
+  EXPECT_TRUE(lit().empty());
+  EXPECT_EQ(_setcolor(7), 7);  // colour stays
+}
+
+}  // namespace
+}  // namespace perudan::graphics
