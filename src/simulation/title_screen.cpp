@@ -1,0 +1,38 @@
+// The title screen: a yellow frame, the name, the version and a prompt,
+// left with any key, which is read and not acted on.
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/sjis.h"
+#include "simulation/stages.h"
+
+namespace perudan::simulation {
+
+using console::getch;
+using console::kbhit;
+using console::printf;
+using console::_settextposition;
+using graphics::_lineto;
+using graphics::_moveto;
+using graphics::_setcolor;
+using namespace platform::literals;
+
+void title_screen(State&) {
+  _setcolor(6);
+  _moveto(170, 80);
+  _lineto(500, 80);
+  _lineto(500, 260);
+  _lineto(170, 260);
+  _lineto(170, 80);
+  _setcolor(7);
+  _settextposition(8, 27);
+  printf("ペルダン"_sj);
+  _settextposition(10, 48);
+  printf("Version １．０"_sj);
+  _settextposition(19, 28);
+  printf("何かキーを押して下さい"_sj);
+  // Row 28 is clamped to 25: the cursor waits below the prompt.
+  while (!kbhit()) _settextposition(28, 2);
+  getch();
+}
+
+}  // namespace perudan::simulation
