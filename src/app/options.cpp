@@ -1,0 +1,81 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace perudan::app {
+
+namespace {
+
+constexpr int kMaxPace = 100000;  // balls per frame; more is "as fast as possible" anyway
+constexpr int kMaxScale = 16;
+
+bool parse_count(std::string_view text, int max, int* value) {
+  int parsed = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, ec] = std::from_chars(text.data(), end, parsed);
+  if (text.empty() || ec != std::errc() || stop != end || parsed < 0 || parsed > max) return false;
+  *value = parsed;
+  return true;
+}
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// Applies one "--name[=value]" word; returns the error line or "".
+std::string apply_option(std::string_view word, Options& options) {
+  const std::size_t equals = word.find('=');
+  const std::string_view name = word.substr(0, equals);
+  const bool has_value = equals != std::string_view::npos;
+  const std::string_view value = has_value ? word.substr(equals + 1) : std::string_view();
+
+  if (name == "--help" || name == "--version") {
+    if (has_value) return "option " + quoted(name) + " takes no value";
+    (name == "--help" ? options.help : options.version) = true;
+    return "";
+  }
+
+  const bool known = name == "--ui" || name == "--screenshot" || name == "--graphics-png" || name == "--pace" ||
+                     name == "--scale";
+  if (!known) return "unknown option " + quoted(name);
+  if (!has_value || value.empty()) return "option " + quoted(name) + " needs a value, as in " + quoted(std::string(name) + "=...");
+
+  if (name == "--ui") {
+    if (value == "auto") options.ui = UiChoice::kAuto;
+    else if (value == "window") options.ui = UiChoice::kWindow;
+    else if (value == "terminal") options.ui = UiChoice::kTerminal;
+    else if (value == "headless") options.ui = UiChoice::kHeadless;
+    else return "invalid value " + quoted(value) + " for '--ui' (auto, window, terminal or headless)";
+  } else if (name == "--screenshot") {
+    options.screenshot_path = value;
+  } else if (name == "--graphics-png") {
+    options.graphics_png_path = value;
+  } else if (name == "--pace") {
+    if (!parse_count(value, kMaxPace, &options.frontend.pace))
+      return "invalid value " + quoted(value) + " for '--pace' (a whole number from 0 to " + std::to_string(kMaxPace) + ")";
+  } else {
+    if (!parse_count(value, kMaxScale, &options.frontend.scale))
+      return "invalid value " + quoted(value) + " for '--scale' (a whole number from 0 to " + std::to_string(kMaxScale) + ")";
+  }
+  return "";
+}
+
+}  // namespace
+
+ParseResult parse_options(int argc, const char* const* argv) {
+  ParseResult result;
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (options_ended || !word.starts_with("--")) {
+      result.options.program_arguments.push_back(i);
+    } else if (word == "--") {
+      options_ended = true;
+    } else {
+      result.error = apply_option(word, result.options);
+      if (!result.error.empty()) return result;
+    }
+  }
+  return result;
+}
+
+}  // namespace perudan::app

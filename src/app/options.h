@@ -1,0 +1,38 @@
+// The launcher's own options, told apart from the program's arguments.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frontends/common/frontend.h"
+
+namespace perudan::app {
+
+enum class UiChoice { kAuto, kWindow, kTerminal, kHeadless };
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  UiChoice ui = UiChoice::kAuto;
+  std::string screenshot_path;    // both planes; empty = none
+  std::string graphics_png_path;  // graphics plane alone; empty = none
+  frontends::FrontendOptions frontend;
+  // Positions in argv of the program's arguments, in order. Kept as
+  // positions so that the password is never copied and can be erased in
+  // place.
+  std::vector<int> program_arguments;
+};
+
+struct ParseResult {
+  Options options;
+  // One line without the program-name prefix, e.g. "unknown option '--x'";
+  // empty when the command line was valid.
+  std::string error;
+};
+
+// argv[0] is the invoked name and is skipped. Options start with "--" and
+// may stand anywhere before a lone "--"; every other word, and every word
+// after "--", is one of the program's arguments.
+ParseResult parse_options(int argc, const char* const* argv);
+
+}  // namespace perudan::app

@@ -1,0 +1,179 @@
+#include "app/run.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/options.h"
+#include "app/usage.h"
+#include "frontends/common/png_writer.h"
+#include "frontends/headless/headless_frontend.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "platform/run_end.h"
+#include "platform/screen_image.h"
+#include "simulation/stages.h"
+#if PERUDAN_HAVE_WINDOW
+#include "frontends/window/window_frontend.h"
+#endif
+
+namespace perudan::app {
+
+namespace {
+
+constexpr int kStatusFailure = 1;
+constexpr int kStatusUsage = 2;
+
+void report(std::string_view line) { std::cerr << "perudan: " << line << '\n'; }
+
+std::unique_ptr<frontends::Frontend> open_frontend(UiChoice ui, const frontends::FrontendOptions& options,
+                                                   std::string* error) {
+  switch (ui) {
+    case UiChoice::kHeadless:
+      return frontends::make_headless_frontend();
+    case UiChoice::kWindow:
+#if PERUDAN_HAVE_WINDOW
+      return frontends::make_window_frontend(options, error);
+#else
+      *error = "this build has no window front-end";
+      return nullptr;
+#endif
+    case UiChoice::kTerminal:
+      *error = "this build has no terminal front-end";
+      return nullptr;
+    case UiChoice::kAuto:
+      break;
+  }
+  // Piped keys never open a window or take over a terminal.
+  if (!::isatty(STDIN_FILENO)) return frontends::make_headless_frontend();
+  std::string ignored;
+#if PERUDAN_HAVE_WINDOW
+  if (frontends::window_display_available())
+    if (auto window = frontends::make_window_frontend(options, &ignored)) return window;
+#endif
+  if (auto terminal = open_frontend(UiChoice::kTerminal, options, &ignored)) return terminal;
+  return frontends::make_headless_frontend();
+}
+
+struct OutputFiles {
+  std::unique_ptr<frontends::PngFile> screenshot;
+  std::unique_ptr<frontends::PngFile> graphics;
+};
+
+// Opened before the run so that a bad path is reported at once.
+bool open_output_files(const Options& options, OutputFiles* files) {
+  std::string error;
+  if (!options.screenshot_path.empty() && !(files->screenshot = frontends::PngFile::open(options.screenshot_path, &error))) {
+    report(error);
+    return false;
+  }
+  if (!options.graphics_png_path.empty() && !(files->graphics = frontends::PngFile::open(options.graphics_png_path, &error))) {
+    report(error);
+    return false;
+  }
+  return true;
+}
+
+bool write_output_files(const platform::Machine& machine, OutputFiles* files) {
+  std::string error;
+  if (files->screenshot && !files->screenshot->write(platform::screen_image(machine), &error)) {
+    report(error);
+    return false;
+  }
+  if (files->graphics && !files->graphics->write(platform::graphics_image(machine), &error)) {
+    report(error);
+    return false;
+  }
+  return true;
+}
+
+void write_run_end_message(const std::string& message) {
+  if (message.empty()) return;
+  std::cerr << message;
+  if (message.back() != '\n') std::cerr << '\n';
+  std::cerr.flush();
+}
+
+// Runs the program on the machine; returns the exit status and leaves a
+// message for standard error in *message.
+int run_program(platform::Machine& machine, frontends::Frontend& frontend, ProgramCommandLine& command_line,
+                std::string* message) {
+  int status = 0;
+  {
+    platform::ScopedPlatform bind(machine, frontend);
+    try {
+      simulation::main(command_line.argc(), command_line.argv());
+    } catch (const platform::RunEnd& end) {
+      status = end.status;
+      *message = end.message;
+    }
+  }
+  try {
+    frontend.finish(machine);
+  } catch (const platform::RunEnd& end) {
+    if (status == 0) status = end.status;
+    *message += end.message;
+  }
+  return status;
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  const ParseResult parsed = parse_options(argc, argv);
+  const Options& options = parsed.options;
+
+  std::vector<std::string_view> arguments;
+  for (int index : options.program_arguments) arguments.emplace_back(argv[index]);
+  std::size_t password_length = 0;
+  if (is_two_argument_mode(arguments.size())) {
+    password_length = count_characters(arguments[1]);
+    erase_argument(argv[options.program_arguments[1]]);
+  }
+
+  if (!parsed.error.empty()) {
+    report(parsed.error);
+    std::cerr << "Try 'perudan --help'.\n";
+    return kStatusUsage;
+  }
+  if (options.help) {
+    std::cout << kUsageText;
+    return 0;
+  }
+  if (options.version) {
+    std::cout << kVersionText;
+    return 0;
+  }
+  if (arguments.size() >= static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
+    report("too many arguments");
+    return kStatusUsage;
+  }
+
+  OutputFiles files;
+  if (!open_output_files(options, &files)) return kStatusFailure;
+
+  std::string error;
+  std::unique_ptr<frontends::Frontend> frontend = open_frontend(options.ui, options.frontend, &error);
+  if (!frontend) {
+    report(error);
+    return kStatusFailure;
+  }
+
+  ProgramCommandLine command_line("perudan", arguments, password_length);
+  auto machine = std::make_unique<platform::Machine>();
+  std::string message;
+  int status = run_program(*machine, *frontend, command_line, &message);
+  frontend.reset();  // gives the terminal back before anything is written to it
+  write_run_end_message(message);
+  if (!write_output_files(*machine, &files) && status == 0) status = kStatusFailure;
+  return status;
+}
+
+}  // namespace perudan::app

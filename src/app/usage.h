@@ -1,0 +1,45 @@
+// What --help and --version print.
+#pragma once
+
+#include <string_view>
+
+namespace perudan::app {
+
+inline constexpr std::string_view kVersionText = "perudan 1.0.0\n";
+
+inline constexpr std::string_view kUsageText =
+    R"(Usage: perudan [OPTIONS] [--] [USER_ID PASSWORD]
+A classroom simulation of oblique projectile motion (PC-9801 "Perudan").
+
+With exactly two arguments, the title screen is skipped and the farewell
+names USER_ID; the password is shown only as asterisks and is erased from
+the process's visible command line. Any other number of arguments starts
+at the title screen. Every word that does not start with "--", and every
+word after "--", is one of these arguments.
+
+Options:
+  --ui=MODE            auto (default), window, terminal or headless.
+                       auto: headless when standard input is not a
+                       terminal, else a window when a display is
+                       available, else the terminal.
+  --pace=N             balls of the flight shown per frame at 60 frames
+                       a second (default 1; 0 = as fast as possible)
+  --scale=N            window scale factor (default 0 = largest that fits)
+  --screenshot=FILE    when the run ends, write the screen as shown (both
+                       planes) to FILE as a 640x400 PNG
+  --graphics-png=FILE  when the run ends, write the graphics plane alone
+                       to FILE as a 640x400 PNG (digital 8-colour palette)
+  --help               show this help and exit
+  --version            show the version and exit
+
+Headless mode: every byte of standard input is one key (13 Return,
+27 ESC, 3 break, 8 Backspace); when the run ends, the text plane is
+written to standard output as 25 lines of UTF-8.
+
+Exit status: 0 after the farewell, and 0 when standard input runs out
+while the program waits for a key; 130 after a break (Ctrl-C);
+129, 131 or 132 after a floating-point fault; 1 when a front-end or an
+output file fails; 2 for a bad command line.
+)";
+
+}  // namespace perudan::app

@@ -1,0 +1,68 @@
+#include "frontends/headless/headless_frontend.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/run_end.h"
+#include "platform/text_plane.h"
+
+namespace perudan::frontends {
+
+namespace {
+
+class HeadlessFrontend : public Frontend {
+ public:
+  HeadlessFrontend(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {}
+
+  void wait_for_key(platform::Machine& machine) override {
+    while (machine.keys.empty()) read_keys(machine);
+  }
+
+  // Every byte counts as typed ahead, so kbhit waits for the next one.
+  void poll_keys(platform::Machine& machine) override { wait_for_key(machine); }
+
+  void frame_done(platform::Machine&) override {}
+
+  void finish(platform::Machine& machine) override {
+    std::string dump;
+    for (int row = 0; row < platform::kTextRows; ++row) dump += platform::text_row_utf8(machine, row) + "\n";
+    write_all(dump);
+  }
+
+ private:
+  // Blocks for at least one byte; the end of input (or a read error) while
+  // the program waits ends the run normally.
+  void read_keys(platform::Machine& machine) {
+    unsigned char buffer[4096];
+    ssize_t count;
+    do {
+      count = ::read(input_fd_, buffer, sizeof buffer);
+    } while (count < 0 && errno == EINTR);
+    if (count <= 0) platform::end_run(0);
+    machine.keys.insert(machine.keys.end(), buffer, buffer + count);
+  }
+
+  void write_all(const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t count = ::write(output_fd_, text.data() + done, text.size() - done);
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) platform::end_run(1, std::string("perudan: cannot write the screen to standard output: ") + std::strerror(errno));
+      done += static_cast<std::size_t>(count);
+    }
+  }
+
+  int input_fd_;
+  int output_fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<Frontend> make_headless_frontend(int input_fd, int output_fd) {
+  return std::make_unique<HeadlessFrontend>(input_fd, output_fd);
+}
+
+}  // namespace perudan::frontends
