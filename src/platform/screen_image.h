@@ -34,4 +34,9 @@ Image graphics_image(const Machine& machine);
 // black on white for highlighted cells.
 Image screen_image(const Machine& machine);
 
+// Brings the part of image inside rect (and the rest of the text cells it
+// touches) up to date with the machine, as screen_image would draw it, so a
+// front-end redraws only what changed. Does nothing for an empty rect.
+void compose_into(const Machine& machine, Image& image, DirtyRect rect);
+
 }  // namespace perudan::platform
