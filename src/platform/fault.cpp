@@ -1,0 +1,37 @@
+#include "platform/fault.h"
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/run_end.h"
+
+namespace perudan::arith {
+
+namespace {
+
+struct FaultReport {
+  const char* code;
+  const char* text;
+  int status;
+};
+
+// In the order of Fault.
+constexpr FaultReport kReports[] = {
+    {"M6101", "invalid", 129},
+    {"M6103", "divide by 0", 131},
+    {"M6104", "overflow", 132},
+};
+
+}  // namespace
+
+void raise_fault(Fault fault) {
+  const FaultReport& report = kReports[static_cast<int>(fault)];
+  const std::string message =
+      std::string("\r\nrun-time error ") + report.code + ": MATH\r\n- floating-point error: " + report.text;
+  // The run-time wrote to standard error, which showed on the console at
+  // the cursor; the text holds no '%', so it is its own format.
+  console::printf(message);
+  platform::end_run(report.status, message + "\r\n");
+}
+
+}  // namespace perudan::arith
