@@ -1,0 +1,81 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace perudan::app {
+namespace {
+
+ParseResult parse(std::vector<const char*> words) {
+  words.insert(words.begin(), "perudan");
+  return parse_options(static_cast<int>(words.size()), words.data());
+}
+
+struct ValidCase {
+  std::vector<const char*> words;
+  std::vector<int> program_arguments;  // argv positions
+  UiChoice ui;
+  int pace;
+  int scale;
+};
+
+TEST(Options, SeparatesOptionsFromProgramArguments) {
+  const ValidCase cases[] = {
+      {{}, {}, UiChoice::kAuto, 1, 0},
+      {{"alice", "secret"}, {1, 2}, UiChoice::kAuto, 1, 0},
+      {{"--ui=headless", "alice", "secret"}, {2, 3}, UiChoice::kHeadless, 1, 0},
+      // Options may stand between the program's arguments.
+      {{"alice", "--pace=0", "secret", "--scale=3"}, {1, 3}, UiChoice::kAuto, 0, 3},
+      // After "--" everything is the program's, even words like options.
+      {{"--ui=terminal", "--", "--help", "--ui=window"}, {3, 4}, UiChoice::kTerminal, 1, 0},
+      {{"--", "--"}, {2}, UiChoice::kAuto, 1, 0},
+      // A single dash is no option.
+      {{"-h", "-"}, {1, 2}, UiChoice::kAuto, 1, 0},
+      {{"--ui=window", "--ui=auto", "--pace=100000"}, {}, UiChoice::kAuto, 100000, 0},
+  };
+  for (const ValidCase& c : cases) {
+    const ParseResult result = parse(c.words);
+    SCOPED_TRACE(c.words.empty() ? "(none)" : c.words[0]);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.options.program_arguments, c.program_arguments);
+    EXPECT_EQ(result.options.ui, c.ui);
+    EXPECT_EQ(result.options.frontend.pace, c.pace);
+    EXPECT_EQ(result.options.frontend.scale, c.scale);
+  }
+}
+
+TEST(Options, ReadsFlagsAndOutputPaths) {
+  const ParseResult result = parse({"--screenshot=a b.png", "--graphics-png=g.png", "--help", "--version"});
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(result.options.screenshot_path, "a b.png");
+  EXPECT_EQ(result.options.graphics_png_path, "g.png");
+  EXPECT_TRUE(result.options.help);
+  EXPECT_TRUE(result.options.version);
+  EXPECT_FALSE(parse({}).options.help);
+}
+
+TEST(Options, RejectsBadOptionsWithOneLine) {
+  const struct {
+    const char* word;
+    const char* error;
+  } cases[] = {
+      {"--x", "unknown option '--x'"},
+      {"--x=1", "unknown option '--x'"},
+      {"--screenshot", "option '--screenshot' needs a value, as in '--screenshot=...'"},
+      {"--graphics-png=", "option '--graphics-png' needs a value, as in '--graphics-png=...'"},
+      {"--help=yes", "option '--help' takes no value"},
+      {"--ui=sdl", "invalid value 'sdl' for '--ui' (auto, window, terminal or headless)"},
+      {"--pace=-1", "invalid value '-1' for '--pace' (a whole number from 0 to 100000)"},
+      {"--pace=1x", "invalid value '1x' for '--pace' (a whole number from 0 to 100000)"},
+      {"--pace=100001", "invalid value '100001' for '--pace' (a whole number from 0 to 100000)"},
+      {"--pace=99999999999999999999", "invalid value '99999999999999999999' for '--pace' (a whole number from 0 to 100000)"},
+      {"--scale=17", "invalid value '17' for '--scale' (a whole number from 0 to 16)"},
+      {"--scale=+2", "invalid value '+2' for '--scale' (a whole number from 0 to 16)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse({"alice", c.word}).error, c.error) << c.word;
+}
+
+}  // namespace
+}  // namespace perudan::app
