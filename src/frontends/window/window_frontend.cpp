@@ -1,0 +1,265 @@
+#include "frontends/window/window_frontend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "frontends/window/window_fit.h"
+#include "frontends/window/window_keys.h"
+#include "platform/run_end.h"
+#include "platform/screen_image.h"
+
+namespace perudan::frontends {
+
+namespace {
+
+using platform::DirtyRect;
+using platform::kCellHeight;
+using platform::kCellWidth;
+using platform::kScreenHeight;
+using platform::kScreenWidth;
+using platform::kTextColumns;
+using platform::kTextRows;
+using platform::Machine;
+
+using Clock = std::chrono::steady_clock;
+constexpr Clock::duration kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
+// Longest a kbhit waits for input; short enough to feel immediate, long
+// enough that a loop around kbhit costs no CPU.
+constexpr int kPollWaitMs = 16;
+
+constexpr char kTitle[] = "perudan \xE2\x80\x94 \xE3\x83\x9A\xE3\x83\xAB\xE3\x83\x80\xE3\x83\xB3";  // "perudan — ペルダン"
+
+std::uint32_t argb(platform::Rgb c) { return 0xFF000000u | c.r << 16 | c.g << 8 | c.b; }
+
+// The pixels to recompose: the changed graphics, and every changed cell
+// with its neighbours, since a double-byte character is drawn from both
+// of its cells.
+DirtyRect changed_area(const Machine& machine) {
+  DirtyRect area = machine.dirty_pixels;
+  if (!machine.any_dirty_cell) return area;
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int column = 0; column < kTextColumns; ++column) {
+      if (!machine.dirty_cells[row * kTextColumns + column]) continue;
+      area.add(std::max(column - 1, 0) * kCellWidth, row * kCellHeight);
+      area.add((std::min(column + 1, kTextColumns - 1) + 1) * kCellWidth - 1, (row + 1) * kCellHeight - 1);
+    }
+  }
+  return area;
+}
+
+class WindowFrontend final : public Frontend {
+ public:
+  explicit WindowFrontend(const FrontendOptions& options) : options_(options) {}
+  ~WindowFrontend() override { close(); }
+  WindowFrontend(const WindowFrontend&) = delete;
+  WindowFrontend& operator=(const WindowFrontend&) = delete;
+
+  bool open(std::string* error) {
+    // A classroom machine left on the title screen may still blank, and a
+    // desktop compositor stays on for an ordinary window.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(error);
+    sdl_started_ = true;
+    int scale = options_.scale;
+    if (scale <= 0) {
+      SDL_Rect usable;
+      scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? fitting_scale(usable.w, usable.h) : 1;
+    }
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
+                               kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+    if (!window_) return fail(error);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) return fail(error);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                 kScreenHeight);
+    if (!texture_) return fail(error);
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    SDL_StartTextInput();
+    return true;
+  }
+
+  void wait_for_key(Machine& machine) override {
+    present(machine);
+    while (machine.keys.empty()) {
+      SDL_Event event;
+      if (!SDL_WaitEvent(&event)) lost_events();
+      handle(event, machine);
+      handle_pending(machine);
+      present(machine);
+    }
+  }
+
+  void poll_keys(Machine& machine) override {
+    present(machine);
+    handle_pending(machine);
+    if (!machine.keys.empty()) return;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kPollWaitMs)) {
+      handle(event, machine);
+      handle_pending(machine);
+    }
+    present(machine);
+  }
+
+  void frame_done(Machine& machine) override {
+    if (options_.pace <= 0) {
+      handle_pending(machine);
+      const Clock::time_point now = Clock::now();
+      if (now < next_frame_) return;
+      next_frame_ = now + kFramePeriod;
+      present(machine);
+      return;
+    }
+    if (++balls_in_frame_ < options_.pace) {
+      handle_pending(machine);
+      return;
+    }
+    balls_in_frame_ = 0;
+    present(machine);
+    const Clock::time_point now = Clock::now();
+    // After a pause (a key wait, a slow machine) the next frame is one
+    // period from now, not a burst to catch up.
+    next_frame_ = next_frame_ + kFramePeriod < now ? now + kFramePeriod : next_frame_ + kFramePeriod;
+    handle_until(next_frame_, machine);
+  }
+
+  void finish(Machine& machine) override {
+    if (renderer_) {
+      stale_ = true;
+      present(machine);
+    }
+    close();
+  }
+
+ private:
+  bool fail(std::string* error) {
+    *error = std::string("perudan: cannot open a window: ") + SDL_GetError();
+    close();
+    return false;
+  }
+
+  void close() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (sdl_started_) SDL_Quit();
+    sdl_started_ = false;
+  }
+
+  [[noreturn]] void lost_events() {
+    platform::end_run(1, std::string("perudan: the window stopped delivering events: ") + SDL_GetError());
+  }
+
+  void handle(const SDL_Event& event, Machine& machine) {
+    if (event.type == SDL_QUIT) platform::end_run(platform::kStatusBreak);
+    if (event.type == SDL_WINDOWEVENT) {
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) platform::end_run(platform::kStatusBreak);
+      stale_ = true;  // shown, exposed, resized, ...: draw again to be safe
+    }
+    const ConsoleInput input = console_input(event, previous_event_);
+    previous_event_ = event;
+    if (input.is_break) platform::end_run(platform::kStatusBreak);
+    machine.keys.insert(machine.keys.end(), input.bytes.begin(), input.bytes.end());
+  }
+
+  void handle_pending(Machine& machine) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event, machine);
+  }
+
+  // Handles events as they come until `deadline`, sleeping in between.
+  void handle_until(Clock::time_point deadline, Machine& machine) {
+    for (;;) {
+      handle_pending(machine);
+      present(machine);
+      const Clock::duration left = deadline - Clock::now();
+      if (left <= Clock::duration::zero()) return;
+      const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) handle(event, machine);
+    }
+  }
+
+  // Takes the machine's changes into the texture, and draws the window if
+  // anything changed there or in the window.
+  void present(Machine& machine) {
+    DirtyRect area = changed_area(machine);
+    if (!texture_filled_) area.add_all();
+    if (!area.empty()) {
+      platform::compose_into(machine, image_, area);
+      // compose_into redraws whole cells; send those too.
+      area.x0 = area.x0 / kCellWidth * kCellWidth;
+      area.y0 = area.y0 / kCellHeight * kCellHeight;
+      area.x1 = (area.x1 / kCellWidth + 1) * kCellWidth - 1;
+      area.y1 = (area.y1 / kCellHeight + 1) * kCellHeight - 1;
+      upload(area);
+      machine.clear_dirty();
+      texture_filled_ = true;
+      stale_ = true;
+    }
+    if (!stale_) return;
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const ScreenPlacement placement = letterbox(width, height);
+    const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+    stale_ = false;
+  }
+
+  void upload(const DirtyRect& area) {
+    const int width = area.x1 - area.x0 + 1, height = area.y1 - area.y0 + 1;
+    argb_.resize(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        argb_[y * width + x] = argb(image_.pixels[(area.y0 + y) * kScreenWidth + area.x0 + x]);
+    const SDL_Rect rect{area.x0, area.y0, width, height};
+    SDL_UpdateTexture(texture_, &rect, argb_.data(), width * static_cast<int>(sizeof(std::uint32_t)));
+  }
+
+  FrontendOptions options_;
+  bool sdl_started_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  platform::Image image_;          // the screen as last composed
+  std::vector<std::uint32_t> argb_;  // staging for texture uploads
+  bool texture_filled_ = false;
+  bool stale_ = true;  // the window does not show the texture yet
+  SDL_Event previous_event_{};
+  Clock::time_point next_frame_{};
+  int balls_in_frame_ = 0;
+};
+
+}  // namespace
+
+bool window_display_available() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<Frontend> make_window_frontend(const FrontendOptions& options, std::string* error) {
+  if (!window_display_available()) {
+    *error = "perudan: cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
+  auto frontend = std::make_unique<WindowFrontend>(options);
+  if (!frontend->open(error)) return nullptr;
+  return frontend;
+}
+
+}  // namespace perudan::frontends

@@ -1,0 +1,25 @@
+// The console's key bytes from SDL's events. Printable characters come
+// from text events, so the keyboard layout and any input method decide what
+// was typed; the keys that type no text come from key presses.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace perudan::frontends {
+
+struct ConsoleInput {
+  std::string bytes;      // in typing order; text as Shift-JIS
+  bool is_break = false;  // Ctrl-C
+  friend bool operator==(const ConsoleInput&, const ConsoleInput&) = default;
+};
+
+// What `event` gives the console. `previous` is the event handled just
+// before it: a keypad "+" or "-" gives its byte on the key press, and the
+// text event that the same press sends next is dropped. Return and keypad
+// Enter give 13, Escape 27, Backspace 8; other keys that type no text
+// (arrows, function keys) give nothing.
+ConsoleInput console_input(const SDL_Event& event, const SDL_Event& previous);
+
+}  // namespace perudan::frontends

@@ -1,0 +1,83 @@
+#include "frontends/window/window_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace perudan::frontends {
+namespace {
+
+SDL_Event key_down(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = key;
+  event.key.keysym.mod = mod;
+  return event;
+}
+
+SDL_Event key_up(SDL_Keycode key) {
+  SDL_Event event = key_down(key);
+  event.type = SDL_KEYUP;
+  return event;
+}
+
+SDL_Event text(const char* utf8) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
+  return event;
+}
+
+// One press as SDL delivers it: the key event, then the text it typed.
+struct Case {
+  const char* name;
+  std::vector<SDL_Event> events;
+  std::string bytes;
+  bool is_break = false;
+};
+
+TEST(WindowKeys, EventsGiveTheConsoleBytes) {
+  const Case cases[] = {
+      {"return", {key_down(SDLK_RETURN)}, "\r"},
+      {"keypad enter", {key_down(SDLK_KP_ENTER)}, "\r"},
+      {"escape", {key_down(SDLK_ESCAPE)}, "\x1b"},
+      {"backspace", {key_down(SDLK_BACKSPACE)}, "\b"},
+      {"space", {key_down(SDLK_SPACE), text(" ")}, " "},
+      {"typed number", {key_down(SDLK_1), text("1"), key_down(SDLK_PERIOD), text("."), key_down(SDLK_5), text("5"),
+                        key_down(SDLK_e), text("e"), key_down(SDLK_MINUS), text("-"), key_down(SDLK_2), text("2")},
+       "1.5e-2"},
+      {"shifted letter", {key_down(SDLK_a, KMOD_LSHIFT), text("A")}, "A"},
+      {"main plus", {key_down(SDLK_EQUALS, KMOD_LSHIFT), text("+")}, "+"},
+      {"keypad signs once each", {key_down(SDLK_KP_PLUS), text("+"), key_down(SDLK_KP_MINUS), text("-")}, "+-"},
+      {"keypad sign without text", {key_down(SDLK_KP_PLUS), key_up(SDLK_KP_PLUS)}, "+"},
+      {"keypad then main plus", {key_down(SDLK_KP_PLUS), text("+"), key_down(SDLK_EQUALS, KMOD_LSHIFT), text("+")}, "++"},
+      {"keypad plus then other text", {key_down(SDLK_KP_PLUS), text("5")}, "+5"},
+      {"keypad digit by its text", {key_down(SDLK_KP_5), text("5")}, "5"},
+      {"keys that type nothing", {key_down(SDLK_UP), key_down(SDLK_F1), key_down(SDLK_TAB), key_down(SDLK_LSHIFT)}, ""},
+      {"releases", {key_up(SDLK_RETURN), key_up(SDLK_ESCAPE)}, ""},
+      {"wide katakana", {text("\xE3\x82\xA2")}, "\x83\x41"},              // ア
+      {"narrow katakana", {text("\xEF\xBD\xB1")}, "\xB1"},                // ｱ
+      {"input method commit", {text("\xEF\xBC\x91\xEF\xBC\x92")}, "\x82\x50\x82\x51"},  // １２
+      {"ctrl-c", {key_down(SDLK_c, KMOD_LCTRL)}, "", true},
+      {"right ctrl-c", {key_down(SDLK_c, KMOD_RCTRL | KMOD_LSHIFT)}, "", true},
+      {"other ctrl keys", {key_down(SDLK_d, KMOD_LCTRL), key_down(SDLK_z, KMOD_RCTRL)}, ""},
+      {"plain c", {key_down(SDLK_c), text("c")}, "c"},
+  };
+  for (const Case& c : cases) {
+    ConsoleInput got;
+    SDL_Event previous{};
+    for (const SDL_Event& event : c.events) {
+      const ConsoleInput input = console_input(event, previous);
+      got.bytes += input.bytes;
+      got.is_break = got.is_break || input.is_break;
+      previous = event;
+    }
+    EXPECT_EQ(got.bytes, c.bytes) << c.name;
+    EXPECT_EQ(got.is_break, c.is_break) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace perudan::frontends
