@@ -33,6 +33,7 @@ constexpr int kStatusUsage = 2;
 
 void report(std::string_view line) { std::cerr << "perudan: " << line << '\n'; }
 
+// *error is a whole line, program name included, as the factories give it.
 std::unique_ptr<frontends::Frontend> open_frontend(UiChoice ui, const frontends::FrontendOptions& options,
                                                    std::string* error) {
   switch (ui) {
@@ -42,11 +43,11 @@ std::unique_ptr<frontends::Frontend> open_frontend(UiChoice ui, const frontends:
 #if PERUDAN_HAVE_WINDOW
       return frontends::make_window_frontend(options, error);
 #else
-      *error = "this build has no window front-end";
+      *error = "perudan: this build has no window front-end";
       return nullptr;
 #endif
     case UiChoice::kTerminal:
-      *error = "this build has no terminal front-end";
+      *error = "perudan: this build has no terminal front-end";
       return nullptr;
     case UiChoice::kAuto:
       break;
@@ -162,7 +163,7 @@ int run(int argc, char** argv) {
   std::string error;
   std::unique_ptr<frontends::Frontend> frontend = open_frontend(options.ui, options.frontend, &error);
   if (!frontend) {
-    report(error);
+    std::cerr << error << '\n';
     return kStatusFailure;
   }
 
