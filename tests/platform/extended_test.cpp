@@ -74,6 +74,7 @@ TEST(ExtendedStore, StoresTheExtendedResultRoundedOnce) {
 TEST(ExtendedCompare, InfinitiesCompareWithoutFault) {
   EXPECT_TRUE(Ext(kInf) > 1e300);
   EXPECT_TRUE(Ext(-kInf) <= Ext(-kInf));
+  // -1e-60 is compared in the extended format, not as the float -0.
   EXPECT_FALSE(Ext(0.0f) == -Ext(1e-30f) * 1e-30f);
 }
 
