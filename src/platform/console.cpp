@@ -1,0 +1,173 @@
+#include "platform/console.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+
+#include "platform/extended.h"
+#include "platform/format_float.h"
+#include "platform/host.h"
+#include "platform/number_scan.h"
+#include "platform/run_end.h"
+#include "platform/sjis.h"
+#include "platform/text_writer.h"
+
+namespace perudan::console {
+
+namespace {
+
+using platform::Machine;
+
+constexpr std::uint8_t kBreakKey = 3;
+constexpr std::uint8_t kBackspaceKey = 8;
+constexpr std::uint8_t kReturnKey = 13;
+constexpr std::uint8_t kDeleteKey = 127;
+
+std::uint8_t take_key(Machine& m) {
+  if (m.keys.empty()) platform::host().wait_for_key(m);
+  assert(!m.keys.empty() && "wait_for_key returned with no key");
+  const std::uint8_t key = m.keys.front();
+  m.keys.pop_front();
+  if (key == kBreakKey) platform::end_run(platform::kStatusBreak);
+  return key;
+}
+
+bool is_space(std::uint8_t b) { return b == ' ' || (b >= 9 && b <= 13); }
+
+void echo(Machine& m, std::initializer_list<std::uint8_t> bytes) {
+  write_text(m, std::string_view(reinterpret_cast<const char*>(std::data(bytes)), bytes.size()));
+}
+
+// Columns taken by the last character of the typed line: Shift-JIS is read
+// from the front to tell a trail byte from a single one.
+int last_character_width(const Machine& m) {
+  int width = 0;
+  for (std::size_t i = 0; i < m.line_length; i += width)
+    width = platform::is_sjis_lead(m.line[i]) && i + 1 < m.line_length && platform::is_sjis_trail(m.line[i + 1]) ? 2 : 1;
+  return width;
+}
+
+// A new line into the buffer, echoed at the cursor and ended by Return.
+// A lead byte is echoed once its trail arrives, so that the pair lands
+// as one double-byte character. Typed bytes stop being taken while the
+// line and its final line end would no longer fit.
+void read_typed_line(Machine& m) {
+  m.line_length = 0;
+  m.line_read = 0;
+  bool lead_unechoed = false;
+  for (;;) {
+    const std::uint8_t key = take_key(m);
+    if (key == kReturnKey) {
+      if (lead_unechoed) echo(m, {m.line[m.line_length - 1]});
+      echo(m, {'\n'});
+      m.line[m.line_length++] = '\n';
+      return;
+    }
+    if (key == kBackspaceKey || key == kDeleteKey) {
+      if (m.line_length == 0) continue;
+      if (lead_unechoed) {
+        --m.line_length;
+        lead_unechoed = false;
+        continue;
+      }
+      const int width = last_character_width(m);
+      m.line_length -= width;
+      platform::erase_back(m, width);
+      continue;
+    }
+    if (key < 0x20 || m.line_length + 2 > platform::kLineBufferSize) continue;
+    m.line[m.line_length++] = key;
+    if (lead_unechoed) {
+      lead_unechoed = false;
+      const std::uint8_t lead = m.line[m.line_length - 2];
+      if (platform::is_sjis_trail(key)) {
+        echo(m, {lead, key});
+        continue;
+      }
+      echo(m, {lead});
+    }
+    if (platform::is_sjis_lead(key))
+      lead_unechoed = true;
+    else
+      echo(m, {key});
+  }
+}
+
+}  // namespace
+
+// Values below 1 count as 1.
+void _settextposition(std::int16_t row, std::int16_t column) {
+  Machine& m = platform::machine();
+  m.cursor_row = std::clamp<int>(row, 1, platform::kTextRows) - 1;
+  m.cursor_column = std::clamp<int>(column, 1, platform::kTextColumns) - 1;
+}
+
+void print_formatted(std::string_view format, std::span<const PrintArg> args) {
+  Machine& m = platform::machine();
+  std::size_t next_arg = 0, literal_start = 0;
+  // '%' (0x25) is never the trail byte of a double-byte character.
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    write_text(m, format.substr(literal_start, i - literal_start));
+    assert(i + 1 < format.size() && "printf format ends in a lone '%'");
+    const char conversion = format[++i];
+    literal_start = i + 1;
+    if (conversion == '%') {
+      write_text(m, "%");
+      continue;
+    }
+    assert(next_arg < args.size() && "printf: more conversions than arguments");
+    const PrintArg& arg = args[next_arg++];
+    if (conversion == 'f') {
+      assert(!arg.is_string && "printf: %f needs a number");
+      write_text(m, platform::format_f(arg.number));
+    } else if (conversion == 's') {
+      assert(arg.is_string && "printf: %s needs a string");
+      write_text(m, arg.text);
+    } else {
+      assert(false && "printf supports only %f, %s and %%");
+    }
+  }
+  write_text(m, format.substr(literal_start));
+  assert(next_arg == args.size() && "printf: more arguments than conversions");
+}
+
+int scanf(std::string_view format, float* value) {
+  assert(format == "%f" && "scanf supports only \"%f\"");
+  Machine& m = platform::machine();
+  for (;;) {
+    while (m.line_read < m.line_length && is_space(m.line[m.line_read])) ++m.line_read;
+    if (m.line_read < m.line_length) break;
+    read_typed_line(m);
+  }
+  const std::string_view unread(reinterpret_cast<const char*>(m.line.data()) + m.line_read,
+                                m.line_length - m.line_read);
+  const platform::NumberScan scan = platform::scan_number(unread);
+  m.line_read += scan.length;
+  if (!scan.has_digit) return 0;
+  // strtod reads the C locale's point (the program never sets a locale)
+  // and gives an infinity beyond the double range.
+  char text[platform::kMaxNumberLength + 1];
+  std::copy_n(unread.data(), scan.length, text);
+  text[scan.length] = '\0';
+  arith::store(*value, arith::Ext(std::strtod(text, nullptr)));
+  return 1;
+}
+
+void discard_typed_line() {
+  Machine& m = platform::machine();
+  while (m.line_read < m.line_length && m.line[m.line_read++] != '\n') {
+  }
+}
+
+int getch() { return take_key(platform::machine()); }
+
+int kbhit() {
+  Machine& m = platform::machine();
+  if (m.keys.empty()) platform::host().poll_keys(m);
+  if (m.keys.empty()) return 0;
+  if (m.keys.front() == kBreakKey) platform::end_run(platform::kStatusBreak);
+  return 1;
+}
+
+}  // namespace perudan::console

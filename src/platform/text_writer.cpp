@@ -1,0 +1,131 @@
+#include "platform/text_writer.h"
+
+#include <cstdint>
+
+#include "platform/sjis.h"
+
+namespace perudan::platform {
+
+namespace {
+
+constexpr std::uint8_t kEscape = 0x1B;
+
+void scroll_up(Machine& m) {
+  for (int row = 1; row < kTextRows; ++row)
+    for (int column = 0; column < kTextColumns; ++column) m.set_cell(row - 1, column, m.cell(row, column));
+  for (int column = 0; column < kTextColumns; ++column) m.set_cell(kTextRows - 1, column, TextCell{});
+}
+
+void new_line(Machine& m) {
+  m.cursor_column = 0;
+  if (m.cursor_row + 1 < kTextRows)
+    ++m.cursor_row;
+  else
+    scroll_up(m);
+}
+
+void blank_cell(Machine& m, int row, int column) {
+  m.set_cell(row, column, TextCell{' ', m.cell(row, column).attribute, CellKind::kSingle});
+}
+
+// Cells [column, column + width) of the cursor row are about to be
+// replaced: a double-byte character cut by that range loses its other half.
+void release_neighbours(Machine& m, int column, int width) {
+  const int row = m.cursor_row;
+  if (column > 0 && m.cell(row, column).kind == CellKind::kTrail) blank_cell(m, row, column - 1);
+  const int last = column + width - 1;
+  if (last + 1 < kTextColumns && m.cell(row, last).kind == CellKind::kLead) blank_cell(m, row, last + 1);
+}
+
+// Writes at the cursor and moves it on, wrapping after column 80.
+void put_cell(Machine& m, std::uint8_t byte, CellKind kind) {
+  m.set_cell(m.cursor_row, m.cursor_column, TextCell{byte, m.attribute, kind});
+  if (++m.cursor_column == kTextColumns) new_line(m);
+}
+
+void put_single(Machine& m, std::uint8_t byte) {
+  release_neighbours(m, m.cursor_column, 1);
+  put_cell(m, byte, CellKind::kSingle);
+}
+
+void put_double(Machine& m, std::uint8_t lead, std::uint8_t trail) {
+  if (m.cursor_column == kTextColumns - 1) new_line(m);
+  release_neighbours(m, m.cursor_column, 2);
+  put_cell(m, lead, CellKind::kLead);
+  put_cell(m, trail, CellKind::kTrail);
+}
+
+void finish_sequence(Machine& m, std::uint8_t final_byte) {
+  // A sequence longer than the holder is none of the attribute ones.
+  if (final_byte == 'm' && m.escape_length <= m.escape.size()) {
+    const std::string_view parameters(reinterpret_cast<const char*>(m.escape.data()) + 2, m.escape_length - 2);
+    if (parameters == "47" || parameters == "7") m.attribute = TextAttribute::kHighlight;
+    if (parameters == "0") m.attribute = TextAttribute::kNormal;
+  }
+  m.escape_length = 0;
+}
+
+// One byte after ESC: "[", then parameter and intermediate bytes (0x20 to
+// 0x3F), then a final byte (0x40 to 0x7E). Returns false for a byte that
+// cuts the sequence off, which the caller then writes as itself; an ESC
+// not followed by "[" is written as a control cell.
+bool take_sequence_byte(Machine& m, std::uint8_t byte) {
+  if (m.escape_length == 1) {
+    if (byte == '[') {
+      m.escape[m.escape_length++] = byte;
+      return true;
+    }
+    m.escape_length = 0;
+    put_single(m, kEscape);
+    return false;
+  }
+  if (byte >= 0x20 && byte <= 0x3F) {
+    if (m.escape_length < m.escape.size()) m.escape[m.escape_length] = byte;
+    ++m.escape_length;
+    return true;
+  }
+  if (byte >= 0x40 && byte <= 0x7E) {
+    finish_sequence(m, byte);
+    return true;
+  }
+  m.escape_length = 0;
+  return false;
+}
+
+}  // namespace
+
+void write_text(Machine& m, std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    if (m.escape_length > 0 && take_sequence_byte(m, byte)) continue;
+    if (byte == kEscape) {
+      m.escape[0] = byte;
+      m.escape_length = 1;
+    } else if (is_sjis_lead(byte) && i + 1 < bytes.size() && is_sjis_trail(static_cast<std::uint8_t>(bytes[i + 1]))) {
+      put_double(m, byte, static_cast<std::uint8_t>(bytes[++i]));
+    } else if (byte == '\n') {
+      new_line(m);
+    } else if (byte == '\r') {
+      m.cursor_column = 0;
+    } else {
+      put_single(m, byte);
+    }
+  }
+}
+
+void erase_back(Machine& m, int width) {
+  for (int i = 0; i < width; ++i) {
+    if (m.cursor_column > 0) {
+      --m.cursor_column;
+    } else if (m.cursor_row > 0) {
+      --m.cursor_row;
+      m.cursor_column = kTextColumns - 1;
+    } else {
+      return;
+    }
+    release_neighbours(m, m.cursor_column, 1);
+    blank_cell(m, m.cursor_row, m.cursor_column);
+  }
+}
+
+}  // namespace perudan::platform

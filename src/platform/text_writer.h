@@ -1,0 +1,23 @@
+// Shift-JIS bytes onto the text plane at the cursor, as the console of the
+// old machine put them: one column per byte, the attribute sequences,
+// wrapping after column 80 and scrolling after row 25.
+#pragma once
+
+#include <string_view>
+
+#include "platform/machine.h"
+
+namespace perudan::platform {
+
+// "\n" goes to column 1 of the next row, "\r" to column 1 of this row.
+// ESC "[47m" and ESC "[7m" switch the highlight on, ESC "[0m" off; other
+// ESC "[" sequences are consumed without effect; a sequence may be split
+// across calls. A double-byte character (lead and trail in the same call)
+// that would straddle column 80 starts the next row instead.
+void write_text(Machine& machine, std::string_view bytes);
+
+// Moves the cursor back over the last `width` columns written and blanks
+// them (the line editor's Backspace); stops at the top-left corner.
+void erase_back(Machine& machine, int width);
+
+}  // namespace perudan::platform

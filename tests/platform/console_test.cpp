@@ -1,0 +1,179 @@
+#include "platform/console.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/run_end.h"
+#include "platform/sjis.h"
+#include "platform/text_plane.h"
+#include "test_host.h"
+
+namespace perudan::console {
+namespace {
+
+using namespace platform::literals;
+
+constexpr int kNoEnd = -1;
+
+// The status the run ended with, or kNoEnd if it went on.
+int end_status(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const platform::RunEnd& end) {
+    return end.status;
+  }
+  return kNoEnd;
+}
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  std::string row(int r) const { return platform::text_row_utf8(machine, r); }
+
+  platform::Machine machine;
+  test_support::ScriptedHost host;
+  platform::ScopedPlatform bind{machine, host};
+};
+
+TEST_F(ConsoleTest, SetTextPositionClamps) {
+  struct Case {
+    std::int16_t row, column;
+    int cursor_row, cursor_column;
+  } cases[] = {
+      {1, 1, 0, 0}, {28, 2, 24, 1}, {25, 80, 24, 79}, {3, 81, 2, 79}, {0, 0, 0, 0}, {-5, 100, 0, 79},
+  };
+  for (const Case& c : cases) {
+    _settextposition(c.row, c.column);
+    EXPECT_EQ(machine.cursor_row, c.cursor_row) << c.row;
+    EXPECT_EQ(machine.cursor_column, c.cursor_column) << c.column;
+  }
+}
+
+TEST_F(ConsoleTest, PrintfConversions) {
+  _settextposition(2, 3);
+  printf("%s|%f|%%|%f", "ab", 0.0078125f, -1.5);
+  EXPECT_EQ(row(1), "  ab|0.007813|%|-1.500000");
+
+  // Columns count Shift-JIS bytes: four double-byte characters take eight.
+  _settextposition(8, 27);
+  printf("ペルダン"_sj);
+  EXPECT_EQ(row(7), std::string(26, ' ') + "ペルダン");
+  EXPECT_EQ(machine.cursor_column, 34);
+}
+
+TEST_F(ConsoleTest, ScanfAcrossCalls) {
+  constexpr float kUnset = -99.0f;
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  constexpr int kWaits = -2;  // waited for a line that never came
+  struct Step {
+    int result;
+    float value;
+  };
+  struct Case {
+    std::string typed;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"12.5\r", {{1, 12.5f}, {kWaits, 12.5f}}},
+      {"abc\r", {{0, kUnset}, {0, kUnset}, {0, kUnset}}},
+      {"50 60\r", {{1, 50}, {1, 60}, {kWaits, 60}}},
+      {"-\r", {{0, kUnset}, {kWaits, kUnset}}},
+      {"\r \t\r7\r", {{1, 7}}},  // empty lines wait for the next
+      {"1e3x\r", {{1, 1000}, {0, 1000}}},
+      {"2e\r", {{1, 2}, {kWaits, 2}}},
+      {"-.5e1\r", {{1, -5}}},
+      {"12\b3\r", {{1, 13}}},
+      {"\b\x7f" "7\r", {{1, 7}}},  // Backspace on an empty line does nothing
+      {"\x82\xA0\b5\r", {{1, 5}}},  // a double-byte character goes whole
+      {"9\x82\b" "1\r", {{1, 91}}},
+      {"4\x01\x1b" "2\r", {{1, 42}}},  // other control keys are ignored
+      {std::string(60, '0') + "12345\r", {{1, 1234}, {1, 5}}},  // 64 characters at most
+      {"1e999\r-1e999\r", {{1, kInf}, {1, -kInf}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    machine = platform::Machine{};
+    host = test_support::ScriptedHost(c.typed);
+    float value = kUnset;
+    for (const Step& step : c.steps) {
+      int result = kWaits;
+      const int status = end_status([&] { result = scanf("%f", &value); });
+      EXPECT_EQ(status, step.result == kWaits ? 0 : kNoEnd);
+      EXPECT_EQ(result, step.result);
+      EXPECT_EQ(value, step.value);
+    }
+  }
+}
+
+TEST_F(ConsoleTest, TypedLineIsEchoedAndEdited) {
+  _settextposition(24, 55);
+  printf("New ");
+  host.type("1\x82\xA0" "2\b\b3\r");
+  float value = 0;
+  EXPECT_EQ(scanf("%f", &value), 1);
+  EXPECT_EQ(value, 13.0f);
+  EXPECT_EQ(row(23), std::string(54, ' ') + "New 13");
+  for (int column = 60; column < 63; ++column) EXPECT_EQ(machine.cell(23, column), platform::TextCell{});
+  EXPECT_EQ(machine.cursor_row, 24);
+  EXPECT_EQ(machine.cursor_column, 0);
+}
+
+TEST_F(ConsoleTest, LineStopsTakingKeysWhenTheBufferIsFull) {
+  host.type(std::string(600, '0') + "\r");
+  float value = 1;
+  EXPECT_EQ(scanf("%f", &value), 1);
+  EXPECT_EQ(value, 0.0f);
+  EXPECT_EQ(machine.line_length, platform::kLineBufferSize);
+  EXPECT_EQ(machine.line[platform::kLineBufferSize - 1], '\n');
+  for (int r = 0; r < 6; ++r) EXPECT_EQ(row(r), std::string(80, '0'));
+  EXPECT_EQ(row(6), std::string(511 - 480, '0'));
+  EXPECT_EQ(machine.cursor_row, 7);
+}
+
+TEST_F(ConsoleTest, GetchNeverSeesTheLineBuffer) {
+  host.type("50 60\rq");
+  float value = 0;
+  EXPECT_EQ(scanf("%f", &value), 1);
+  EXPECT_NE(kbhit(), 0);
+  EXPECT_NE(kbhit(), 0);  // kbhit does not take the key
+  EXPECT_EQ(getch(), 'q');
+  EXPECT_EQ(scanf("%f", &value), 1);
+  EXPECT_EQ(value, 60.0f);
+
+  host.type("\xFF\x1b");
+  EXPECT_EQ(getch(), 255);
+  EXPECT_EQ(getch(), 27);
+}
+
+TEST_F(ConsoleTest, DiscardTypedLineDropsTheRestOfTheLine) {
+  host.type("abc 5\r7\r");
+  float value = 0;
+  EXPECT_EQ(scanf("%f", &value), 0);
+  discard_typed_line();
+  EXPECT_EQ(scanf("%f", &value), 1);
+  EXPECT_EQ(value, 7.0f);
+}
+
+TEST_F(ConsoleTest, BreakAndOverflowEndTheRun) {
+  float value = 0;
+  struct Case {
+    const char* typed;
+    std::function<void()> action;
+    int status;
+  } cases[] = {
+      {"1\x03", [&] { scanf("%f", &value); }, platform::kStatusBreak},
+      {"\x03", [] { getch(); }, platform::kStatusBreak},
+      {"\x03", [] { kbhit(); }, platform::kStatusBreak},
+      {"1e39\r", [&] { scanf("%f", &value); }, 132},  // beyond float, within double
+  };
+  for (const Case& c : cases) {
+    machine = platform::Machine{};
+    host = test_support::ScriptedHost(c.typed);
+    EXPECT_EQ(end_status(c.action), c.status) << c.typed;
+  }
+}
+
+}  // namespace
+}  // namespace perudan::console

@@ -1,0 +1,54 @@
+#include "platform/format_float.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <limits>
+#include <string>
+
+namespace perudan::platform {
+namespace {
+
+TEST(FormatFTest, RoundsTo16DigitsThenSixDecimalsHalfAway) {
+  const double kInf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double value;
+    std::string expected;
+  } cases[] = {
+      {0.0, "0.000000"},
+      {-0.0, "0.000000"},  // negative zero has no sign
+      {60.0f, "60.000000"},
+      {0.2f, "0.200000"},
+      {9.8f, "9.800000"},
+      {12345678.9f, "12345679.000000"},
+      // An exact half at the seventh decimal goes away from zero, both signs.
+      {0.0078125, "0.007813"},
+      {-0.0078125, "-0.007813"},
+      {2.5, "2.500000"},
+      // Binary values just below a half, which show as a half at 16 digits.
+      {5e-7, "0.000001"},
+      {2.0000005, "2.000001"},
+      {0.9999995, "1.000000"},
+      {999999.9999995, "1000000.000000"},  // carry through every digit
+      // Too small for a nonzero digit: the sign stays.
+      {-1e-9, "-0.000000"},
+      {-4.9e-324, "-0.000000"},
+      {4.9e-324, "0.000000"},
+      {-3.75f, "-3.750000"},
+      // Digits past the 16th print as 0.
+      {1e20f, "100000002004087700000.000000"},
+      {1234567890123456789.0, "1234567890123457000.000000"},
+      {4503599627370495.5, "4503599627370496.000000"},
+      // A tie at the 16th digit is correctly rounded, to even.
+      {1e15 + 0.5, "1000000000000000.000000"},
+      {1e300, "1" + std::string(300, '0') + ".000000"},
+      {-DBL_MAX, "-1797693134862316" + std::string(293, '0') + ".000000"},
+      {kInf, "inf"},
+      {-kInf, "-inf"},
+      {std::numeric_limits<double>::quiet_NaN(), "nan"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(format_f(c.value), c.expected) << "value " << c.value;
+}
+
+}  // namespace
+}  // namespace perudan::platform
