@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The Plot through the headless binary: keys on stdin, the text plane on
+# stdout, the graphics plane as a PNG. Ball boxes and pixel counts come from
+# an independent exact-rational emulation of the flight.
+set -euo pipefail
+binary=${1:?usage: plot_test.sh PATH_TO_PERUDAN}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+exec python3 - "$binary" "$work" <<'PY'
+import struct, subprocess, sys, zlib
+
+binary, work = sys.argv[1], sys.argv[2]
+GREEN = (0x00, 0xFF, 0x00)
+
+def read_png(path):
+    data = open(path, 'rb').read()
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
+    pos, idat, palette = 8, b'', None
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b'IHDR':
+            width, height, depth, colour_type = struct.unpack('>IIBB', body[:10])
+        elif kind == b'PLTE':
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
+        elif kind == b'IDAT':
+            idat += body
+        pos += 12 + length
+    assert depth == 8 and colour_type in (2, 3, 6), (depth, colour_type)
+    channels = {2: 3, 3: 1, 6: 4}[colour_type]
+    raw, stride = zlib.decompress(idat), width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b, c = previous[i], previous[i - channels] if i >= channels else 0
+            predictor = [0, a, b, (a + b) // 2, None][kind]
+            if kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                predictor = a if pa <= pb and pa <= pc else b if pb <= pc else c
+            line[i] = (line[i] + predictor) & 0xFF
+        rows.append(bytes(line))
+        previous = line
+    def pixel(x, y):
+        if colour_type == 3:
+            return palette[rows[y][x]]
+        return tuple(rows[y][x * channels:x * channels + 3])
+    return width, height, pixel
+
+def disc(x, y):
+    """The 21-pixel ball of the 5 x 5 box with top-left corner (x, y)."""
+    return {(x + 2 + dx, y + 2 + dy) for dx in range(-2, 3) for dy in range(-2, 3) if abs(dx) <= 1 or abs(dy) <= 1}
+
+PAD = ' ' * 39
+SETTINGS = ' '  # from the Result screen, Space opens the menu at item 1
+def speed(v): return '\r%s\r' % v           # item 1 is highlighted
+def angle(v): return ' \r%s\r' % v          # item 2, after a prompt on item 1
+CASES = [
+    # name, keys, status, {row: text}, stderr, green pixels, discs
+    ('default flight: 47 balls, ends below row 310 at 9.4 s', '', 0,
+     {3: PAD + '現在位置    　横方向  234.999985 m', 4: PAD + '            　縦方向  -25.931906 m',
+      5: PAD + '現在のSpeed 　横方向  25.000010 m/s', 6: PAD + '            　縦方向  -48.818695 m/s',
+      7: PAD + '            　合成    54.847656 m/s'}, '', 987, [(17, 287), (247, 303)]),
+    ('upper centre line: clipped above the plane', SETTINGS + '   \r \r\x1b\x1b', 0,
+     {3: PAD + '現在位置    　横方向  329.999939 m', 4: PAD + '            　縦方向  -282.198639 m'}, '', 612,
+     [(17, 27), (342, 292)]),
+    ('speed 0 falls straight down', SETTINGS + speed(0) + '\x1b\r', 0,
+     {3: PAD + '現在位置    　横方向  0.000000 m', 4: PAD + '            　縦方向  -23.716007 m'}, '', 114,
+     [(17, 287), (17, 306)]),
+    ('135 degrees leaves the plane leftwards', SETTINGS + ' \r135\r\x1b\r', 0,
+     {3: PAD + '現在位置    　横方向  -275.771423 m', 4: PAD + '            　縦方向  -22.344084 m'}, '', 63,
+     [(17, 287)]),
+    ('90 degrees at 500 m/s ends at the 100 s limit', SETTINGS + speed(500) + angle(90) + '\x1b\r', 0,
+     {3: PAD + '現在位置    　横方向  0.015696 m', 4: PAD + '            　縦方向  1000.182129 m'}, '', 63,
+     [(17, 287)]),
+    ('a column beyond 2^63 is the invalid fault', SETTINGS + speed('1e17') + angle(180) + '\x1b\r', 129,
+     {9: 'run-time error M6101: MATH', 10: '- floating-point error: invalid'},
+     '\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n', 21, [(17, 287)]),
+    ('the highest point at 1e20 m/s overflows', SETTINGS + speed('1e20') + '\x1b\r', 132,
+     {2: 'run-time error M6104: MATH', 3: '- floating-point error: overflow'},
+     '\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n', 0, []),
+    ('a single instant beyond 2^22 s ends after one instant',
+     SETTINGS + speed('1e8') + angle(135) + ' \r1e7\r', 0,
+     {3: PAD + '現在位置    　横方向  -707106504179712.00'}, '', 0, []),  # runs on past column 80
+    ('a key typed during the flight is read after it', ' ', 0,
+     {22: '決定・・・・｢ﾘﾀｰﾝ｣キー' + ' ' * 7 + '初速度変更'}, '', 987, [(17, 287), (247, 303)]),
+]
+
+failures = 0
+for name, keys, status, rows, stderr, green, discs in CASES:
+    png = '%s/graphics.png' % work
+    try:
+        run = subprocess.run([binary, '--ui=headless', '--graphics-png=' + png, '--', 'user', 'pw'],
+                             input=keys.encode('latin-1'), capture_output=True, timeout=60)
+    except subprocess.TimeoutExpired:
+        print('FAIL %s: did not end' % name)
+        failures += 1
+        continue
+    problems = []
+    if run.returncode != status:
+        problems.append('status %d, expected %d' % (run.returncode, status))
+    if run.stderr.decode('latin-1') != stderr:
+        problems.append('stderr %r' % run.stderr)
+    screen = run.stdout.decode('utf-8').split('\n')
+    if len(screen) != 26 or screen[25] != '':
+        problems.append('%d screen lines' % len(screen))
+    for row, text in rows.items():
+        if row <= len(screen) and screen[row - 1] != text:
+            problems.append('row %d %r, expected %r' % (row, screen[row - 1], text))
+    width, height, pixel = read_png(png)
+    lit = {(x, y) for y in range(height) for x in range(width) if pixel(x, y) == GREEN}
+    if len(lit) != green:
+        problems.append('%d green pixels, expected %d' % (len(lit), green))
+    for corner in discs:
+        if not disc(*corner) <= lit:
+            problems.append('ball at %s not drawn' % (corner,))
+    print('%s %s%s' % ('FAIL' if problems else 'ok  ', name, ''.join('\n    ' + p for p in problems)))
+    failures += bool(problems)
+sys.exit(1 if failures else 0)
+PY

@@ -1,0 +1,184 @@
+// The Plot stage: the frame for each centre line, the flights to their
+// ends, and the live readout. Ball boxes, counts and readouts come from an
+// independent exact-rational emulation of the flight.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/text_plane.h"
+#include "simulation/stage_fixture.h"
+
+namespace perudan::simulation {
+namespace {
+
+using Pixels = std::set<std::pair<int, int>>;
+
+// Counts the balls and types a key during the flight, as a user might.
+class FlightHost : public TypedAheadHost {
+ public:
+  void frame_done(platform::Machine& machine) override {
+    if (frames++ == 0) machine.keys.push_back(' ');
+  }
+  int frames = 0;
+};
+
+class PlotTest : public StageTest {
+ protected:
+  Pixels lit(std::uint8_t colour) const {
+    Pixels result;
+    for (int y = 0; y < platform::kScreenHeight; ++y)
+      for (int x = 0; x < platform::kScreenWidth; ++x)
+        if (machine.pixel(x, y) == colour) result.insert({x, y});
+    return result;
+  }
+
+  std::string row(int r) const { return platform::text_row_utf8(machine, r - 1); }
+
+  FlightHost flight_host;
+  platform::ScopedPlatform rebound{machine, flight_host};
+};
+
+// The 21-pixel disc of a 5 x 5 box with top-left corner (x, y).
+Pixels disc(int x, int y) {
+  Pixels result;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx)
+      if (std::abs(dy) <= 1 || std::abs(dx) <= 1) result.insert({x + 2 + dx, y + 2 + dy});
+  return result;
+}
+
+struct FrameCase {
+  std::int16_t tmp_3, kaku_y_before, kaku_y;
+  std::set<int> tick_rows;  // visible ticks of the vertical axis
+};
+
+TEST_F(PlotTest, FrameForEachCentreLine) {
+  const FrameCase cases[] = {
+      {1, 290, 30, {30, 70, 110, 150, 190, 230, 270, 310}},
+      {2, 290, 160, {0, 40, 80, 120, 160, 200, 240, 280}},
+      {3, 30, 290, {10, 50, 90, 130, 170, 210, 250, 290}},
+      {0, 160, 160, {0, 40, 80, 120, 160, 200, 240, 280}},  // any other setting keeps the row
+      {0, -300, -300, {20, 60, 100, 140}},                  // the tick loop's second stop, after 21 ticks
+  };
+  for (const FrameCase& c : cases) {
+    SCOPED_TRACE(c.tmp_3);
+    machine = platform::Machine{};
+    s.jiyuu_tmp_3 = c.tmp_3;
+    s.jiyuu_kaku_y = c.kaku_y_before;
+    s.jiyuu_tmp_9 = 27;
+    // Falling from rest, the instant -20 s lies 1960 m below the axis: no ball.
+    s.jiyuu_speed_0 = 0;
+    s.jiyuu_time = s.jiyuu_time_max = -20;
+    EXPECT_EQ(plot(s), Stage::kResultScreen);
+    EXPECT_EQ(s.jiyuu_kaku_y, c.kaku_y);
+    EXPECT_EQ(s.jiyuu_tmp_9, c.tmp_3);
+
+    Pixels expected;
+    for (int x = 0; x < 640; ++x) expected.insert({x, c.kaku_y});
+    for (int y = 0; y <= 310; ++y) expected.insert({20, y});
+    for (int y : c.tick_rows)
+      for (int x = 17; x <= 23; ++x) expected.insert({x, y});
+    for (int x = 20; x <= 620; x += 40)
+      for (int y = c.kaku_y - 2; y <= c.kaku_y + 2; ++y) expected.insert({x, y});
+    std::erase_if(expected, [](auto p) { return p.second < 0 || p.second >= 400; });
+    EXPECT_EQ(lit(7), expected);
+    EXPECT_EQ(lit(0).size() + expected.size(), 640u * 400u);
+  }
+}
+
+struct FlightCase {
+  const char* name;
+  float kakudo, speed_0;
+  std::int16_t tmp_3;
+  float time, time_max;
+  int balls;
+  std::size_t green;                  // pixels of the trail
+  std::vector<std::pair<int, int>> discs;  // top-left corners of 5 x 5 boxes on the plane
+};
+
+TEST_F(PlotTest, FlightsRunToTheirEnds) {
+  const FlightCase cases[] = {
+      // Ends at 9.4 s, 20 m below height 0.
+      {"defaults", 60, 50, 3, 0, 100, 47, 987, {{17, 287}, {247, 303}}},
+      // Clipped above the plane; ends 280 m below height 0.
+      {"upper", 60, 50, 1, 0, 100, 66, 612, {{17, 27}, {342, 292}}},
+      {"middle", 60, 50, 2, 0, 100, 58, 1198, {{17, 157}, {302, 300}}},
+      {"speed 0", 60, 0, 3, 0, 100, 11, 114, {{17, 287}, {17, 306}}},
+      // Leaves the plane leftwards; ends only at row 310.
+      {"backwards", 135, 50, 3, 0, 100, 39, 63, {{17, 287}}},
+      // Still climbing at 100 s: the last ball at 99.9996 s, 1000 m up.
+      {"time limit", 90, 500, 3, 0, 100, 501, 63, {{17, 287}}},
+      // The centre passes column 640.
+      {"wide", 30, 100, 3, 0, 100, 36, 756, {{17, 287}, {623, 177}}},
+      {"single instant", 60, 50, 3, 3, 3, 1, 21, {{92, 201}}},
+      // Above 2^22 s the 0.2 s step leaves the time unchanged; the ball lies
+      // far off the plane, up and left.
+      {"single instant beyond 2^22 s", 135, 1e8f, 3, 1e7f, 1e7f, 1, 0, {}},
+  };
+  for (const FlightCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    machine = platform::Machine{};
+    flight_host.frames = 0;
+    s.jiyuu_kakudo = c.kakudo;
+    s.jiyuu_speed_0 = c.speed_0;
+    s.jiyuu_tmp_3 = c.tmp_3;
+    s.jiyuu_time = c.time;
+    s.jiyuu_time_max = c.time_max;
+    EXPECT_EQ(plot(s), Stage::kResultScreen);
+    EXPECT_EQ(flight_host.frames, c.balls);
+    const Pixels green = lit(2);
+    EXPECT_EQ(green.size(), c.green);
+    for (auto [x, y] : c.discs) EXPECT_TRUE(std::ranges::includes(green, disc(x, y))) << x << "," << y;
+    EXPECT_EQ(s.jiyuu_time, 0);
+    EXPECT_EQ(s.jiyuu_time_max, 100);
+    EXPECT_EQ(machine.colour, 7);
+  }
+}
+
+// The readout shows the first instant outside the area, whose ball is not
+// drawn; it is printed over the earlier ones, which were never longer.
+TEST_F(PlotTest, LiveReadoutShowsTheLastInstant) {
+  plot(s);
+  const std::string pad(39, ' ');
+  EXPECT_EQ(row(3), "         現在の時間  9.399996 s        現在位置    横方向  234.999985 m");
+  EXPECT_EQ(row(4), pad + "            縦方向  -25.931906 m");
+  EXPECT_EQ(row(5), pad + "現在のSpeed 横方向  25.000010 m/s");
+  EXPECT_EQ(row(6), pad + "            縦方向  -48.818695 m/s");
+  EXPECT_EQ(row(7), pad + "            合成    54.847656 m/s");
+  for (int r : {1, 2, 8}) EXPECT_EQ(row(r), "") << r;
+}
+
+// The Plot reads no keys: what was typed before and during the flight waits
+// for the Result screen, in order.
+TEST_F(PlotTest, KeysTypedDuringTheFlightStayQueued) {
+  type("+");
+  plot(s);
+  EXPECT_EQ(flight_host.frames, 47);
+  EXPECT_EQ(std::string(machine.keys.begin(), machine.keys.end()), "+ ");
+}
+
+// About 1e17 m/s leftwards: the second ball's column times 639 passes 2^63.
+TEST_F(PlotTest, ConversionBeyondTwoToTheSixtyThirdIsTheInvalidFault) {
+  s.jiyuu_kakudo = 180;
+  s.jiyuu_speed_0 = 1e17f;
+  try {
+    plot(s);
+    FAIL() << "no fault";
+  } catch (const platform::RunEnd& end) {
+    EXPECT_EQ(end.status, 129);
+    EXPECT_EQ(end.message, "\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n");
+  }
+  EXPECT_EQ(flight_host.frames, 1);
+  // The resultant speed, 1e17 m/s, runs past column 80 onto row 8.
+  EXPECT_EQ(row(9), "run-time error M6101: MATH");
+  EXPECT_EQ(row(10), "- floating-point error: invalid");
+}
+
+}  // namespace
+}  // namespace perudan::simulation
