@@ -35,7 +35,7 @@ std::uint8_t take_key(Machine& m) {
 bool is_space(std::uint8_t b) { return b == ' ' || (b >= 9 && b <= 13); }
 
 void echo(Machine& m, std::initializer_list<std::uint8_t> bytes) {
-  write_text(m, std::string_view(reinterpret_cast<const char*>(std::data(bytes)), bytes.size()));
+  write_text(m, std::string_view(reinterpret_cast<const char*>(bytes.begin()), bytes.size()));
 }
 
 // Columns taken by the last character of the typed line: Shift-JIS is read
