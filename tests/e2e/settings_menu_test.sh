@@ -1,0 +1,233 @@
+#!/usr/bin/env bash
+# The Settings menu and the Centre-line sub-menu through the headless
+# binary: their screens, the highlight, the typed values and what reaches
+# the Result screen and the next Plot.
+set -euo pipefail
+
+bin=$1
+here=$(cd "$(dirname "$0")" && pwd)
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# run KEYS [OPTION...]: KEYS as printf %b escapes on standard input (the
+# first key leaves the title screen); the dump lands in $tmp/out.
+run() {
+  local keys=$1
+  shift
+  printf '%b' "$keys" | "$bin" --ui=headless "$@" >"$tmp/out"
+}
+
+# expect_rows NAME FIRST LAST: those rows of the dump against standard input.
+expect_rows() {
+  if ! diff -u --label expected --label actual - <(sed -n "$2,$3p" "$tmp/out") >"$tmp/diff"; then
+    fail "$1: rows $2-$3 differ"
+    cat "$tmp/diff" >&2
+  fi
+}
+
+# The settings block's value on ROW (22 angle, 23 speed) without the key guide.
+setting() {
+  sed -n "$1p" "$tmp/out" | sed 's/\([^ ]\)  *・.*/\1/'
+}
+
+graphics() {
+  python3 "$here/png_summary.py" "$@"
+}
+
+run 'x '
+if ! diff -u --label expected --label actual - "$tmp/out" >"$tmp/diff" <<'SCREEN'; then
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+決定・・・・｢ﾘﾀｰﾝ｣キー       初速度変更
+選択・・・・｢ｽﾍﾟｰｽ｣キー      投射角変更
+設定終了・・｢ESP｣キー        指定秒描写
+                             中央線変更
+SCREEN
+  fail "Settings menu screen differs"
+  cat "$tmp/diff" >&2
+fi
+
+# The prompts, each waiting on its typed line.
+run 'x \r80'
+expect_rows 'speed prompt' 22 25 <<'ROWS'
+決定・・・・｢ﾘﾀｰﾝ｣キー       初速度変更               Now 50.000000
+選択・・・・｢ｽﾍﾟｰｽ｣キー      投射角変更                       ↓
+設定終了・・｢ESP｣キー        指定秒描写               New 80
+                             中央線変更
+ROWS
+run 'x  \r'
+expect_rows 'angle prompt' 22 24 <<'ROWS'
+決定・・・・｢ﾘﾀｰﾝ｣キー       初速度変更               Now 60.000000゜
+選択・・・・｢ｽﾍﾟｰｽ｣キー      投射角変更                       ↓
+設定終了・・｢ESP｣キー        指定秒描写               New
+ROWS
+run 'x   \r-1'
+expect_rows 'instant prompt' 22 24 <<'ROWS'
+決定・・・・｢ﾘﾀｰﾝ｣キー       初速度変更          希望時間を入力して下さい(s)
+選択・・・・｢ｽﾍﾟｰｽ｣キー      投射角変更
+設定終了・・｢ESP｣キー        指定秒描写          -1
+ROWS
+run 'x    \r'
+expect_rows 'centre-line sub-menu' 22 25 <<'ROWS'
+決定・・・・｢ﾘﾀｰﾝ｣キー       初速度変更                    Now  下段
+選択・・・・｢ｽﾍﾟｰｽ｣キー      投射角変更          New
+設定終了・・｢ESP｣キー        指定秒描写              上段  中段  下段
+                             中央線変更
+ROWS
+run 'x    \r  \r'
+expect_rows 'centre line set to the middle' 22 22 <<'ROWS'
+決定・・・・｢ﾘﾀｰﾝ｣キー       初速度変更                    Now  中段
+ROWS
+
+# The highlight as shown: keys | keys showing the same screen | keys
+# showing another. Space four times brings item 1 back; in the sub-menu
+# three Spaces bring the reversed choice back.
+highlights=(
+  'x |x     |x  '
+  'x   |x       |x    '
+  'x    \r|x    \r   |x    \r '
+  'x    \r |x    \r    |x    \r  '
+)
+for row in "${highlights[@]}"; do
+  IFS='|' read -r keys same other <<<"$row"
+  run "$keys" --screenshot="$tmp/a.png"
+  run "$same" --screenshot="$tmp/b.png"
+  run "$other" --screenshot="$tmp/c.png"
+  cmp -s "$tmp/a.png" "$tmp/b.png" || fail "highlight: '$keys' and '$same' differ"
+  ! cmp -s "$tmp/a.png" "$tmp/c.png" || fail "highlight: '$keys' and '$other' look alike"
+done
+
+# Typed values: keys (ending on the Result screen) | settings row | value
+# shown. A line without a number changes nothing, and the next prompt
+# waits for a new line; scanf's buffering otherwise holds ("50 60").
+values=(
+  'x \r80\r\033|23|         ・初速度    80.000000 ｍ/s'
+  'x \r-12.5e1\r\033|23|         ・初速度    -125.000000 ｍ/s'
+  'x \rabc\r\033|23|         ・初速度    50.000000 ｍ/s'
+  'x \rabc\r\r80\r\033|23|         ・初速度    80.000000 ｍ/s'
+  'x \r-\r\r7\r\033|23|         ・初速度    7.000000 ｍ/s'
+  'x \r50 60\r\r\033|23|         ・初速度    60.000000 ｍ/s'
+  'x  \r45\r\033|22|         ・投射角    45.000000゜'
+  'x  \rabc\r\r45\r\033|22|         ・投射角    45.000000゜'
+)
+for row in "${values[@]}"; do
+  IFS='|' read -r keys setting_row want <<<"$row"
+  run "$keys"
+  got=$(setting "$setting_row")
+  [[ $got == "$want" ]] || fail "keys '$keys': '$got', expected '$want'"
+done
+
+# A new speed shows in the settings block at once, in the readout only
+# after Return re-plots.
+run 'x'
+sed -n 3,18p "$tmp/out" >"$tmp/default_readout"
+run 'x \r80\r\033'
+sed -n 3,18p "$tmp/out" | cmp -s - "$tmp/default_readout" || fail "new speed changed the readout before the re-plot"
+run 'x \r80\r\033\r'
+expect_rows 'readout after the re-plot at 80 m/s' 3 18 <<'ROWS'
+                                       現在位置    　横方向  583.999878 m
+                                                   　縦方向  -32.965733 m
+                                       現在のSpeed 　横方向  40.000015 m/s
+                                                   　縦方向  -73.797882 m/s
+                                                   　合成    83.941223 m/s
+                                       最高点の時間          7.069594 s
+                                       最高点の位置　横方向  282.783844 m
+                                                   　縦方向  244.897888 m
+                                       最高点のSpeed 横方向  40.000015 m/s
+                                                   　縦方向  0.0000000 m/s
+                                                   　合成    40.000015 m/s
+                                       高さ０の時間　        14.139188 s
+                                       高さ０の位置　横方向  565.567749 m
+                                       高さ０のSpeed 横方向  40.000015 m/s
+                                                   　縦方向  -69.282021 m/s
+                                                   　合成    80.000000 m/s
+ROWS
+
+# A single instant: the instant's readout and its one ball (none below
+# row 310). Without a number the instant stays 0, as it starts.
+instant() {
+  run "x   \r$1\r" --graphics-png="$tmp/instant.png"
+  expect_rows "instant '$1'" 3 7
+  local green
+  green=$(graphics "$tmp/instant.png" | grep '^00ff00' || true)
+  [[ $green == "$2" ]] || fail "instant '$1': ball '$green', expected '$2'"
+}
+instant '3' '00ff00 21 92 201 96 205 outline 12' <<'ROWS'
+                                       現在位置    　横方向  75.000031 m
+                                                   　縦方向  85.803795 m
+                                       現在のSpeed 　横方向  25.000010 m/s
+                                                   　縦方向  13.901265 m/s
+                                                   　合成    28.604994 m/s
+ROWS
+instant '-0.2' '00ff00 21 12 296 16 300 outline 12' <<'ROWS'
+                                       現在位置    　横方向  -5.000002 m
+                                                   　縦方向  -8.856254 m
+                                       現在のSpeed 　横方向  25.000010 m/s
+                                                   　縦方向  45.261265 m/s
+                                                   　合成    51.706696 m/s
+ROWS
+instant '-1' '' <<'ROWS'
+                                       現在位置    　横方向  -25.000010 m
+                                                   　縦方向  -48.201267 m
+                                       現在のSpeed 　横方向  25.000010 m/s
+                                                   　縦方向  53.101265 m/s
+                                                   　合成    58.691948 m/s
+ROWS
+instant 'abc' '00ff00 21 17 287 21 291 outline 12' <<'ROWS'
+                                       現在位置    　横方向  0.000000 m
+                                                   　縦方向  0.000000 m
+                                       現在のSpeed 　横方向  25.000010 m/s
+                                                   　縦方向  43.301266 m/s
+                                                   　合成    50.000000 m/s
+ROWS
+
+# The sub-menu's ESC leaves 27 in jiyuu_tmp_9: the next Result screen
+# re-plots a full flight over the single instant, changed line or not.
+run 'x   \r3\r \033'
+expect_rows 'menu left without the sub-menu' 3 3 <<'ROWS'
+                                       現在位置    　横方向  75.000031 m
+ROWS
+run 'x   \r3\r  \r\033\033'
+sed -n 3,18p "$tmp/out" | cmp -s - "$tmp/default_readout" || fail "unchanged sub-menu did not re-plot"
+
+# The middle centre line: the axis moves to row 160 (balls cross it at
+# the launch and on the way down); row 290 keeps only the vertical axis.
+run 'x    \r  \r\033\033' --graphics-png="$tmp/middle.png"
+expect_rows 'flight on the middle axis' 3 3 <<'ROWS'
+                                       現在位置    　横方向  289.999939 m
+ROWS
+rows=$(graphics "$tmp/middle.png" 160 290 | grep '^row')
+expected_rows='row 160 0-16:ffffff 17-21:00ff00 22-237:ffffff 238-240:00ff00 241-639:ffffff
+row 290 0-19:000000 20-20:ffffff 21-297:000000 298-300:00ff00 301-639:000000'
+[[ $rows == "$expected_rows" ]] || fail "middle axis rows: $rows"
+
+if ((failures > 0)); then
+  echo "$failures failure(s)" >&2
+  exit 1
+fi
+echo "settings menu: all passed"
