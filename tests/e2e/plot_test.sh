@@ -70,6 +70,11 @@ CASES = [
     ('speed 0 falls straight down', SETTINGS + speed(0) + '\x1b\r', 0,
      {3: PAD + '現在位置    　横方向  0.000000 m', 4: PAD + '            　縦方向  -23.716007 m'}, '', 114,
      [(17, 287), (17, 306)]),
+    # The seven TLOSS reports are cleared by the Result screen; what stays is
+    # the flight from sin and cos taken as 0: straight down, as from rest.
+    ('an angle beyond 2^31 rad goes on with zeros', SETTINGS + ' \r1e12\r\x1b\r', 0,
+     {3: PAD + '現在位置    　横方向  0.000000 m', 4: PAD + '            　縦方向  -23.716007 m',
+      5: PAD + '現在のSpeed 　横方向  0.000000 m/s'}, '', 114, [(17, 287), (17, 306)]),
     ('135 degrees leaves the plane leftwards', SETTINGS + ' \r135\r\x1b\r', 0,
      {3: PAD + '現在位置    　横方向  -275.771423 m', 4: PAD + '            　縦方向  -22.344084 m'}, '', 63,
      [(17, 287)]),

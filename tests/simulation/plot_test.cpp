@@ -117,6 +117,10 @@ TEST_F(PlotTest, FlightsRunToTheirEnds) {
       // The centre passes column 640.
       {"wide", 30, 100, 3, 0, 100, 36, 756, {{17, 287}, {623, 177}}},
       {"single instant", 60, 50, 3, 3, 3, 1, 21, {{92, 201}}},
+      // The three limits are strict: a centre exactly at column 640 (its box
+      // converts to only 3 columns wide) or at row 310 is drawn.
+      {"centre at column 640", 0, 620, 3, 1, 1, 1, 11, {}},
+      {"centre at row 310", -90, 15.1f, 3, 1, 1, 1, 21, {{17, 307}}},
       // Above 2^22 s the 0.2 s step leaves the time unchanged; the ball lies
       // far off the plane, up and left.
       {"single instant beyond 2^22 s", 135, 1e8f, 3, 1e7f, 1e7f, 1, 0, {}},
