@@ -28,10 +28,11 @@ void set_up_flight(State& s) {
   store(s.jiyuu_max_speed, arith::sqrt((Ext(s.jiyuu_speed_x) * s.jiyuu_speed_x).to_double()));
   store(s.jiyuu_height0_time, Ext(2) * s.jiyuu_speed_0 * arith::sin(s.jiyuu_kakudo_kodo) / s.g);
   store(s.jiyuu_height0_x, Ext(s.jiyuu_height0_time) * s.jiyuu_speed_x);
-  store(s.jiyuu_height0_speed_y, Ext(s.jiyuu_speed_0) * arith::sin(s.jiyuu_kakudo_kodo) - Ext(s.g) * s.jiyuu_height0_time);
-  store(s.jiyuu_height0_speed, arith::sqrt((Ext(s.jiyuu_speed_x) * s.jiyuu_speed_x +
-                                            Ext(s.jiyuu_height0_speed_y) * s.jiyuu_height0_speed_y)
-                                               .to_double()));
+  store(s.jiyuu_height0_speed_y,
+        Ext(s.jiyuu_speed_0) * arith::sin(s.jiyuu_kakudo_kodo) - Ext(s.g) * s.jiyuu_height0_time);
+  store(s.jiyuu_height0_speed,
+        arith::sqrt((Ext(s.jiyuu_speed_x) * s.jiyuu_speed_x + Ext(s.jiyuu_height0_speed_y) * s.jiyuu_height0_speed_y)
+                        .to_double()));
 }
 
 void compute_instant(State& s) {

@@ -98,7 +98,7 @@ struct FlightCase {
   std::int16_t tmp_3;
   float time, time_max;
   int balls;
-  std::size_t green;                  // pixels of the trail
+  std::size_t green;                       // pixels of the trail
   std::vector<std::pair<int, int>> discs;  // top-left corners of 5 x 5 boxes on the plane
 };
 
