@@ -1,0 +1,172 @@
+#include "frontends/terminal/frame_writer.h"
+
+#include <array>
+#include <cassert>
+#include <string_view>
+
+#include "frontends/terminal/glyph_width.h"
+#include "platform/screen_image.h"
+
+namespace perudan::frontends {
+
+namespace {
+
+using platform::kTextColumns;
+using platform::kTextRows;
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Palette index (bit 0 blue, bit 1 green, bit 2 red) to the terminal's
+// colour number (bit 0 red, bit 1 green, bit 2 blue).
+constexpr int ansi_colour(int index) { return ((index & 1) << 2) | (index & 2) | ((index & 4) >> 2); }
+
+// The corners of the xterm 6 x 6 x 6 cube: exact full-intensity colours.
+constexpr std::array<int, 8> kCubeColour = {16, 21, 46, 51, 196, 201, 226, 231};
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+}  // namespace
+
+ColourMode colour_mode_from_environment(const char* colorterm, const char* term) {
+  const std::string_view ct = colorterm ? colorterm : "";
+  if (ct == "truecolor" || ct == "24bit") return ColourMode::kTrueColour;
+  if (term && contains(term, "256color")) return ColourMode::kIndexed256;
+  return ColourMode::kBasic8;
+}
+
+std::string FrameWriter::update(const CellGrid& next) {
+  std::string out;
+  if (!known_) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    attributes_known_ = false;
+    cursor_row_ = cursor_column_ = -1;
+  }
+  for (int row = 0; row < kTextRows; ++row) {
+    std::array<bool, kTextColumns> changed{};
+    for (int column = 0; column < kTextColumns; ++column)
+      changed[column] = !known_ || shown_[cell_index(row, column)] != next[cell_index(row, column)];
+    // Both halves of a wide character, shown or to be shown, are drawn
+    // together: writing over one half blanks the other.
+    for (bool again = true; again;) {
+      again = false;
+      for (int column = 0; column < kTextColumns; ++column) {
+        if (!changed[column]) continue;
+        for (const CellGrid* grid : {static_cast<const CellGrid*>(&shown_), &next}) {
+          const CellSpan span = (*grid)[cell_index(row, column)].span;
+          const int partner = span == CellSpan::kWideStart ? column + 1 : span == CellSpan::kWideEnd ? column - 1 : -1;
+          if (partner >= 0 && partner < kTextColumns && !changed[partner]) {
+            changed[partner] = true;
+            again = true;
+          }
+        }
+      }
+    }
+    for (int column = 0; column < kTextColumns; ++column) {
+      const TerminalCell& cell = next[cell_index(row, column)];
+      if (changed[column] && cell.span != CellSpan::kWideEnd) draw_cell(row, column, cell, out);
+    }
+  }
+  shown_ = next;
+  known_ = true;
+  return out;
+}
+
+void FrameWriter::draw_cell(int row, int column, const TerminalCell& cell, std::string& out) {
+  const GlyphWidth width = glyph_width(cell.code);
+  set_attributes(cell, out);
+  if (cell.span == CellSpan::kWideStart) {
+    assert(column + 1 < kTextColumns && "a wide character needs two columns");
+    if (width != GlyphWidth::kWide) {
+      // Shown one column wide, it must not leave the second half stale.
+      move_to(row, column + 1, out);
+      out += ' ';
+      cursor_column_ = -1;
+    }
+    move_to(row, column, out);
+    append_utf8(out, cell.code);
+    cursor_column_ = width == GlyphWidth::kWide ? column + 2 : -1;
+  } else {
+    move_to(row, column, out);
+    append_utf8(out, cell.code);
+    cursor_column_ = width == GlyphWidth::kNarrow ? column + 1 : -1;
+  }
+  // Past the last column the terminal is about to wrap: position anew.
+  if (cursor_column_ >= kTextColumns) cursor_column_ = -1;
+}
+
+void FrameWriter::move_to(int row, int column, std::string& out) {
+  if (cursor_row_ == row && cursor_column_ == column) return;
+  if (cursor_row_ == row && cursor_column_ >= 0 && column > cursor_column_) {
+    const int distance = column - cursor_column_;
+    out += distance == 1 ? std::string("\x1b[C") : "\x1b[" + std::to_string(distance) + "C";
+  } else if (row == 0 && column == 0) {
+    out += "\x1b[H";
+  } else {
+    out += "\x1b[" + std::to_string(row + 1) + (column == 0 ? "" : ";" + std::to_string(column + 1)) + "H";
+  }
+  cursor_row_ = row;
+  cursor_column_ = column;
+}
+
+void FrameWriter::set_attributes(const TerminalCell& cell, std::string& out) {
+  // A blank shows only its background, in reverse video only its foreground.
+  const bool blank = cell.code == U' ';
+  const bool foreground_shows = !blank || cell.reverse;
+  const bool background_shows = !blank || !cell.reverse;
+  std::string parameters;
+  auto add = [&parameters](const std::string& p) {
+    if (!parameters.empty()) parameters += ';';
+    parameters += p;
+  };
+  if (!attributes_known_) {
+    add("0");
+    foreground_ = background_ = -1;
+    reverse_ = false;
+    attributes_known_ = true;
+  }
+  if (cell.reverse != reverse_) {
+    add(cell.reverse ? "7" : "27");
+    reverse_ = cell.reverse;
+  }
+  if (foreground_shows && cell.foreground != foreground_) {
+    add(colour(false, cell.foreground));
+    foreground_ = cell.foreground;
+  }
+  if (background_shows && cell.background != background_) {
+    add(colour(true, cell.background));
+    background_ = cell.background;
+  }
+  if (!parameters.empty()) out += "\x1b[" + parameters + "m";
+}
+
+std::string FrameWriter::colour(bool background, int index) const {
+  switch (mode_) {
+    case ColourMode::kBasic8:
+      return std::to_string((background ? 40 : 30) + ansi_colour(index));
+    case ColourMode::kIndexed256:
+      return (background ? "48;5;" : "38;5;") + std::to_string(kCubeColour[index]);
+    case ColourMode::kTrueColour:
+      break;
+  }
+  const platform::Rgb rgb = platform::kPalette[index];
+  return (background ? "48;2;" : "38;2;") + std::to_string(rgb.r) + ";" + std::to_string(rgb.g) + ";" +
+         std::to_string(rgb.b);
+}
+
+}  // namespace perudan::frontends

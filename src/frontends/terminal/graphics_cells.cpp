@@ -1,0 +1,116 @@
+#include "frontends/terminal/graphics_cells.h"
+
+#include <chafa.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/screen_image.h"
+
+namespace perudan::frontends {
+
+namespace {
+
+using platform::kCellHeight;
+using platform::kCellWidth;
+using platform::Machine;
+
+// chafa measures a cell in 8 x 8 of its own pixels; a quadrant is 4 x 4 of
+// them and 4 x 8 of the plane's.
+constexpr int kChafaCell = 8;
+constexpr int kQuadrantWidth = kCellWidth / 2;
+constexpr int kQuadrantHeight = kCellHeight / 2;
+
+std::uint8_t quadrant_colour(const Machine& machine, int x0, int y0) {
+  std::array<int, 8> counts{};
+  for (int y = y0; y < y0 + kQuadrantHeight; ++y)
+    for (int x = x0; x < x0 + kQuadrantWidth; ++x) ++counts[machine.pixel(x, y)];
+  std::uint8_t best = 0;
+  int best_count = 0;
+  for (std::uint8_t colour = 1; colour < 8; ++colour) {
+    if (counts[colour] > best_count) {
+      best = colour;
+      best_count = counts[colour];
+    }
+  }
+  return best;
+}
+
+std::uint8_t nearest_palette_index(gint packed_rgb) {
+  const int r = (packed_rgb >> 16) & 0xFF, g = (packed_rgb >> 8) & 0xFF, b = packed_rgb & 0xFF;
+  std::uint8_t best = 0;
+  int best_distance = 1 << 30;
+  for (std::uint8_t i = 0; i < 8; ++i) {
+    const platform::Rgb p = platform::kPalette[i];
+    const int distance = (r - p.r) * (r - p.r) + (g - p.g) * (g - p.g) + (b - p.b) * (b - p.b);
+    if (distance < best_distance) {
+      best = i;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+GraphicsCells::GraphicsCells() : config_(chafa_canvas_config_new()), symbols_(chafa_symbol_map_new()) {
+  // One thread: the cells are few, and no helper threads outlive a frame.
+  chafa_set_n_threads(1);
+  chafa_symbol_map_add_by_tags(symbols_, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_HALF |
+                                                                      CHAFA_SYMBOL_TAG_QUAD));
+  chafa_canvas_config_set_symbol_map(config_, symbols_);
+  chafa_canvas_config_set_canvas_mode(config_, CHAFA_CANVAS_MODE_TRUECOLOR);
+  chafa_canvas_config_set_color_space(config_, CHAFA_COLOR_SPACE_RGB);
+  chafa_canvas_config_set_color_extractor(config_, CHAFA_COLOR_EXTRACTOR_MEDIAN);
+  chafa_canvas_config_set_dither_mode(config_, CHAFA_DITHER_MODE_NONE);
+  chafa_canvas_config_set_preprocessing_enabled(config_, FALSE);
+  chafa_canvas_config_set_work_factor(config_, 1.0f);
+}
+
+GraphicsCells::~GraphicsCells() {
+  chafa_canvas_config_unref(config_);
+  chafa_symbol_map_unref(symbols_);
+}
+
+void GraphicsCells::update(const Machine& machine, const platform::DirtyRect& pixels) {
+  if (pixels.empty()) return;
+  const int first_column = pixels.x0 / kCellWidth, last_column = pixels.x1 / kCellWidth;
+  const int first_row = pixels.y0 / kCellHeight, last_row = pixels.y1 / kCellHeight;
+  const int columns = last_column - first_column + 1, rows = last_row - first_row + 1;
+
+  const int width = columns * kChafaCell, height = rows * kChafaCell;
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+  for (int qy = 0; qy < rows * 2; ++qy) {
+    for (int qx = 0; qx < columns * 2; ++qx) {
+      const platform::Rgb colour = platform::kPalette[quadrant_colour(
+          machine, first_column * kCellWidth + qx * kQuadrantWidth, first_row * kCellHeight + qy * kQuadrantHeight)];
+      for (int y = qy * kChafaCell / 2; y < (qy + 1) * kChafaCell / 2; ++y) {
+        for (int x = qx * kChafaCell / 2; x < (qx + 1) * kChafaCell / 2; ++x) {
+          std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+          p[0] = colour.r;
+          p[1] = colour.g;
+          p[2] = colour.b;
+        }
+      }
+    }
+  }
+
+  chafa_canvas_config_set_geometry(config_, columns, rows);
+  ChafaCanvas* canvas = chafa_canvas_new(config_);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb.data(), width, height, width * 3);
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      gint foreground = 0, background = 0;
+      chafa_canvas_get_colors_at(canvas, column, row, &foreground, &background);
+      TerminalCell cell{chafa_canvas_get_char_at(canvas, column, row), nearest_palette_index(foreground),
+                        nearest_palette_index(background), false, CellSpan::kOne};
+      // Only the background of a blank shows: one form for each look.
+      if (cell.code == U' ' || cell.foreground == cell.background) cell = TerminalCell{U' ', 7, cell.background};
+      cells_[cell_index(first_row + row, first_column + column)] = cell;
+    }
+  }
+  chafa_canvas_unref(canvas);
+}
+
+}  // namespace perudan::frontends

@@ -1,0 +1,161 @@
+#include "frontends/terminal/key_decoder.h"
+
+#include "platform/sjis.h"
+
+namespace perudan::frontends {
+
+namespace {
+
+constexpr std::uint8_t kEsc = 27;
+constexpr std::uint8_t kReturn = 13;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kDel = 127;
+
+constexpr bool is_parameter(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
+constexpr bool is_intermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
+constexpr bool is_final(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+
+// The keypad in application mode sends ESC O and one of these; the rest of
+// the SS3 keys (F1-F4, arrows, Home, End) are not keys of this program.
+int keypad_key(std::uint8_t final_byte) {
+  switch (final_byte) {
+    case 'M': return kReturn;
+    case 'k': return '+';
+    case 'm': return '-';
+    case 'j': return '*';
+    case 'o': return '/';
+    case 'n': return '.';
+    case 'X': return '=';
+    default: break;
+  }
+  if (final_byte >= 'p' && final_byte <= 'y') return '0' + (final_byte - 'p');
+  return -1;
+}
+
+std::size_t utf8_sequence_length(std::uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::uint8_t byte, std::string* keys) {
+  if (state_ != State::kGround) after_return_ = false;
+  switch (state_) {
+    case State::kGround:
+      ground(byte, keys);
+      return;
+    case State::kUtf8:
+      utf8(byte, keys);
+      return;
+    case State::kEscape:
+      if (byte == '[') {
+        state_ = State::kCsi;
+        parameters_.clear();
+        csi_started_ = false;
+      } else if (byte == 'O') {
+        state_ = State::kSs3;
+      } else if (byte == kEsc) {
+        keys->push_back(static_cast<char>(kEsc));  // two ESC presses in quick succession
+      } else if (byte < 0x20) {
+        keys->push_back(static_cast<char>(kEsc));
+        state_ = State::kGround;
+        ground(byte, keys);
+      } else if (byte <= kDel) {
+        state_ = State::kGround;  // Alt with a key: not a key of this program
+      } else {
+        state_ = State::kGround;  // Alt with a non-ASCII key: the key itself
+        ground(byte, keys);
+      }
+      return;
+    case State::kCsi:
+      csi(byte, keys);
+      return;
+    case State::kCsiLinux:
+      state_ = State::kGround;
+      if (!is_final(byte)) ground(byte, keys);
+      return;
+    case State::kSs3:
+      ss3(byte, keys);
+      return;
+  }
+}
+
+void KeyDecoder::timeout(std::string* keys) {
+  if (state_ == State::kEscape) keys->push_back(static_cast<char>(kEsc));
+  if (state_ == State::kUtf8) abort_utf8(keys);
+  state_ = State::kGround;
+}
+
+void KeyDecoder::ground(std::uint8_t byte, std::string* keys) {
+  const bool after_return = after_return_;
+  after_return_ = byte == kReturn;
+  if (byte == kEsc) {
+    state_ = State::kEscape;
+  } else if (byte == kLineFeed) {
+    if (!after_return) keys->push_back(static_cast<char>(kReturn));  // CR LF is one Return
+  } else if (byte == kDel || byte == kBackspace) {
+    keys->push_back(static_cast<char>(kBackspace));
+  } else if (byte < 0x80) {
+    keys->push_back(static_cast<char>(byte));
+  } else if (const std::size_t length = utf8_sequence_length(byte)) {
+    utf8_.assign(1, static_cast<char>(byte));
+    utf8_length_ = length;
+    state_ = State::kUtf8;
+  } else {
+    *keys += platform::utf8_to_sjis(std::string(1, static_cast<char>(byte)));
+  }
+}
+
+// ESC [ parameters intermediates final: Delete (ESC [ 3 ~, also with a
+// modifier, ESC [ 3 ; m ~) is the only key of this program among them.
+void KeyDecoder::csi(std::uint8_t byte, std::string* keys) {
+  const bool first = !csi_started_;
+  csi_started_ = true;
+  if (first && byte == '[') {
+    state_ = State::kCsiLinux;  // the Linux console's F1-F5: ESC [ [ A..E
+  } else if (is_parameter(byte)) {
+    if (parameters_.size() < 8) parameters_ += static_cast<char>(byte);
+  } else if (is_intermediate(byte)) {
+    parameters_ += ' ';  // no key of ours has one
+  } else if (is_final(byte)) {
+    state_ = State::kGround;
+    if (byte == '~' && (parameters_ == "3" || parameters_.starts_with("3;")))
+      keys->push_back(static_cast<char>(kBackspace));
+  } else {
+    state_ = State::kGround;  // broken off by a control or non-ASCII byte, which counts on its own
+    ground(byte, keys);
+  }
+}
+
+// ESC O, optional modifier digits, one final byte.
+void KeyDecoder::ss3(std::uint8_t byte, std::string* keys) {
+  if (is_parameter(byte)) return;
+  state_ = State::kGround;
+  if (!is_final(byte)) {
+    ground(byte, keys);
+    return;
+  }
+  if (const int key = keypad_key(byte); key >= 0) keys->push_back(static_cast<char>(key));
+}
+
+void KeyDecoder::utf8(std::uint8_t byte, std::string* keys) {
+  if (byte < 0x80 || byte > 0xBF) {
+    abort_utf8(keys);
+    state_ = State::kGround;
+    ground(byte, keys);
+    return;
+  }
+  utf8_ += static_cast<char>(byte);
+  if (utf8_.size() < utf8_length_) return;
+  *keys += platform::utf8_to_sjis(utf8_);
+  state_ = State::kGround;
+}
+
+// A character cut short still shows as typed: the substitute mark.
+void KeyDecoder::abort_utf8(std::string* keys) { *keys += platform::utf8_to_sjis(utf8_); }
+
+}  // namespace perudan::frontends

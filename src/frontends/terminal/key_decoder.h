@@ -1,0 +1,47 @@
+// Turns the bytes a terminal sends for keys into the key bytes the console
+// services expect. Pure: fed bytes and "no byte came for a while" events,
+// so it is tested without a terminal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace perudan::frontends {
+
+class KeyDecoder {
+ public:
+  // How long a lone ESC waits for the rest of a sequence before it counts
+  // as the ESC key; arrow keys arrive far faster, even over SSH.
+  static constexpr int kEscapeTimeoutMs = 40;
+
+  // Appends the key bytes that `byte` completes to *keys.
+  void feed(std::uint8_t byte, std::string* keys);
+
+  // No byte arrived within kEscapeTimeoutMs of the last one: a pending ESC
+  // becomes the ESC key, an unfinished sequence is dropped.
+  void timeout(std::string* keys);
+
+  // True while a byte is held back waiting for what follows it.
+  bool waiting() const { return state_ != State::kGround; }
+
+ private:
+  enum class State { kGround, kEscape, kCsi, kCsiLinux, kSs3, kUtf8 };
+
+  void ground(std::uint8_t byte, std::string* keys);
+  void csi(std::uint8_t byte, std::string* keys);
+  void ss3(std::uint8_t byte, std::string* keys);
+  void utf8(std::uint8_t byte, std::string* keys);
+  void abort_utf8(std::string* keys);
+
+  State state_ = State::kGround;
+  // CSI parameter bytes, enough to tell Delete ("3" or "3;m") from the rest.
+  std::string parameters_;
+  bool csi_started_ = false;
+  // A UTF-8 character so far and how many bytes it needs in all.
+  std::string utf8_;
+  std::size_t utf8_length_ = 0;
+  bool after_return_ = false;
+};
+
+}  // namespace perudan::frontends

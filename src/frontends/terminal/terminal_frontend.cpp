@@ -1,0 +1,236 @@
+#include "frontends/terminal/terminal_frontend.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "frontends/terminal/frame_composer.h"
+#include "frontends/terminal/frame_writer.h"
+#include "frontends/terminal/graphics_cells.h"
+#include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/terminal_session.h"
+#include "platform/run_end.h"
+
+namespace perudan::frontends {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using platform::Machine;
+
+constexpr auto kFramePeriod = std::chrono::microseconds(16667);  // 60 frames a second
+// kbhit's loop on the Title screen wakes ten times a second at most.
+constexpr auto kPollWait = std::chrono::milliseconds(100);
+constexpr auto kEscapeTimeout = std::chrono::milliseconds(KeyDecoder::kEscapeTimeoutMs);
+constexpr char kBreakKey = 3;  // Ctrl-C, a plain byte in raw mode
+
+class TerminalFrontend : public Frontend {
+ public:
+  TerminalFrontend(std::unique_ptr<TerminalSession> session, const FrontendOptions& options, ColourMode mode)
+      : session_(std::move(session)), pace_(options.pace), writer_(mode) {
+    assert(pace_ >= 0 && "the pace is a ball count");
+    read_size();
+  }
+
+  ~TerminalFrontend() override { session_->close("\x1b[0m\x1b[25;1H\r\n"); }
+
+  void wait_for_key(Machine& machine) override {
+    present(machine);
+    while (machine.keys.empty()) wait_and_present(machine, std::nullopt);
+  }
+
+  void poll_keys(Machine& machine) override {
+    present(machine);
+    const Clock::time_point deadline = Clock::now() + kPollWait;
+    while (machine.keys.empty() && Clock::now() < deadline) wait_and_present(machine, deadline);
+  }
+
+  void frame_done(Machine& machine) override {
+    const Clock::time_point now = Clock::now();
+    if (pace_ == 0) {
+      if (now - last_present_ >= kFramePeriod) present(machine);
+      wait_and_present(machine, now);
+      return;
+    }
+    if (++balls_ < pace_) {
+      wait_and_present(machine, now);
+      return;
+    }
+    balls_ = 0;
+    present(machine);
+    // A late frame starts the beat afresh instead of rushing to catch up.
+    if (next_tick_ + kFramePeriod < now) next_tick_ = now;
+    next_tick_ += kFramePeriod;
+    do wait_and_present(machine, next_tick_);
+    while (Clock::now() < next_tick_);
+  }
+
+  void finish(Machine& machine) override {
+    std::string last = "\x1b[0m";
+    if (fits()) {
+      draw(machine, /*report_errors=*/false);
+      const int row = last_text_row(shown_, graphics_.cells());
+      last += row == 0 ? std::string("\x1b[H") : "\x1b[" + std::to_string(row) + "H\r\n";
+      // Below the farewell only black is left: hand it back in the shell's colours.
+      const bool all_black = std::all_of(shown_.begin() + cell_index(row, 0), shown_.end(),
+                                         [](const TerminalCell& c) { return c == TerminalCell{}; });
+      if (all_black) last += "\x1b[J";
+    } else {
+      last += "\r\n";
+    }
+    session_->close(last);
+  }
+
+ private:
+  bool fits() const { return columns_ >= platform::kTextColumns && rows_ >= platform::kTextRows; }
+
+  void read_size() {
+    winsize size{};
+    // A terminal that does not tell its size is taken at its word.
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+      columns_ = platform::kTextColumns;
+      rows_ = platform::kTextRows;
+    } else {
+      columns_ = size.ws_col;
+      rows_ = size.ws_row;
+    }
+  }
+
+  // Shows the machine; in a terminal too small for it, asks for room and
+  // waits (keys still queue, Ctrl-C still ends the run) until it grows.
+  void present(Machine& machine) {
+    for (;;) {
+      if (session_->take_resize()) resized_ = true;
+      if (resized_) {
+        resized_ = false;
+        read_size();
+        writer_.forget();
+        picture_current_ = false;
+        asked_for_room_ = false;
+      }
+      if (fits()) break;
+      if (!asked_for_room_) {
+        const std::string message = "perudan needs a terminal of at least 80 x 25; this one is " +
+                                    std::to_string(columns_) + " x " + std::to_string(rows_) + ".";
+        write_all("\x1b[0m\x1b[H\x1b[2J" + message.substr(0, static_cast<std::size_t>(columns_)), true);
+        asked_for_room_ = true;
+      }
+      wait_for_input(machine, std::nullopt);
+    }
+    draw(machine, true);
+    last_present_ = Clock::now();
+  }
+
+  void draw(Machine& machine, bool report_errors) {
+    if (!graphics_primed_) {
+      platform::DirtyRect all;
+      all.add_all();
+      graphics_.update(machine, all);
+      graphics_primed_ = true;
+    } else if (picture_current_ && !machine.any_dirty_cell && machine.dirty_pixels.empty()) {
+      return;
+    } else {
+      graphics_.update(machine, machine.dirty_pixels);
+    }
+    shown_ = compose_frame(machine, graphics_.cells());
+    machine.clear_dirty();
+    picture_current_ = true;
+    write_all(writer_.update(shown_), report_errors);
+  }
+
+  void wait_and_present(Machine& machine, std::optional<Clock::time_point> deadline) {
+    wait_for_input(machine, deadline);
+    if (resized_) present(machine);
+  }
+
+  // One wait for input, a resize or the deadline (none: no limit). Keys go
+  // to the machine's queue; Ctrl-C and a closed terminal end the run.
+  void wait_for_input(Machine& machine, std::optional<Clock::time_point> deadline) {
+    if (decoder_.waiting()) {
+      const Clock::time_point escape_deadline = last_byte_ + kEscapeTimeout;
+      if (!deadline || escape_deadline < *deadline) deadline = escape_deadline;
+    }
+    int timeout_ms = -1;
+    if (deadline) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+      timeout_ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+    }
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {session_->resize_fd(), POLLIN, 0}};
+    const int ready = ::poll(fds, 2, timeout_ms);
+    if (ready < 0 && errno != EINTR) platform::end_run(1, std::string("perudan: cannot wait for the terminal: ") + std::strerror(errno));
+    std::string keys;
+    if (ready > 0 && (fds[1].revents & POLLIN) && session_->take_resize()) resized_ = true;
+    if (ready > 0 && fds[0].revents) read_keys(&keys);
+    if (decoder_.waiting() && Clock::now() - last_byte_ >= kEscapeTimeout) decoder_.timeout(&keys);
+    if (keys.find(kBreakKey) != std::string::npos) platform::end_run(platform::kStatusBreak);
+    machine.keys.insert(machine.keys.end(), keys.begin(), keys.end());
+  }
+
+  // The terminal gone (hang-up without SIGHUP, EOF, EIO) ends the run with
+  // status 1: an environment failure, distinct from the farewell's 0 and
+  // from the run-time faults' 129 and up.
+  void read_keys(std::string* keys) {
+    unsigned char buffer[256];
+    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (count <= 0) platform::end_run(1, "perudan: the terminal closed");
+    last_byte_ = Clock::now();
+    for (ssize_t i = 0; i < count; ++i) decoder_.feed(buffer[i], keys);
+  }
+
+  void write_all(const std::string& bytes, bool report_errors) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t count = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0 && errno == EAGAIN) {
+        pollfd out{STDOUT_FILENO, POLLOUT, 0};
+        ::poll(&out, 1, -1);
+        continue;
+      }
+      if (count <= 0) {
+        if (report_errors) platform::end_run(1, std::string("perudan: cannot write to the terminal: ") + std::strerror(errno));
+        return;
+      }
+      done += static_cast<std::size_t>(count);
+    }
+  }
+
+  std::unique_ptr<TerminalSession> session_;
+  int pace_;
+  int columns_ = 0, rows_ = 0;
+  bool resized_ = false;
+  bool asked_for_room_ = false;
+
+  KeyDecoder decoder_;
+  Clock::time_point last_byte_{};
+
+  GraphicsCells graphics_;
+  bool graphics_primed_ = false;
+  FrameWriter writer_;
+  CellGrid shown_{};
+  bool picture_current_ = false;
+
+  int balls_ = 0;
+  Clock::time_point next_tick_{};
+  Clock::time_point last_present_{};
+};
+
+}  // namespace
+
+std::unique_ptr<Frontend> make_terminal_frontend(const FrontendOptions& options, std::string* error) {
+  std::unique_ptr<TerminalSession> session = TerminalSession::open(STDIN_FILENO, STDOUT_FILENO, error);
+  if (!session) return nullptr;
+  const ColourMode mode = colour_mode_from_environment(std::getenv("COLORTERM"), std::getenv("TERM"));
+  return std::make_unique<TerminalFrontend>(std::move(session), options, mode);
+}
+
+}  // namespace perudan::frontends

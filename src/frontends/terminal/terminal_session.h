@@ -1,0 +1,34 @@
+// The terminal's own state while perudan runs: raw input, hidden cursor,
+// and the promise to give it back exactly as found on every way out:
+// a normal end, exit(), a terminating signal, a crash.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace perudan::frontends {
+
+class TerminalSession {
+ public:
+  // Saves the settings of input_fd, switches to raw mode, hides the cursor
+  // and installs the handlers. Null with *error set if input_fd is no
+  // terminal. Only one session exists at a time.
+  static std::unique_ptr<TerminalSession> open(int input_fd, int output_fd, std::string* error);
+  ~TerminalSession();  // as close("")
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Writes `last_bytes`, resets the attributes, shows the cursor and
+  // restores the saved settings; later calls do nothing.
+  void close(std::string_view last_bytes);
+
+  // Readable after each SIGWINCH; drain it with take_resize().
+  int resize_fd() const;
+  bool take_resize();
+
+ private:
+  TerminalSession() = default;
+};
+
+}  // namespace perudan::frontends
