@@ -28,6 +28,7 @@ using graphics::_setvideomode;
 using graphics::xycoord;
 using namespace platform::literals;
 
+// Pixel rows and columns are the program's 16-bit integers.
 std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 
 // Drawn in the current colour, which is 7 whenever a Plot begins.
