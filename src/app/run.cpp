@@ -15,6 +15,7 @@
 #include "app/usage.h"
 #include "frontends/common/png_writer.h"
 #include "frontends/headless/headless_frontend.h"
+#include "frontends/terminal/terminal_frontend.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/run_end.h"
@@ -47,8 +48,7 @@ std::unique_ptr<frontends::Frontend> open_frontend(UiChoice ui, const frontends:
       return nullptr;
 #endif
     case UiChoice::kTerminal:
-      *error = "perudan: this build has no terminal front-end";
-      return nullptr;
+      return frontends::make_terminal_frontend(options, error);
     case UiChoice::kAuto:
       break;
   }
