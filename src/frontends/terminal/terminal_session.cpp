@@ -98,7 +98,7 @@ void remove_handlers() {
 bool make_resize_pipe(std::string* error) {
   int fds[2];
   if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
-    *error = std::string("cannot create a pipe for resize events: ") + std::strerror(errno);
+    *error = std::string("perudan: cannot create a pipe for resize events: ") + std::strerror(errno);
     return false;
   }
   g.resize_read = fds[0];
@@ -121,12 +121,12 @@ termios raw_mode(termios mode) {
 std::unique_ptr<TerminalSession> TerminalSession::open(int input_fd, int output_fd, std::string* error) {
   assert(!g.exists && "only one terminal session at a time");
   if (!::isatty(input_fd) || !::isatty(output_fd)) {
-    *error = "standard input and output must be a terminal for --ui=terminal";
+    *error = "perudan: standard input and output must be a terminal for --ui=terminal";
     return nullptr;
   }
   termios saved{};
   if (::tcgetattr(input_fd, &saved) != 0) {
-    *error = std::string("cannot read the terminal settings: ") + std::strerror(errno);
+    *error = std::string("perudan: cannot read the terminal settings: ") + std::strerror(errno);
     return nullptr;
   }
   if (!make_resize_pipe(error)) return nullptr;
@@ -135,7 +135,7 @@ std::unique_ptr<TerminalSession> TerminalSession::open(int input_fd, int output_
   g.saved = saved;
   const termios raw = raw_mode(saved);
   if (::tcsetattr(input_fd, TCSANOW, &raw) != 0) {
-    *error = std::string("cannot set the terminal to raw mode: ") + std::strerror(errno);
+    *error = std::string("perudan: cannot set the terminal to raw mode: ") + std::strerror(errno);
     ::close(g.resize_read);
     ::close(g.resize_write);
     return nullptr;
