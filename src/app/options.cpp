@@ -34,27 +34,37 @@ std::string apply_option(std::string_view word, Options& options) {
     return "";
   }
 
-  const bool known = name == "--ui" || name == "--screenshot" || name == "--graphics-png" || name == "--pace" ||
-                     name == "--scale";
+  const bool known =
+      name == "--ui" || name == "--screenshot" || name == "--graphics-png" || name == "--pace" || name == "--scale";
   if (!known) return "unknown option " + quoted(name);
-  if (!has_value || value.empty()) return "option " + quoted(name) + " needs a value, as in " + quoted(std::string(name) + "=...");
+  if (!has_value || value.empty())
+    return "option " + quoted(name) + " needs a value, as in " + quoted(std::string(name) + "=...");
 
   if (name == "--ui") {
-    if (value == "auto") options.ui = UiChoice::kAuto;
-    else if (value == "window") options.ui = UiChoice::kWindow;
-    else if (value == "terminal") options.ui = UiChoice::kTerminal;
-    else if (value == "headless") options.ui = UiChoice::kHeadless;
-    else return "invalid value " + quoted(value) + " for '--ui' (auto, window, terminal or headless)";
-  } else if (name == "--screenshot") {
+    constexpr struct {
+      std::string_view name;
+      UiChoice choice;
+    } kChoices[] = {{"auto", UiChoice::kAuto},
+                    {"window", UiChoice::kWindow},
+                    {"terminal", UiChoice::kTerminal},
+                    {"headless", UiChoice::kHeadless}};
+    for (const auto& c : kChoices)
+      if (value == c.name) {
+        options.ui = c.choice;
+        return "";
+      }
+    return "invalid value " + quoted(value) + " for '--ui' (auto, window, terminal or headless)";
+  }
+  if (name == "--screenshot") {
     options.screenshot_path = value;
   } else if (name == "--graphics-png") {
     options.graphics_png_path = value;
-  } else if (name == "--pace") {
-    if (!parse_count(value, kMaxPace, &options.frontend.pace))
-      return "invalid value " + quoted(value) + " for '--pace' (a whole number from 0 to " + std::to_string(kMaxPace) + ")";
   } else {
-    if (!parse_count(value, kMaxScale, &options.frontend.scale))
-      return "invalid value " + quoted(value) + " for '--scale' (a whole number from 0 to " + std::to_string(kMaxScale) + ")";
+    const bool pace = name == "--pace";
+    const int max = pace ? kMaxPace : kMaxScale;
+    if (!parse_count(value, max, pace ? &options.frontend.pace : &options.frontend.scale))
+      return "invalid value " + quoted(value) + " for " + quoted(name) + " (a whole number from 0 to " +
+             std::to_string(max) + ")";
   }
   return "";
 }

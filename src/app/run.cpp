@@ -71,11 +71,13 @@ struct OutputFiles {
 // Opened before the run so that a bad path is reported at once.
 bool open_output_files(const Options& options, OutputFiles* files) {
   std::string error;
-  if (!options.screenshot_path.empty() && !(files->screenshot = frontends::PngFile::open(options.screenshot_path, &error))) {
+  if (!options.screenshot_path.empty() &&
+      !(files->screenshot = frontends::PngFile::open(options.screenshot_path, &error))) {
     report(error);
     return false;
   }
-  if (!options.graphics_png_path.empty() && !(files->graphics = frontends::PngFile::open(options.graphics_png_path, &error))) {
+  if (!options.graphics_png_path.empty() &&
+      !(files->graphics = frontends::PngFile::open(options.graphics_png_path, &error))) {
     report(error);
     return false;
   }

@@ -23,11 +23,13 @@ TEST(CommandLine, CountsCodePoints) {
       {"", 0},
       {"abc", 3},
       {"パスワード", 5},
-      {"a\xC3\xA9z", 3},         // é, two bytes
-      {"\xF0\x9F\x98\x80", 1},   // an emoji, four bytes
-      {"\xFF\xFE", 2},           // bytes that start nothing
-      {"\xE3\x83", 2},           // a truncated sequence: each byte alone
-      {"\x80" "a", 2},           // a stray continuation byte
+      {"a\xC3\xA9z", 3},        // é, two bytes
+      {"\xF0\x9F\x98\x80", 1},  // an emoji, four bytes
+      {"\xFF\xFE", 2},          // bytes that start nothing
+      {"\xE3\x83", 2},          // a truncated sequence: each byte alone
+      {"\x80"
+       "a",
+       2},  // a stray continuation byte
   };
   for (const auto& c : cases) EXPECT_EQ(count_characters(c.utf8), c.characters) << c.utf8;
 }

@@ -1,11 +1,10 @@
-#include "frontends/headless/headless_frontend.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <deque>
 #include <string>
 
+#include "frontends/headless/headless_frontend.h"
 #include "platform/machine.h"
 #include "platform/run_end.h"
 
@@ -21,7 +20,9 @@ class Pipe {
   }
   int read_end() const { return fds_[0]; }
   int write_end() const { return fds_[1]; }
-  void send(std::string_view bytes) { EXPECT_EQ(::write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void send(std::string_view bytes) {
+    EXPECT_EQ(::write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
   void close_write() {
     if (fds_[1] >= 0) ::close(fds_[1]);
     fds_[1] = -1;

@@ -70,7 +70,8 @@ TEST(Options, RejectsBadOptionsWithOneLine) {
       {"--pace=-1", "invalid value '-1' for '--pace' (a whole number from 0 to 100000)"},
       {"--pace=1x", "invalid value '1x' for '--pace' (a whole number from 0 to 100000)"},
       {"--pace=100001", "invalid value '100001' for '--pace' (a whole number from 0 to 100000)"},
-      {"--pace=99999999999999999999", "invalid value '99999999999999999999' for '--pace' (a whole number from 0 to 100000)"},
+      {"--pace=99999999999999999999",
+       "invalid value '99999999999999999999' for '--pace' (a whole number from 0 to 100000)"},
       {"--scale=17", "invalid value '17' for '--scale' (a whole number from 0 to 16)"},
       {"--scale=+2", "invalid value '+2' for '--scale' (a whole number from 0 to 16)"},
   };

@@ -1,5 +1,3 @@
-#include "frontends/common/png_writer.h"
-
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -7,6 +5,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "frontends/common/png_writer.h"
 
 namespace perudan::frontends {
 namespace {
@@ -26,9 +26,7 @@ platform::Image read_png(const std::string& path) {
   return image;
 }
 
-std::string temporary_path(const char* name) {
-  return (std::filesystem::path(::testing::TempDir()) / name).string();
-}
+std::string temporary_path(const char* name) { return (std::filesystem::path(::testing::TempDir()) / name).string(); }
 
 TEST(PngFile, WritesExactPixels) {
   platform::Image image;

@@ -50,7 +50,9 @@ class HeadlessFrontend : public Frontend {
     while (done < text.size()) {
       const ssize_t count = ::write(output_fd_, text.data() + done, text.size() - done);
       if (count < 0 && errno == EINTR) continue;
-      if (count <= 0) platform::end_run(1, std::string("perudan: cannot write the screen to standard output: ") + std::strerror(errno));
+      if (count <= 0)
+        platform::end_run(1,
+                          std::string("perudan: cannot write the screen to standard output: ") + std::strerror(errno));
       done += static_cast<std::size_t>(count);
     }
   }
