@@ -155,7 +155,8 @@ pid=$!
 exec 3>"$work/keys"
 erased=no
 for ((i = 0; i < 100; i++)); do
-  cmdline=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)
+  kill -0 "$pid" 2>/dev/null || break
+  cmdline=$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")
   if [[ $cmdline == *alice* && $cmdline != *s3cr3t-pw* ]]; then erased=yes; break; fi
   sleep 0.05
 done
