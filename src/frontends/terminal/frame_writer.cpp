@@ -57,30 +57,11 @@ std::string FrameWriter::update(const CellGrid& next) {
     attributes_known_ = false;
     cursor_row_ = cursor_column_ = -1;
   }
-  for (int row = 0; row < kTextRows; ++row) {
-    std::array<bool, kTextColumns> changed{};
-    for (int column = 0; column < kTextColumns; ++column)
-      changed[column] = !known_ || shown_[cell_index(row, column)] != next[cell_index(row, column)];
-    // Both halves of a wide character, shown or to be shown, are drawn
-    // together: writing over one half blanks the other.
-    for (bool again = true; again;) {
-      again = false;
-      for (int column = 0; column < kTextColumns; ++column) {
-        if (!changed[column]) continue;
-        for (const CellGrid* grid : {static_cast<const CellGrid*>(&shown_), &next}) {
-          const CellSpan span = (*grid)[cell_index(row, column)].span;
-          const int partner = span == CellSpan::kWideStart ? column + 1 : span == CellSpan::kWideEnd ? column - 1 : -1;
-          if (partner >= 0 && partner < kTextColumns && !changed[partner]) {
-            changed[partner] = true;
-            again = true;
-          }
-        }
-      }
-    }
-    for (int column = 0; column < kTextColumns; ++column) {
-      const TerminalCell& cell = next[cell_index(row, column)];
-      if (changed[column] && cell.span != CellSpan::kWideEnd) draw_cell(row, column, cell, out);
-    }
+  for (int i = 0; i < static_cast<int>(next.size()); ++i) {
+    // The second half of a wide character goes with its first: a pair is
+    // only ever made or broken with both halves changing.
+    if ((!known_ || shown_[i] != next[i]) && next[i].span != CellSpan::kWideEnd)
+      draw_cell(i / kTextColumns, i % kTextColumns, next[i], out);
   }
   shown_ = next;
   known_ = true;
@@ -89,25 +70,21 @@ std::string FrameWriter::update(const CellGrid& next) {
 
 void FrameWriter::draw_cell(int row, int column, const TerminalCell& cell, std::string& out) {
   const GlyphWidth width = glyph_width(cell.code);
-  set_attributes(cell, out);
-  if (cell.span == CellSpan::kWideStart) {
+  if (cell.span == CellSpan::kWideStart && width != GlyphWidth::kWide) {
     assert(column + 1 < kTextColumns && "a wide character needs two columns");
-    if (width != GlyphWidth::kWide) {
-      // Shown one column wide, it must not leave the second half stale.
-      move_to(row, column + 1, out);
-      out += ' ';
-      cursor_column_ = -1;
-    }
-    move_to(row, column, out);
-    append_utf8(out, cell.code);
-    cursor_column_ = width == GlyphWidth::kWide ? column + 2 : -1;
-  } else {
-    move_to(row, column, out);
-    append_utf8(out, cell.code);
-    cursor_column_ = width == GlyphWidth::kNarrow ? column + 1 : -1;
+    // Shown one column wide, it must not leave its second half stale.
+    move_to(row, column + 1, out);
+    set_attributes(cell, out);
+    out += ' ';
+    cursor_column_ = -1;
   }
-  // Past the last column the terminal is about to wrap: position anew.
-  if (cursor_column_ >= kTextColumns) cursor_column_ = -1;
+  move_to(row, column, out);
+  set_attributes(cell, out);
+  append_utf8(out, cell.code);
+  const int advance = width == GlyphWidth::kWide ? 2 : width == GlyphWidth::kNarrow ? 1 : 0;
+  // Unsure of the width, or past the last column where the terminal is
+  // about to wrap: the next cell is positioned anew.
+  cursor_column_ = advance == 0 || column + advance >= kTextColumns ? -1 : column + advance;
 }
 
 void FrameWriter::move_to(int row, int column, std::string& out) {

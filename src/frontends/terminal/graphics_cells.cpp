@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/screen_image.h"
@@ -50,6 +51,33 @@ std::uint8_t nearest_palette_index(gint packed_rgb) {
     }
   }
   return best;
+}
+
+// Each block symbol and the one that covers the rest of the cell. chafa
+// may draw a shape in black on a colour; it reads better, and copies
+// better as text, as the colour on black.
+constexpr std::array<std::pair<char32_t, char32_t>, 8> kComplements = {{
+    {U'▀', U'▄'}, {U'▌', U'▐'}, {U'▘', U'▟'}, {U'▝', U'▙'},
+    {U'▖', U'▜'}, {U'▗', U'▛'}, {U'▚', U'▞'}, {U' ', U'█'},
+}};
+
+char32_t complement(char32_t code) {
+  for (const auto& [a, b] : kComplements) {
+    if (code == a) return b;
+    if (code == b) return a;
+  }
+  return 0;
+}
+
+// One form for each look: a blank shows only its background, and a shape
+// is drawn in its colour on black wherever the cell has black.
+TerminalCell normalised(TerminalCell cell) {
+  if (cell.code == U'█') cell = TerminalCell{U' ', 7, cell.foreground};
+  if (cell.code == U' ' || cell.foreground == cell.background) return TerminalCell{U' ', 7, cell.background};
+  if (cell.foreground == 0) {
+    if (const char32_t other = complement(cell.code)) cell = TerminalCell{other, cell.background, 0};
+  }
+  return cell;
 }
 
 }  // namespace
@@ -103,11 +131,9 @@ void GraphicsCells::update(const Machine& machine, const platform::DirtyRect& pi
     for (int column = 0; column < columns; ++column) {
       gint foreground = 0, background = 0;
       chafa_canvas_get_colors_at(canvas, column, row, &foreground, &background);
-      TerminalCell cell{chafa_canvas_get_char_at(canvas, column, row), nearest_palette_index(foreground),
-                        nearest_palette_index(background), false, CellSpan::kOne};
-      // Only the background of a blank shows: one form for each look.
-      if (cell.code == U' ' || cell.foreground == cell.background) cell = TerminalCell{U' ', 7, cell.background};
-      cells_[cell_index(first_row + row, first_column + column)] = cell;
+      cells_[cell_index(first_row + row, first_column + column)] =
+          normalised(TerminalCell{chafa_canvas_get_char_at(canvas, column, row), nearest_palette_index(foreground),
+                                  nearest_palette_index(background), false, CellSpan::kOne});
     }
   }
   chafa_canvas_unref(canvas);

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "frontends/terminal/graphics_cells.h"
+#include "platform/machine.h"
+
+namespace perudan::frontends {
+namespace {
+
+using platform::DirtyRect;
+using platform::Machine;
+
+DirtyRect whole_plane() {
+  DirtyRect all;
+  all.add_all();
+  return all;
+}
+
+void horizontal_line(Machine& m, int y, std::uint8_t colour) {
+  for (int x = 0; x < platform::kScreenWidth; ++x) m.set_pixel(x, y, colour);
+}
+
+void vertical_line(Machine& m, int x, std::uint8_t colour) {
+  for (int y = 0; y < platform::kScreenHeight; ++y) m.set_pixel(x, y, colour);
+}
+
+struct ShapeCase {
+  const char* name;
+  void (*draw)(Machine&);
+  int row, column;
+  TerminalCell cell;
+};
+
+// One-pixel lines and dots show as the quadrant they fall in, in their
+// colour on black.
+const ShapeCase kShapeCases[] = {
+    {"NothingIsBlack", [](Machine&) {}, 10, 10, TerminalCell{U' ', 7, 0}},
+    {"LineInUpperHalf", [](Machine& m) { horizontal_line(m, 290, 7); }, 18, 40, TerminalCell{U'▀', 7, 0}},
+    {"LineInLowerHalf", [](Machine& m) { horizontal_line(m, 315, 7); }, 19, 40, TerminalCell{U'▄', 7, 0}},
+    {"LineInRightHalf", [](Machine& m) { vertical_line(m, 20, 6); }, 5, 2, TerminalCell{U'▐', 6, 0}},
+    {"LineInLeftHalf", [](Machine& m) { vertical_line(m, 16, 6); }, 5, 2, TerminalCell{U'▌', 6, 0}},
+    {"DotInUpperRight", [](Machine& m) { m.set_pixel(100, 100, 2); }, 6, 12, TerminalCell{U'▝', 2, 0}},
+    {"FilledCellIsColouredBlank",
+     [](Machine& m) {
+       for (int y = 16; y < 32; ++y)
+         for (int x = 8; x < 16; ++x) m.set_pixel(x, y, 4);
+     },
+     1, 1, TerminalCell{U' ', 7, 4}},
+    {"TwoColours",
+     [](Machine& m) {
+       horizontal_line(m, 16, 7);
+       horizontal_line(m, 28, 2);
+     },
+     1, 1, TerminalCell{U'▀', 7, 2}},
+};
+
+class GraphicsCellsTest : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(GraphicsCellsTest, Cell) {
+  auto machine = std::make_unique<Machine>();
+  GetParam().draw(*machine);
+  GraphicsCells cells;
+  cells.update(*machine, whole_plane());
+  EXPECT_EQ(cells.cells()[cell_index(GetParam().row, GetParam().column)], GetParam().cell);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, GraphicsCellsTest, ::testing::ValuesIn(kShapeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The flight redraws only the cells a ball touched; that must give the
+// very cells a full redraw gives.
+TEST(GraphicsCellsPartialTest, PartialUpdatesMatchFullRedraw) {
+  auto machine = std::make_unique<Machine>();
+  horizontal_line(*machine, 290, 7);
+  vertical_line(*machine, 20, 7);
+  GraphicsCells partial;
+  partial.update(*machine, whole_plane());
+  machine->clear_dirty();
+  for (int ball = 0; ball < 40; ++ball) {
+    const int cx = 22 + ball * 13, cy = 280 - (ball * 37) % 250;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        if (dx * dx + dy * dy <= 5) machine->set_pixel(cx + dx, cy + dy, ball % 2 ? 2 : 5);
+    partial.update(*machine, machine->dirty_pixels);
+    machine->clear_dirty();
+  }
+  GraphicsCells full;
+  full.update(*machine, whole_plane());
+  EXPECT_EQ(partial.cells(), full.cells());
+}
+
+}  // namespace
+}  // namespace perudan::frontends

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frontends/terminal/key_decoder.h"
+
+namespace perudan::frontends {
+namespace {
+
+struct KeyCase {
+  const char* name;
+  std::string bytes;
+  bool then_timeout;  // no further byte within the escape timeout
+  std::string keys;
+};
+
+// Shift-JIS of ア, あ, half-width ｱ, and the substitute mark 〓.
+const std::string kKatakanaA = "\x83\x41";
+const std::string kHiraganaA = "\x82\xA0";
+const std::string kHalfWidthA = "\xB1";
+const std::string kSubstitute = "\x81\xAC";
+
+const KeyCase kKeyCases[] = {
+    {"PlainKeys", "a1+- ", false, "a1+- "},
+    {"Return", "\r", false, "\r"},
+    {"LineFeedIsReturn", "\n\n", false, "\r\r"},
+    {"CrLfIsOneReturn", "\r\n", false, "\r"},
+    {"BackspaceAndDel", std::string("\x7f\b"), false, "\b\b"},
+    {"Delete", "\x1b[3~", false, "\b"},
+    {"DeleteWithModifier", "\x1b[3;5~", false, "\b"},
+    {"BreakKey", "\x03", false, "\x03"},
+    {"ArrowsDropped", "\x1b[A\x1b[B\x1b[C\x1b[D", false, ""},
+    {"ApplicationArrowsDropped", "\x1bOA\x1bOD", false, ""},
+    {"FunctionKeysDropped", "\x1bOP\x1b[15~\x1b[24~\x1b[1;5P", false, ""},
+    {"LinuxConsoleFunctionKeyDropped", "\x1b[[A", false, ""},
+    {"TerminalReportDropped", "\x1b[?1;2c\x1b[12;40R", false, ""},
+    {"KeyAfterArrow", "\x1b[Bx", false, "x"},
+    {"KeypadPlusMinusEnter", "\x1bOk\x1bOm\x1bOM", false, "+-\r"},
+    {"KeypadDigits", "\x1bOp\x1bOy\x1bOn", false, "09."},
+    {"LoneEscapeWaits", "\x1b", false, ""},
+    {"LoneEscapeAfterTimeout", "\x1b", true, "\x1b"},
+    {"TwoEscapes", "\x1b\x1b", true, "\x1b\x1b"},
+    {"EscapeThenFastReturn", "\x1b\r", false, "\x1b\r"},
+    {"AltLetterDropped", "\x1b" "a", false, ""},
+    {"UnfinishedSequenceDroppedOnTimeout", "\x1b[1;", true, ""},
+    {"BreakCutsSequence", "\x1b[12\x03", false, "\x03"},
+    {"Utf8Katakana", "\xe3\x82\xa2", false, kKatakanaA},
+    {"Utf8Hiragana", "\xe3\x81\x82", false, kHiraganaA},
+    {"Utf8HalfWidth", "\xef\xbd\xb1", false, kHalfWidthA},
+    {"Utf8OutsideShiftJis", "\xf0\x9f\x98\x80", false, kSubstitute},
+    {"Utf8CutShort", "\xe3\x82" "a", false, kSubstitute + "a"},
+    {"Utf8CutShortByTimeout", "\xe3", true, kSubstitute},
+    {"StrayContinuationByte", "\x80", false, kSubstitute},
+};
+
+class KeyDecoderTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyDecoderTest, DecodesKeys) {
+  const KeyCase& c = GetParam();
+  KeyDecoder decoder;
+  std::string keys;
+  for (unsigned char byte : c.bytes) decoder.feed(byte, &keys);
+  if (c.then_timeout) decoder.timeout(&keys);
+  EXPECT_EQ(keys, c.keys);
+  EXPECT_EQ(decoder.waiting(), !c.then_timeout && c.bytes == "\x1b");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyDecoderTest, ::testing::ValuesIn(kKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace perudan::frontends
