@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libpng-dev libsdl2-dev libchafa-dev unifont
-  tmux xvfb xdotool python3
+  tmux xvfb xdotool x11-apps python3
   clang libclang-rt-14-dev
 )
 

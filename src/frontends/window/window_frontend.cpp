@@ -28,9 +28,9 @@ using platform::Machine;
 
 using Clock = std::chrono::steady_clock;
 constexpr Clock::duration kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
-// Longest a kbhit waits for input; short enough to feel immediate, long
-// enough that a loop around kbhit costs no CPU.
-constexpr int kPollWaitMs = 16;
+// Longest a kbhit waits for input. A key ends the wait at once, so this
+// only sets how often an idle loop around kbhit wakes.
+constexpr int kPollWaitMs = 50;
 
 constexpr char kTitle[] = "perudan \xE2\x80\x94 \xE3\x83\x9A\xE3\x83\xAB\xE3\x83\x80\xE3\x83\xB3";  // "perudan — ペルダン"
 
@@ -139,7 +139,7 @@ class WindowFrontend final : public Frontend {
 
  private:
   bool fail(std::string* error) {
-    *error = std::string("perudan: cannot open a window: ") + SDL_GetError();
+    *error = std::string("cannot open a window: ") + SDL_GetError();
     close();
     return false;
   }
@@ -254,7 +254,7 @@ bool window_display_available() {
 
 std::unique_ptr<Frontend> make_window_frontend(const FrontendOptions& options, std::string* error) {
   if (!window_display_available()) {
-    *error = "perudan: cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    *error = "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return nullptr;
   }
   auto frontend = std::make_unique<WindowFrontend>(options);
