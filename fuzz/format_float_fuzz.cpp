@@ -1,0 +1,88 @@
+// The console's "%f" conversion on any double: the text is well formed
+// and, read back, lies within the two roundings the conversion allows of
+// the value (16 significant digits, then six decimals).
+//
+// Input: 8 bytes are a double's bits, 4 bytes a float's (the program
+// prints floats); anything else is decimal text read with strtod, so that
+// seeds stay readable.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "check.h"
+#include "platform/format_float.h"
+
+namespace {
+
+using perudan::fuzz::check;
+
+double value_of(const std::uint8_t* data, std::size_t size) {
+  if (size == sizeof(double)) {
+    double value;
+    std::memcpy(&value, data, sizeof value);
+    return value;
+  }
+  if (size == sizeof(float)) {
+    float value;
+    std::memcpy(&value, data, sizeof value);
+    return value;
+  }
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  return std::strtod(text.c_str(), nullptr);
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// -?(0|[1-9][0-9]*)\.[0-9]{6}
+void check_shape(const std::string& text) {
+  std::size_t i = text[0] == '-' ? 1 : 0;
+  const std::size_t integer_start = i;
+  while (i < text.size() && is_digit(text[i])) ++i;
+  const std::size_t integer_digits = i - integer_start;
+  check(integer_digits >= 1, "at least one integer digit");
+  check(integer_digits == 1 || text[integer_start] != '0', "no leading zero");
+  check(i < text.size() && text[i] == '.', "a point after the integer digits");
+  const std::size_t decimals = text.size() - i - 1;
+  check(decimals == 6, "six decimals");
+  for (std::size_t k = i + 1; k < text.size(); ++k) check(is_digit(text[k]), "decimals are digits");
+}
+
+// Beyond the first 16 significant digits every digit is 0.
+void check_significant_digits(const std::string& text) {
+  int significant = 0;
+  for (const char c : text) {
+    if (!is_digit(c)) continue;
+    if (significant > 0 || c != '0') ++significant;
+    if (significant > 16) check(c == '0', "digits beyond the 16th significant one are 0");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const double value = value_of(data, size);
+  const std::string text = perudan::platform::format_f(value);
+
+  if (std::isnan(value)) {
+    check(text == "nan", "NaN prints as nan");
+    return 0;
+  }
+  if (std::isinf(value)) {
+    check(text == (value < 0 ? "-inf" : "inf"), "infinities print as inf and -inf");
+    return 0;
+  }
+  check(!text.empty() && (text[0] == '-') == (value < 0), "'-' exactly for a negative value");
+  check_shape(text);
+  check_significant_digits(text);
+
+  // 16 digits take off at most half a unit of the 16th significant digit,
+  // at most |value| * 5e-16; six decimals at most 5e-7 more. long double
+  // holds the difference of the two with room to spare.
+  const long double shown = std::fabs(std::strtold(text.c_str(), nullptr));
+  const long double magnitude = std::fabs(static_cast<long double>(value));
+  const long double bound = (5e-7L + magnitude * 5e-16L) * (1 + 1e-12L);
+  check(std::fabs(shown - magnitude) <= bound, "the text is the value within the conversion's rounding");
+  return 0;
+}

@@ -1,0 +1,69 @@
+// The whole program driven by a key stream, as the headless front-end
+// drives it. It ends by the farewell, at the end of the keys, on a break
+// or with one of the floating-point faults (with its message), never
+// otherwise, and leaves the machine model in shape.
+//
+// Input: the first byte picks the command line (odd: user ID and
+// password, no title screen); the rest are the keys.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "check.h"
+#include "machine_invariants.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "platform/run_end.h"
+#include "platform/test_host.h"
+#include "simulation/stages.h"
+
+namespace {
+
+using perudan::fuzz::check;
+
+// The fault statuses and the code each one's message names.
+bool fault_message_matches(int status, const std::string& message) {
+  const std::string_view code = status == 129 ? "M6101" : status == 131 ? "M6103" : "M6104";
+  return message.starts_with(std::string("\r\nrun-time error ") + std::string(code) + ": MATH\r\n");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const bool two_arguments = data[0] & 1;
+  char name[] = "perudan", user[] = "user", password[] = "****";
+  char* argv[] = {name, user, password, nullptr};
+
+  auto machine = std::make_unique<perudan::platform::Machine>();
+  perudan::test_support::ScriptedHost host(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+  int status = 0;
+  std::string message;
+  {
+    perudan::platform::ScopedPlatform bind(*machine, host);
+    try {
+      check(perudan::simulation::main(two_arguments ? 3 : 1, argv) == 0, "main returns 0 after the farewell");
+    } catch (const perudan::platform::RunEnd& end) {
+      status = end.status;
+      message = end.message;
+    }
+  }
+  switch (status) {
+    case 0:
+    case perudan::platform::kStatusBreak:
+      check(message.empty(), "a normal end or a break has no message");
+      break;
+    case 129:
+    case 131:
+    case 132:
+      check(fault_message_matches(status, message), "a fault's message names its code");
+      break;
+    default:
+      check(false, "the run ends with 0, 129, 130, 131 or 132");
+  }
+  perudan::fuzz::check_text_plane(*machine);
+  perudan::fuzz::check_line_buffer(*machine);
+  perudan::fuzz::check_graphics_plane(*machine);
+  return 0;
+}
