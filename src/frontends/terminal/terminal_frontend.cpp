@@ -118,8 +118,8 @@ class TerminalFrontend : public Frontend {
       }
       if (fits()) break;
       if (!asked_for_room_) {
-        const std::string message = "perudan needs a terminal of at least 80 x 25; this one is " +
-                                    std::to_string(columns_) + " x " + std::to_string(rows_) + ".";
+        const std::string message = "perudan needs 80 x 25 or more; this terminal is " + std::to_string(columns_) +
+                                    " x " + std::to_string(rows_) + ".";
         write_all("\x1b[0m\x1b[H\x1b[2J" + message.substr(0, static_cast<std::size_t>(columns_)), true);
         asked_for_room_ = true;
       }

@@ -1,0 +1,249 @@
+#!/usr/bin/env bash
+# The terminal front-end driven through tmux as a person would use it:
+# keys with send-keys, the screen read with capture-pane, the terminal's
+# settings compared before and after every way out.
+set -euo pipefail
+
+bin=$1
+tmp=$(mktemp -d)
+socket="perudan-terminal-test-$$"
+unset TMUX
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+trap 'tm kill-server 2>/dev/null || true; rm -rf "$tmp"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# start WIDTH HEIGHT [ARG...]: a fresh session running perudan in a shell
+# that records `stty -g` before and after, the exit status and the pid.
+start() {
+  local width=$1 height=$2
+  shift 2
+  tm kill-server 2>/dev/null || true
+  rm -f "$tmp/before" "$tmp/after" "$tmp/status" "$tmp/pid" "$tmp/err"
+  {
+    echo 'stty -g >"$1/before"'
+    printf 'env -u COLORTERM TERM=xterm-256color bash -c %q _ "$1/pid" %q --ui=terminal %s 2>"$1/err"\n' \
+      'echo $$ >"$1"; shift; exec "$@"' "$bin" "$(printf '%q ' "$@")"
+    echo 'echo $? >"$1/status"'
+    echo 'stty -g >"$1/after"'
+    echo 'exec sleep 600'
+  } >"$tmp/run.sh"
+  tm new-session -d -s main -x "$width" -y "$height" "bash $tmp/run.sh $tmp"
+}
+
+screen() { tm capture-pane -p -t main; }
+keys() { tm send-keys -t main "$@"; }
+
+# wait_for TEXT: until the screen shows TEXT (10 s at most).
+wait_for() {
+  for _ in $(seq 100); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "screen never showed '$1'"
+  screen >&2
+  return 1
+}
+
+# wait_end NAME STATUS: the program ended with STATUS and gave the terminal
+# back as it found it, cursor shown.
+wait_end() {
+  for _ in $(seq 100); do
+    [[ -s $tmp/status && -s $tmp/after ]] && break
+    sleep 0.1
+  done
+  if [[ ! -s $tmp/status ]]; then
+    fail "$1: still running"
+    return
+  fi
+  [[ $(cat "$tmp/status") == "$2" ]] || fail "$1: exit status $(cat "$tmp/status"), expected $2"
+  cmp -s "$tmp/before" "$tmp/after" || fail "$1: stty -g differs after the run"
+  [[ $(tm display -p -t main '#{cursor_flag}') == 1 ]] || fail "$1: cursor left hidden"
+}
+
+# expect_screen NAME: the whole screen against standard input.
+expect_screen() {
+  screen >"$tmp/screen"
+  if ! diff -u --label expected --label actual - "$tmp/screen" >"$tmp/diff"; then
+    fail "$1: screen differs"
+    cat "$tmp/diff" >&2
+  fi
+}
+
+# expect_text_over NAME KEYS [ARG...]: every character of the headless
+# dump for KEYS stands at the same column of the screen; the blanks of
+# the dump (also the ideographic space) may show graphics.
+expect_text_over() {
+  local name=$1 key_bytes=$2
+  shift 2
+  printf '%b' "$key_bytes" | "$bin" --ui=headless "$@" >"$tmp/dump" 2>/dev/null || true
+  screen >"$tmp/screen"
+  python3 - "$tmp/dump" "$tmp/screen" <<'PY' || fail "$name: text not at its cells"
+import sys, unicodedata
+def columns(line):
+    cells = []
+    for ch in line:
+        cells.append(ch)
+        if unicodedata.east_asian_width(ch) in 'WF':
+            cells.append(None)
+    return cells
+dump = open(sys.argv[1], encoding='utf-8').read().split('\n')[:25]
+shown = open(sys.argv[2], encoding='utf-8').read().split('\n')[:25]
+bad = 0
+for row, (d, s) in enumerate(zip(dump, shown + [''] * 25), 1):
+    dc, sc = columns(d), columns(s)
+    for col, ch in enumerate(dc):
+        if ch is not None and ch not in ' \u3000' and (col >= len(sc) or sc[col] != ch):
+            print(f'row {row} column {col + 1}: expected {ch!r}\n  dump:   {d}\n  screen: {s}', file=sys.stderr)
+            bad = 1
+            break
+sys.exit(bad)
+PY
+}
+
+# --- Title screen: text and the yellow frame at cell resolution; then the
+# default flight, the Result screen, arrows ignored, the farewell.
+start 80 25
+wait_for '何かキーを押して下さい'
+expect_screen 'title screen' <<'SCREEN'
+
+
+
+
+
+                     ▛▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▜
+                     ▌                                        ▐
+                     ▌    ペルダン                            ▐
+                     ▌                                        ▐
+                     ▌                         Version １．０ ▐
+                     ▌                                        ▐
+                     ▌                                        ▐
+                     ▌                                        ▐
+                     ▌                                        ▐
+                     ▌                                        ▐
+                     ▌                                        ▐
+                     ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀
+
+                           何かキーを押して下さい
+
+
+
+
+
+
+SCREEN
+keys Enter
+wait_for 'キーガイド'
+expect_text_over 'Result screen after the default flight' '\r'
+screen >"$tmp/result"
+keys Up Down Left Right F1 F5 PageUp Home BSpace
+sleep 0.5
+screen | cmp -s - "$tmp/result" || fail 'arrow and function keys changed the Result screen'
+[[ -s $tmp/status ]] && fail 'arrow and function keys ended the run'
+keys Escape
+wait_end 'farewell' 0
+expect_screen 'farewell' <<'SCREEN'
+ ご利用ありがとうございました
+
+御感想等のメールをお待ちしてます
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+SCREEN
+# The shell prompt starts on the line below the farewell.
+[[ $(tm display -p -t main '#{cursor_x},#{cursor_y}') == 0,3 ]] ||
+  fail "farewell: cursor at $(tm display -p -t main '#{cursor_x},#{cursor_y}'), expected 0,3"
+
+# --- Ctrl-C at the title screen and during a long flight (continuous
+# High: about 1200 balls at 60 a second).
+start 80 25
+wait_for '何かキーを押して下さい'
+keys C-c
+wait_end 'Ctrl-C at the title screen' 130
+
+start 80 25 user pass
+wait_for 'キーガイド'
+keys -- --------------------
+wait_for '連続 High'
+keys Enter
+sleep 1
+keys C-c
+wait_end 'Ctrl-C during the flight' 130
+screen | grep -qF 'キーガイド' && fail 'Ctrl-C during the flight: the flight had ended'
+
+# --- A run-time fault: the highest point at 1e20 m/s overflows.
+start 80 25 user pass
+wait_for 'キーガイド'
+keys Space
+wait_for '決定'
+keys Enter
+wait_for '↓'
+keys 1e20 Enter
+sleep 0.2
+keys Escape
+wait_for 'キーガイド'
+keys Enter
+wait_end 'overflow fault' 132
+screen | grep -qF 'run-time error M6104: MATH' || fail 'overflow fault: message not on the screen'
+grep -qF 'floating-point error: overflow' "$tmp/err" || fail 'overflow fault: message not on standard error'
+
+# --- Terminating signals.
+for signal in TERM HUP INT QUIT; do
+  start 80 25
+  wait_for '何かキーを押して下さい'
+  kill "-$signal" "$(cat "$tmp/pid")"
+  case $signal in TERM) status=143 ;; HUP) status=129 ;; INT) status=130 ;; QUIT) status=131 ;; esac
+  wait_end "kill -$signal" "$status"
+done
+
+# --- A user ID holding terminal escape sequences shows as harmless text:
+# no red, no new window title.
+start 80 25 $'\e[31mRED\e]0;pwned\a' pw
+wait_for 'キーガイド'
+keys Escape
+wait_end 'user ID with escape sequences' 0
+expect_text_over 'user ID with escape sequences' '\033' $'\e[31mRED\e]0;pwned\a' pw
+tm capture-pane -p -e -t main | grep -q $'\e\\[31m' && fail 'user ID with escape sequences: red text'
+[[ $(tm display -p -t main '#{pane_title}') == pwned ]] && fail 'user ID with escape sequences: set the title'
+
+# --- Too small a terminal: a message and a wait; a resize redraws.
+start 60 20
+wait_for 'perudan needs 80 x 25 or more; this terminal is 60 x 20.'
+tm resize-window -t main -x 80 -y 25
+wait_for '何かキーを押して下さい'
+keys C-c
+wait_end 'too small, then resized' 130
+
+start 60 20
+wait_for 'perudan needs 80 x 25 or more'
+keys C-c
+wait_end 'Ctrl-C while too small' 130
+
+if ((failures > 0)); then
+  echo "$failures failure(s)" >&2
+  exit 1
+fi
+echo "terminal: all checks passed"
