@@ -194,6 +194,21 @@ keys C-c
 wait_end 'Ctrl-C during the flight' 130
 screen | grep -qF 'キーガイド' && fail 'Ctrl-C during the flight: the flight had ended'
 
+# --- Backspace and Delete edit a typed value: 9 9 BS DEL 8 0 is 80.
+start 80 25 user pass
+wait_for 'キーガイド'
+keys Space
+wait_for '決定'
+keys Enter
+wait_for '↓'
+keys 99 BSpace DC 80 Enter
+sleep 0.2
+keys Escape
+wait_for 'キーガイド'
+screen | grep -qF '・初速度    80.000000 ｍ/s' || fail 'Backspace and Delete: the speed is not 80'
+keys Escape
+wait_end 'Backspace and Delete' 0
+
 # --- A run-time fault: the highest point at 1e20 m/s overflows.
 start 80 25 user pass
 wait_for 'キーガイド'
