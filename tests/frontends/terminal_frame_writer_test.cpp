@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
+#include <string_view>
 
 #include "frontends/terminal/frame_composer.h"
 #include "frontends/terminal/frame_writer.h"
@@ -118,8 +118,19 @@ TEST(FrameWriterSafetyTest, TextPlaneBytesNeverReachTheTerminalRaw) {
                      TextCell{static_cast<std::uint8_t>(i), TextAttribute::kHighlight, kind});
   }
   FrameWriter writer(ColourMode::kTrueColour);
-  std::string out = writer.update(compose_frame(machine, CellGrid{}));
-  out = std::regex_replace(out, std::regex("\x1b\\[[0-9;]*[HCJm]"), "");
+  const std::string written = writer.update(compose_frame(machine, CellGrid{}));
+  // What is left without the writer's own sequences, ESC [ digits ; and H C J m.
+  std::string out;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (written.compare(i, 2, "\x1b[") == 0) {
+      const std::size_t end = written.find_first_not_of("0123456789;", i + 2);
+      if (end != std::string::npos && std::string_view("HCJm").find(written[end]) != std::string_view::npos) {
+        i = end;
+        continue;
+      }
+    }
+    out += written[i];
+  }
   for (std::size_t i = 0; i < out.size(); ++i) {
     const unsigned char b = static_cast<unsigned char>(out[i]);
     ASSERT_TRUE(b >= 0x20 && b != 0x7F) << "control byte " << int(b) << " at " << i;
