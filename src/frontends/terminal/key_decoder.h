@@ -19,10 +19,11 @@ class KeyDecoder {
   void feed(std::uint8_t byte, std::string* keys);
 
   // No byte arrived within kEscapeTimeoutMs of the last one: a pending ESC
-  // becomes the ESC key, an unfinished sequence is dropped.
+  // becomes the ESC key, an unfinished sequence is dropped, an unfinished
+  // UTF-8 character becomes the substitute mark.
   void timeout(std::string* keys);
 
-  // True while a byte is held back waiting for what follows it.
+  // True while bytes are held back waiting for what follows them.
   bool waiting() const { return state_ != State::kGround; }
 
  private:
