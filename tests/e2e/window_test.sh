@@ -8,12 +8,15 @@ perudan=$1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Without a display the window cannot open: one line, a non-zero status.
-errors=$(env -u DISPLAY -u WAYLAND_DISPLAY "$perudan" --ui=window </dev/null 2>&1 >/dev/null)
-status=$?
-[ "$status" -ne 0 ] || fail "no display: status 0"
-[ "$(printf '%s\n' "$errors" | wc -l)" -eq 1 ] && [[ $errors == *"cannot open a window"* ]] ||
-  fail "no display: stderr was: $errors"
+# Without a display that answers the window cannot open: one line, a
+# non-zero status.
+for display in "" ":9999"; do
+  errors=$(env -u WAYLAND_DISPLAY DISPLAY="$display" "$perudan" --ui=window </dev/null 2>&1 >/dev/null)
+  status=$?
+  [ "$status" -ne 0 ] || fail "DISPLAY='$display': status 0"
+  [ "$(printf '%s\n' "$errors" | wc -l)" -eq 1 ] && [[ $errors == "perudan: cannot open a window"* ]] ||
+    fail "DISPLAY='$display': stderr was: $errors"
+done
 
 for tool in Xvfb xdotool xwd python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit "$failures"; }

@@ -52,6 +52,28 @@ DirtyRect changed_area(const Machine& machine) {
   return area;
 }
 
+bool is_set(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// SDL's video drivers for the displays the environment names, in SDL's
+// own order of preference.
+std::string display_drivers() {
+  std::string drivers;
+  if (is_set("DISPLAY")) drivers = "x11";
+  if (is_set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
+// "DISPLAY=:0", for messages.
+std::string display_names() {
+  std::string names;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (is_set(name)) names += (names.empty() ? "" : ", ") + std::string(name) + "=" + std::getenv(name);
+  return names;
+}
+
 class WindowFrontend final : public Frontend {
  public:
   explicit WindowFrontend(const FrontendOptions& options) : options_(options) {}
@@ -64,7 +86,13 @@ class WindowFrontend final : public Frontend {
     // desktop compositor stays on for an ordinary window.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(error);
+    // Only the display the environment names: when it does not answer, SDL
+    // would go on to drivers that show nothing. SDL_VIDEODRIVER still wins.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, display_drivers().c_str());
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      *error = "perudan: cannot open a window: no display answers at " + display_names() + " (" + SDL_GetError() + ")";
+      return false;
+    }
     sdl_started_ = true;
     int scale = options_.scale;
     if (scale <= 0) {
@@ -139,7 +167,7 @@ class WindowFrontend final : public Frontend {
 
  private:
   bool fail(std::string* error) {
-    *error = std::string("cannot open a window: ") + SDL_GetError();
+    *error = std::string("perudan: cannot open a window: ") + SDL_GetError();
     close();
     return false;
   }
@@ -244,17 +272,11 @@ class WindowFrontend final : public Frontend {
 
 }  // namespace
 
-bool window_display_available() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return true;
-  }
-  return false;
-}
+bool window_display_available() { return !display_drivers().empty(); }
 
 std::unique_ptr<Frontend> make_window_frontend(const FrontendOptions& options, std::string* error) {
   if (!window_display_available()) {
-    *error = "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    *error = "perudan: cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return nullptr;
   }
   auto frontend = std::make_unique<WindowFrontend>(options);
