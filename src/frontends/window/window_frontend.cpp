@@ -149,7 +149,6 @@ class WindowFrontend final : public Frontend {
       return;
     }
     balls_in_frame_ = 0;
-    present(machine);
     const Clock::time_point now = Clock::now();
     // After a pause (a key wait, a slow machine) the next frame is one
     // period from now, not a burst to catch up.
@@ -204,7 +203,8 @@ class WindowFrontend final : public Frontend {
     while (SDL_PollEvent(&event)) handle(event, machine);
   }
 
-  // Handles events as they come until `deadline`, sleeping in between.
+  // Shows the screen and handles events as they come until `deadline`,
+  // sleeping in between.
   void handle_until(Clock::time_point deadline, Machine& machine) {
     for (;;) {
       handle_pending(machine);
