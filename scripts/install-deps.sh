@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libpng-dev libsdl2-dev libchafa-dev unifont
   tmux xvfb xdotool x11-apps python3
   clang libclang-rt-14-dev
+  time valgrind
 )
 
 missing=()
