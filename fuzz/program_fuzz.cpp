@@ -1,10 +1,12 @@
 // The whole program driven by a key stream, as the headless front-end
 // drives it. It ends by the farewell, at the end of the keys, on a break
 // or with one of the floating-point faults (with its message), never
-// otherwise, and leaves the machine model in shape.
+// otherwise; no flight outlasts its time limit; and the machine model is
+// left in shape.
 //
 // Input: the first byte picks the command line (odd: user ID and
 // password, no title screen); the rest are the keys.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +23,32 @@
 namespace {
 
 using perudan::fuzz::check;
+using perudan::platform::Machine;
+
+// The longest flight: 100 s of flight time at the Slow interval of 0.003 s.
+constexpr int kMaxBallsPerFlight = 33'400;
+// Balls per input before the run is ended as if the keys had run out, so
+// that a stream of many Slow flights stays within libFuzzer's timeout.
+constexpr int kBallBudget = 40'000;
+
+// A flight reads no keys, so the balls drawn while the key queue keeps
+// its length are one flight.
+class BudgetHost : public perudan::test_support::ScriptedHost {
+ public:
+  using ScriptedHost::ScriptedHost;
+
+  void frame_done(Machine& machine) override {
+    ScriptedHost::frame_done(machine);
+    if (machine.keys.size() != keys_at_last_ball_) balls_in_flight_ = 0;
+    keys_at_last_ball_ = machine.keys.size();
+    check(++balls_in_flight_ <= kMaxBallsPerFlight, "a flight ends by its 100 s time limit");
+    if (frames > kBallBudget) perudan::platform::end_run(0);
+  }
+
+ private:
+  std::size_t keys_at_last_ball_ = SIZE_MAX;
+  int balls_in_flight_ = 0;
+};
 
 // The fault statuses and the code each one's message names.
 bool fault_message_matches(int status, const std::string& message) {
@@ -36,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char name[] = "perudan", user[] = "user", password[] = "****";
   char* argv[] = {name, user, password, nullptr};
 
-  auto machine = std::make_unique<perudan::platform::Machine>();
-  perudan::test_support::ScriptedHost host(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+  auto machine = std::make_unique<Machine>();
+  BudgetHost host(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
   int status = 0;
   std::string message;
   {

@@ -33,7 +33,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fuzz() {
   local target=$1 seconds=$2 corpus=$3 findings=$4
   mkdir -p "$corpus" "$findings"
-  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
     -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$target"
 }
 
