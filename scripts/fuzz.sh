@@ -38,9 +38,13 @@ fuzz() {
 }
 
 if [ $# -gt 0 ]; then
-  fuzz "$1" "${2:-300}" "$build/corpus/$1" "$build/findings/$1"
-  echo "A finding is kept as a regression seed: fix it, then copy it to fuzz/corpus/$1/."
-  exit 0
+  status=0
+  fuzz "$1" "${2:-300}" "$build/corpus/$1" "$build/findings/$1" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "Finding in $build/findings/$1/: replay it with $build/fuzz/fuzz_$1 FILE;" \
+      "once fixed, copy it to fuzz/corpus/$1/ as a regression seed." >&2
+  fi
+  exit "$status"
 fi
 
 passed=0 failed=0
