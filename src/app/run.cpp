@@ -22,6 +22,7 @@
 #include "platform/screen_image.h"
 #include "simulation/stages.h"
 #if PERUDAN_HAVE_WINDOW
+#include "app/window_loader.h"
 #include "frontends/window/window_frontend.h"
 #endif
 
@@ -42,7 +43,7 @@ std::unique_ptr<frontends::Frontend> open_frontend(UiChoice ui, const frontends:
       return frontends::make_headless_frontend();
     case UiChoice::kWindow:
 #if PERUDAN_HAVE_WINDOW
-      return frontends::make_window_frontend(options, error);
+      return load_window_frontend(options, error);
 #else
       *error = "perudan: this build has no window front-end";
       return nullptr;
@@ -57,7 +58,7 @@ std::unique_ptr<frontends::Frontend> open_frontend(UiChoice ui, const frontends:
   std::string ignored;
 #if PERUDAN_HAVE_WINDOW
   if (frontends::window_display_available())
-    if (auto window = frontends::make_window_frontend(options, &ignored)) return window;
+    if (auto window = load_window_frontend(options, &ignored)) return window;
 #endif
   if (auto terminal = open_frontend(UiChoice::kTerminal, options, &ignored)) return terminal;
   return frontends::make_headless_frontend();

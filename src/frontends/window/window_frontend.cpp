@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
+#include "frontends/window/window_display.h"
 #include "frontends/window/window_fit.h"
 #include "frontends/window/window_keys.h"
 #include "platform/run_end.h"
@@ -50,28 +50,6 @@ DirtyRect changed_area(const Machine& machine) {
     }
   }
   return area;
-}
-
-bool is_set(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
-
-// SDL's video drivers for the displays the environment names, in SDL's
-// own order of preference.
-std::string display_drivers() {
-  std::string drivers;
-  if (is_set("DISPLAY")) drivers = "x11";
-  if (is_set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
-  return drivers;
-}
-
-// "DISPLAY=:0", for messages.
-std::string display_names() {
-  std::string names;
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-    if (is_set(name)) names += (names.empty() ? "" : ", ") + std::string(name) + "=" + std::getenv(name);
-  return names;
 }
 
 class WindowFrontend final : public Frontend {
@@ -271,8 +249,6 @@ class WindowFrontend final : public Frontend {
 };
 
 }  // namespace
-
-bool window_display_available() { return !display_drivers().empty(); }
 
 std::unique_ptr<Frontend> make_window_frontend(const FrontendOptions& options, std::string* error) {
   if (!window_display_available()) {

@@ -1,0 +1,34 @@
+#include "frontends/window/window_display.h"
+
+#include <cstdlib>
+
+#include "frontends/window/window_frontend.h"
+
+namespace perudan::frontends {
+
+namespace {
+
+bool is_set(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+}  // namespace
+
+std::string display_drivers() {
+  std::string drivers;
+  if (is_set("DISPLAY")) drivers = "x11";
+  if (is_set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
+std::string display_names() {
+  std::string names;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (is_set(name)) names += (names.empty() ? "" : ", ") + std::string(name) + "=" + std::getenv(name);
+  return names;
+}
+
+bool window_display_available() { return !display_drivers().empty(); }
+
+}  // namespace perudan::frontends
