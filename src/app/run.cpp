@@ -11,18 +11,17 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/frontend_loader.h"
 #include "app/options.h"
 #include "app/usage.h"
 #include "frontends/common/png_writer.h"
 #include "frontends/headless/headless_frontend.h"
-#include "frontends/terminal/terminal_frontend.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/run_end.h"
 #include "platform/screen_image.h"
 #include "simulation/stages.h"
 #if PERUDAN_HAVE_WINDOW
-#include "app/window_loader.h"
 #include "frontends/window/window_frontend.h"
 #endif
 
@@ -43,13 +42,13 @@ std::unique_ptr<frontends::Frontend> open_frontend(UiChoice ui, const frontends:
       return frontends::make_headless_frontend();
     case UiChoice::kWindow:
 #if PERUDAN_HAVE_WINDOW
-      return load_window_frontend(options, error);
+      return load_frontend(frontends::kWindowModule, options, error);
 #else
       *error = "perudan: this build has no window front-end";
       return nullptr;
 #endif
     case UiChoice::kTerminal:
-      return frontends::make_terminal_frontend(options, error);
+      return load_frontend(frontends::kTerminalModule, options, error);
     case UiChoice::kAuto:
       break;
   }
@@ -58,7 +57,7 @@ std::unique_ptr<frontends::Frontend> open_frontend(UiChoice ui, const frontends:
   std::string ignored;
 #if PERUDAN_HAVE_WINDOW
   if (frontends::window_display_available())
-    if (auto window = load_window_frontend(options, &ignored)) return window;
+    if (auto window = load_frontend(frontends::kWindowModule, options, &ignored)) return window;
 #endif
   if (auto terminal = open_frontend(UiChoice::kTerminal, options, &ignored)) return terminal;
   return frontends::make_headless_frontend();
