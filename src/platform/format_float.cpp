@@ -1,8 +1,7 @@
 #include "platform/format_float.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace perudan::platform {
 
@@ -18,15 +17,20 @@ std::string format_f(double value) {
   const bool negative = value < 0;
   if (std::isinf(value)) return negative ? "-inf" : "inf";
 
-  // "d.ddddddddddddddde+X": the C library's %e is correctly rounded on the
-  // exact binary value; only the later rounding to six decimals differs
-  // from its %f.
+  // "d.ddddddddddddddde+X": scientific to_chars is correctly rounded on the
+  // exact binary value, as %e is; only the later rounding to six decimals
+  // differs from %f.
   char scientific[32];
-  std::snprintf(scientific, sizeof scientific, "%.*e", kSignificantDigits - 1, std::fabs(value));
+  const auto written =
+      std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value), std::chars_format::scientific,
+                    kSignificantDigits - 1)
+          .ptr;
   char digits[kSignificantDigits];
   digits[0] = scientific[0];
   for (int i = 1; i < kSignificantDigits; ++i) digits[i] = scientific[i + 1];
-  const int exponent = std::atoi(scientific + kSignificantDigits + 2);
+  int exponent = 0;
+  std::from_chars(scientific + kSignificantDigits + 2 + (scientific[kSignificantDigits + 2] == '+'), written,
+                  exponent);
 
   // Digit of weight 10^power; beyond the 16 significant ones it is 0.
   const auto digit = [&](int power) {
@@ -34,23 +38,31 @@ std::string format_f(double value) {
     return index >= 0 && index < kSignificantDigits ? digits[index] : '0';
   };
 
-  // The integer part and six decimals as one string of digits, then half
-  // away from zero on the seventh decimal, carrying to the left.
+  // Sign, the integer part, the point and six decimals; the digits are
+  // rounded half away from zero on the seventh decimal, carrying to the
+  // left, with room kept in front for a carry out of the top digit and the
+  // sign. A double has at most 309 integer digits.
   const int top_power = exponent > 0 ? exponent : 0;
-  std::string number;
-  number.reserve(top_power + kDecimals + 3);
-  for (int power = top_power; power >= -kDecimals; --power) number += digit(power);
+  char number[2 + 309 + 1 + kDecimals];
+  char* const first_digit = number + 2;
+  char* out = first_digit;
+  for (int power = top_power; power >= 0; --power) *out++ = digit(power);
+  *out++ = '.';
+  for (int power = -1; power >= -kDecimals; --power) *out++ = digit(power);
+  char* start = first_digit;
   if (digit(-kDecimals - 1) >= '5') {
-    std::size_t i = number.size();
-    while (i > 0 && number[i - 1] == '9') number[--i] = '0';
-    if (i == 0)
-      number.insert(number.begin(), '1');
+    char* p = out;
+    while (p > first_digit && (p[-1] == '9' || p[-1] == '.')) {
+      if (p[-1] == '9') p[-1] = '0';
+      --p;
+    }
+    if (p == first_digit)
+      *--start = '1';
     else
-      ++number[i - 1];
+      ++p[-1];
   }
-  number.insert(number.end() - kDecimals, '.');
-  if (negative) number.insert(number.begin(), '-');
-  return number;
+  if (negative) *--start = '-';
+  return std::string(start, out);
 }
 
 }  // namespace perudan::platform

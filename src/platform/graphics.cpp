@@ -87,9 +87,7 @@ std::int16_t _setvideomode(std::int16_t /*mode*/) {
 
 void _clearscreen(std::int16_t area) {
   Machine& m = machine();
-  if (area != _GWINDOW)
-    for (int y = 0; y < kScreenHeight; ++y)
-      for (int x = 0; x < kScreenWidth; ++x) m.set_pixel(x, y, 0);
+  if (area != _GWINDOW) m.fill_pixels(0);
   clear_text_plane(m);
 }
 

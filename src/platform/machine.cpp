@@ -1,34 +1,25 @@
 #include "platform/machine.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace perudan::platform {
 
-void DirtyRect::add(int x, int y) {
-  x0 = std::min(x0, x);
-  y0 = std::min(y0, y);
-  x1 = std::max(x1, x);
-  y1 = std::max(y1, y);
-}
-
 void DirtyRect::add_all() { *this = DirtyRect{0, 0, kScreenWidth - 1, kScreenHeight - 1}; }
 
-void Machine::set_pixel(int x, int y, std::uint8_t colour_index) {
-  assert(x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight && "pixel off the plane");
-  std::uint8_t& p = pixel(x, y);
-  if (p == colour_index) return;
-  p = colour_index;
-  dirty_pixels.add(x, y);
-}
-
-void Machine::set_cell(int row, int column, TextCell value) {
-  assert(row >= 0 && row < kTextRows && column >= 0 && column < kTextColumns && "cell off the plane");
-  TextCell& c = cell(row, column);
-  if (c == value) return;
-  c = value;
-  dirty_cells[row * kTextColumns + column] = true;
-  any_dirty_cell = true;
+void Machine::fill_pixels(std::uint8_t colour_index) {
+  std::array<std::uint8_t, kScreenWidth> filled_row;
+  filled_row.fill(colour_index);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    std::uint8_t* const row = &pixel(0, y);
+    if (std::equal(filled_row.begin(), filled_row.end(), row)) continue;
+    // The row differs somewhere, so both searches stop on it.
+    int first = 0, last = kScreenWidth - 1;
+    while (row[first] == colour_index) ++first;
+    while (row[last] == colour_index) --last;
+    dirty_pixels.add(first, y);
+    dirty_pixels.add(last, y);
+    std::copy(filled_row.begin(), filled_row.end(), row);
+  }
 }
 
 void Machine::mark_all_dirty() {

@@ -4,7 +4,9 @@
 // feed its key queue, the services change it.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -36,7 +38,12 @@ struct TextCell {
 struct DirtyRect {
   int x0 = kScreenWidth, y0 = kScreenHeight, x1 = -1, y1 = -1;
   bool empty() const { return x0 > x1 || y0 > y1; }
-  void add(int x, int y);
+  void add(int x, int y) {
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+  }
   void add_all();
   friend bool operator==(const DirtyRect&, const DirtyRect&) = default;
 };
@@ -74,9 +81,26 @@ struct Machine {
   TextCell& cell(int row, int column) { return cells[row * kTextColumns + column]; }
   const TextCell& cell(int row, int column) const { return cells[row * kTextColumns + column]; }
 
-  // Every change goes through these two so that dirty tracking is exact.
-  void set_pixel(int x, int y, std::uint8_t colour_index);  // on-plane only
-  void set_cell(int row, int column, TextCell value);
+  // Every change goes through these so that dirty tracking is exact. Inline:
+  // the readout and the balls call them for every cell and pixel.
+  void set_pixel(int x, int y, std::uint8_t colour_index) {  // on-plane only
+    assert(x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight && "pixel off the plane");
+    std::uint8_t& p = pixel(x, y);
+    if (p == colour_index) return;
+    p = colour_index;
+    dirty_pixels.add(x, y);
+  }
+  void set_cell(int row, int column, TextCell value) {
+    assert(row >= 0 && row < kTextRows && column >= 0 && column < kTextColumns && "cell off the plane");
+    TextCell& c = cell(row, column);
+    if (c == value) return;
+    c = value;
+    dirty_cells[row * kTextColumns + column] = true;
+    any_dirty_cell = true;
+  }
+  // Every pixel to one colour; the same dirty rectangle as setting them one
+  // by one, found a row at a time.
+  void fill_pixels(std::uint8_t colour_index);
   void mark_all_dirty();
   void clear_dirty();
 
