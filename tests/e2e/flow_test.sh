@@ -3,37 +3,8 @@
 # on, the title screen (text and frame), both farewells, and breaks.
 set -euo pipefail
 
-bin=$1
-here=$(cd "$(dirname "$0")" && pwd)
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# run KEYS [ARG...]: KEYS as printf %b escapes on standard input; the dump
-# lands in $tmp/out, the exit status in $status.
-run() {
-  local keys=$1
-  shift
-  status=0
-  printf '%b' "$keys" | "$bin" --ui=headless "$@" >"$tmp/out" 2>"$tmp/err" || status=$?
-}
-
-# expect_screen NAME: the dump against the text on standard input.
-expect_screen() {
-  if ! diff -u --label expected --label actual - "$tmp/out" >"$tmp/diff"; then
-    fail "$1: screen differs"
-    cat "$tmp/diff" >&2
-  fi
-}
-
-expect_status() {
-  [[ $status == "$2" ]] || fail "$1: exit status $status, expected $2"
-}
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
 
 # The stage whose screen the dump shows (the Plot never waits for a key).
 stage_of() {
@@ -119,7 +90,7 @@ expect_screen title <<'SCREEN'
 
 
 SCREEN
-frame=$(python3 "$here/png_summary.py" "$tmp/title.png")
+frame=$(png_summary "$tmp/title.png")
 # 331 x 181 pixels, every one of the 1020 on the outline.
 [[ $frame == 'ffff00 1020 170 80 500 260 outline 1020' ]] || fail "title frame: $frame"
 
@@ -153,7 +124,7 @@ expect_screen 'plain farewell' <<'SCREEN'
 
 
 SCREEN
-drawn=$(python3 "$here/png_summary.py" "$tmp/farewell.png")
+drawn=$(png_summary "$tmp/farewell.png")
 [[ -z $drawn ]] || fail "farewell graphics not cleared: $drawn"
 
 # Two-argument farewell: one asterisk per password character.
@@ -231,8 +202,4 @@ for row in "${breaks[@]}"; do
   [[ $got == "$want" ]] || fail "break '$keys': ends on $got, expected $want"
 done
 
-if ((failures > 0)); then
-  echo "$failures failure(s)" >&2
-  exit 1
-fi
-echo "flow: all passed"
+e2e_finish flow

@@ -2,29 +2,8 @@
 # Drives the real binary headless: keys on standard input, the text plane
 # on standard output, the graphics plane as a PNG. $1 is the binary.
 set -uo pipefail
-perudan=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# run KEYS ARGS...: sets status, out and err.
-run() {
-  local keys=$1
-  shift
-  printf '%b' "$keys" | "$perudan" "$@" >"$work/out" 2>"$work/err"
-  status=$?
-  out=$(cat "$work/out")
-  err=$(cat "$work/err")
-}
-
-expect_eq() {  # WHAT EXPECTED ACTUAL
-  [ "$2" == "$3" ] || fail "$1: expected [$2], got [$3]"
-}
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
 
 # The 25 text rows from "ROW:TEXT" lines; unnamed rows are blank.
 screen() {
@@ -40,34 +19,11 @@ screen() {
 # the graphics allowed inside the text cells of CELLS (row,col,count;...).
 check_png() {  # WHAT FILE FRAME CELLS
   python3 - "$2" "$3" "$4" <<'PY' || fail "$1"
-import struct, sys, zlib
+import sys
+from png_summary import read_png
 path, frame, cells = sys.argv[1], sys.argv[2], sys.argv[3]
-data = open(path, "rb").read()
-assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-pos, idat, header = 8, b"", None
-while pos < len(data):
-    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + length]
-    if kind == b"IHDR": header = struct.unpack(">IIBBBBB", body)
-    if kind == b"IDAT": idat += body
-    pos += 12 + length
-width, height, depth, colour, _, _, interlace = header
-assert (width, height, depth, colour, interlace) == (640, 400, 8, 2, 0), header
-raw, stride, rows, prev = zlib.decompress(idat), 640 * 3, [], bytearray(640 * 3)
-for y in range(400):
-    kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-    for i in range(stride):
-        a = line[i - 3] if i >= 3 else 0
-        b, c = prev[i], prev[i - 3] if i >= 3 else 0
-        if kind == 1: line[i] = (line[i] + a) & 255
-        elif kind == 2: line[i] = (line[i] + b) & 255
-        elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif kind == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.append(line)
-    prev = line
+width, height, rows = read_png(path)
+assert (width, height) == (640, 400), (width, height)
 free = set()
 for cell in filter(None, cells.split(";")):
     row, col, count = map(int, cell.split(","))
@@ -89,16 +45,16 @@ PY
 }
 
 # --- the launcher's own answers -------------------------------------------
-run "" --version
+invoke "" --version
 expect_eq "--version" "0|perudan 1.0.0|" "$status|$out|$err"
-run "" --help
+invoke "" --help
 expect_eq "--help status" 0 "$status"
 [[ $out == "Usage: perudan [OPTIONS] [--] [USER_ID PASSWORD]"* ]] || fail "--help text: $out"
 
 # Bad command lines: one line, a hint, status 2, and no run.
 while IFS='|' read -r args message; do
   # shellcheck disable=SC2086  # the table's words split on purpose
-  run "" $args
+  invoke "" $args
   expect_eq "$args" "2||perudan: $message
 Try 'perudan --help'." "$status|$out|$err"
 done <<'TABLE'
@@ -110,49 +66,49 @@ TABLE
 
 # An unwritable output file is reported before the program starts.
 for option in --screenshot --graphics-png; do
-  run "" "$option=$work/missing/x.png"
-  expect_eq "$option unwritable" "1||perudan: cannot open '$work/missing/x.png' for writing: No such file or directory" \
+  invoke "" "$option=$tmp/missing/x.png"
+  expect_eq "$option unwritable" "1||perudan: cannot open '$tmp/missing/x.png' for writing: No such file or directory" \
     "$status|$out|$err"
 done
 
 # --- the program ----------------------------------------------------------
 # Input ends at the title screen: the dump shows it, the graphics plane
 # holds the yellow frame, the screenshot adds the texts over it.
-run "" --ui=headless "--graphics-png=$work/title.png" "--screenshot=$work/shot.png"
+run "" "--graphics-png=$tmp/title.png" "--screenshot=$tmp/shot.png"
 expect_eq "title status" 0 "$status"
 expect_eq "title stderr" "" "$err"
-expect_eq "title dump lines" 25 "$(wc -l <"$work/out")"
+expect_eq "title dump lines" 25 "$(wc -l <"$tmp/out")"
 expect_eq "title screen" "$(screen \
   "8:                          ペルダン" \
   "10:                                               Version １．０" \
   "19:                           何かキーを押して下さい")" "$out"
-check_png "title graphics plane" "$work/title.png" "170,80,500,260" ""
-check_png "title screenshot" "$work/shot.png" "170,80,500,260" "8,27,8;10,48,14;19,28,22"
+check_png "title graphics plane" "$tmp/title.png" "170,80,500,260" ""
+check_png "title screenshot" "$tmp/shot.png" "170,80,500,260" "8,27,8;10,48,14;19,28,22"
 
 # Any key leaves the title; the flight runs; ESC at the Result screen
 # gives the plain farewell, on a cleared graphics plane.
-run 'x\033' "--graphics-png=$work/farewell.png"
+invoke 'x\033' "--graphics-png=$tmp/farewell.png"
 expect_eq "plain farewell" "0|$(screen \
   "1: ご利用ありがとうございました" \
   "3:御感想等のメールをお待ちしてます")" "$status|$out"
-check_png "farewell graphics plane" "$work/farewell.png" "" ""
+check_png "farewell graphics plane" "$tmp/farewell.png" "" ""
 
 # Two arguments: no title; the farewell names the user and masks the
 # password one asterisk per character. Options may stand between them.
-run '\033' ユーザ --pace=0 パスワード
+invoke '\033' ユーザ --pace=0 パスワード
 expect_eq "two-argument farewell" "0|$(screen \
   "1: あなたの User ID は ユーザ 、 Passwordは *****です" \
   "2:ご利用ありがとうございました。")" "$status|$out"
-run '\033' -- --user ''
+invoke '\033' -- --user ''
 expect_eq "empty password" "0|$(screen \
   "1: あなたの User ID は --user 、 Passwordは です" \
   "2:ご利用ありがとうございました。")" "$status|$out"
 
 # The password leaves the visible command line while the program waits.
-mkfifo "$work/keys"
-"$perudan" --ui=headless alice s3cr3t-pw <"$work/keys" >"$work/out" 2>&1 &
+mkfifo "$tmp/keys"
+"$bin" --ui=headless alice s3cr3t-pw <"$tmp/keys" >"$tmp/out" 2>&1 &
 pid=$!
-exec 3>"$work/keys"
+exec 3>"$tmp/keys"
 erased=no
 for ((i = 0; i < 100; i++)); do
   kill -0 "$pid" 2>/dev/null || break
@@ -164,7 +120,6 @@ expect_eq "password erased from /proc/$pid/cmdline [$cmdline]" yes "$erased"
 exec 3>&-
 wait "$pid"
 expect_eq "status at end of input" 0 "$?"
-grep -q s3cr3t-pw "$work/out" && fail "password on the screen"
+grep -q s3cr3t-pw "$tmp/out" && fail "password on the screen"
 
-[ "$failures" -eq 0 ] && echo "all headless checks passed"
-exit $((failures > 0))
+e2e_finish headless

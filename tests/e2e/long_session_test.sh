@@ -5,12 +5,8 @@
 # a hang, a sanitizer report or a missing screen dump.
 set -uo pipefail
 
-perudan=$1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
 
 # keys.py SEED COUNT BREAKS: a key to leave the title screen, then COUNT
 # keys; BREAKS says whether Ctrl-C (3) is among them. ESC comes mostly
@@ -33,10 +29,10 @@ PY
 
 farewell=$(printf '\xe3\x81\x94\xe5\x88\xa9\xe7\x94\xa8')  # "ご利用", the start of both farewells
 reached_end=0
-run() {
+session() {  # SEED COUNT BREAKS
   local seed=$1 count=$2 breaks=$3
   python3 "$tmp/keys.py" "$seed" "$count" "$breaks" >"$tmp/keys"
-  timeout 120 "$perudan" --ui=headless <"$tmp/keys" >"$tmp/out" 2>"$tmp/err"
+  timeout 120 "$bin" --ui=headless <"$tmp/keys" >"$tmp/out" 2>"$tmp/err"
   local status=$? what
   case $status in
     0) if grep -q "$farewell" "$tmp/out"; then what="farewell"; else what="end of keys"; reached_end=$((reached_end + 1)); fi ;;
@@ -52,10 +48,9 @@ run() {
   fi
 }
 
-for seed in 1 2 3 4 5 6; do run "$seed" 20000 0; done
-run 7 20000 1
+for seed in 1 2 3 4 5 6; do session "$seed" 20000 0; done
+session 7 20000 1
 # The streams must really make long sessions, not all end at an early ESC.
 [ "$reached_end" -gt 0 ] || fail "every session ended before the end of its keys"
 
-[ "$failures" -eq 0 ] && echo "long sessions: all passed"
-exit "$failures"
+e2e_finish 'long sessions'

@@ -3,52 +3,15 @@
 # stdout, the graphics plane as a PNG. Ball boxes and pixel counts come from
 # an independent exact-rational emulation of the flight.
 set -euo pipefail
-binary=${1:?usage: plot_test.sh PATH_TO_PERUDAN}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
 
-exec python3 - "$binary" "$work" <<'PY'
-import struct, subprocess, sys, zlib
+python3 - "$bin" "$tmp" <<'PY' || fail "the flights marked FAIL above"
+import subprocess, sys
+from png_summary import read_png
 
 binary, work = sys.argv[1], sys.argv[2]
-GREEN = (0x00, 0xFF, 0x00)
-
-def read_png(path):
-    data = open(path, 'rb').read()
-    assert data[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
-    pos, idat, palette = 8, b'', None
-    while pos < len(data):
-        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b'IHDR':
-            width, height, depth, colour_type = struct.unpack('>IIBB', body[:10])
-        elif kind == b'PLTE':
-            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
-        elif kind == b'IDAT':
-            idat += body
-        pos += 12 + length
-    assert depth == 8 and colour_type in (2, 3, 6), (depth, colour_type)
-    channels = {2: 3, 3: 1, 6: 4}[colour_type]
-    raw, stride = zlib.decompress(idat), width * channels
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b, c = previous[i], previous[i - channels] if i >= channels else 0
-            predictor = [0, a, b, (a + b) // 2, None][kind]
-            if kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                predictor = a if pa <= pb and pa <= pc else b if pb <= pc else c
-            line[i] = (line[i] + predictor) & 0xFF
-        rows.append(bytes(line))
-        previous = line
-    def pixel(x, y):
-        if colour_type == 3:
-            return palette[rows[y][x]]
-        return tuple(rows[y][x * channels:x * channels + 3])
-    return width, height, pixel
+GREEN = b'\x00\xff\x00'
 
 def disc(x, y):
     """The 21-pixel ball of the 5 x 5 box with top-left corner (x, y)."""
@@ -115,8 +78,8 @@ for name, keys, status, rows, stderr, green, discs in CASES:
     for row, text in rows.items():
         if row <= len(screen) and screen[row - 1] != text:
             problems.append('row %d %r, expected %r' % (row, screen[row - 1], text))
-    width, height, pixel = read_png(png)
-    lit = {(x, y) for y in range(height) for x in range(width) if pixel(x, y) == GREEN}
+    width, height, lines = read_png(png)
+    lit = {(x, y) for y in range(height) for x in range(width) if lines[y][3 * x:3 * x + 3] == GREEN}
     if len(lit) != green:
         problems.append('%d green pixels, expected %d' % (len(lit), green))
     for corner in discs:
@@ -126,3 +89,5 @@ for name, keys, status, rows, stderr, green, discs in CASES:
     failures += bool(problems)
 sys.exit(1 if failures else 0)
 PY
+
+e2e_finish plot

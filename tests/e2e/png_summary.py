@@ -6,6 +6,8 @@ For each colour other than black, in colour order: its hex value, its
 pixel count, the bounding box x0 y0 x1 y1 and how many of its pixels lie
 on that box's outline. Then, for each ROW asked for, the row as runs
 "x0-x1:colour" of one colour each.
+
+The other scripts import read_png from here.
 """
 import struct
 import sys
@@ -13,6 +15,7 @@ import zlib
 
 
 def read_png(path):
+    """(width, height, rows): each row 3 bytes a pixel, red first."""
     with open(path, 'rb') as f:
         data = f.read()
     if data[:8] != b'\x89PNG\r\n\x1a\n':
@@ -48,13 +51,14 @@ def read_png(path):
                 p = left + up - up_left
                 pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
                 line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else up_left)) & 255
-        rows.append([line[i:i + 3].hex() for i in range(0, stride, 3)])
+        rows.append(bytes(line))
         previous = line
-    return rows
+    return width, height, rows
 
 
 def main():
-    rows = read_png(sys.argv[1])
+    _, _, raw_rows = read_png(sys.argv[1])
+    rows = [[row[i:i + 3].hex() for i in range(0, len(row), 3)] for row in raw_rows]
     by_colour = {}
     for y, row in enumerate(rows):
         for x, colour in enumerate(row):
@@ -76,4 +80,5 @@ def main():
         print(f'row {y}', ' '.join(runs))
 
 
-main()
+if __name__ == '__main__':
+    main()

@@ -4,28 +4,12 @@
 # keys it ignores.
 set -euo pipefail
 
-bin=$1
-here=$(cd "$(dirname "$0")" && pwd)
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# run KEYS [OPTION...]: KEYS as printf %b escapes on standard input; the
-# dump lands in $tmp/out.
-run() {
-  local keys=$1
-  shift
-  printf '%b' "$keys" | "$bin" --ui=headless "$@" >"$tmp/out"
-}
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
 
 # Any key leaves the title screen; the default flight follows.
-run 'x' --graphics-png="$tmp/result.png"
-if ! diff -u --label expected --label actual - "$tmp/out" >"$tmp/diff" <<'SCREEN'; then
+run_ok 'x' --graphics-png="$tmp/result.png"
+expect_screen 'Result screen after the default flight' <<'SCREEN'
 
 
                                        現在位置    　横方向  234.999985 m
@@ -52,21 +36,17 @@ if ! diff -u --label expected --label actual - "$tmp/out" >"$tmp/diff" <<'SCREEN
          ・描写間隔  0.200000 s/回               ・終了････････｢ESP｣キー
               (Up･･｢+｣Key Down･･｢-｣Key)
 SCREEN
-  fail "Result screen after the default flight differs"
-  cat "$tmp/diff" >&2
-fi
-separator=$(python3 "$here/png_summary.py" "$tmp/result.png" 315)
+separator=$(png_summary "$tmp/result.png" 315)
 [[ $separator == *$'\nrow 315 0-639:ffffff' ]] || fail "separator at row 315: ${separator##*$'\n'}"
 
 # Keys no table lists change nothing, on either plane.
 cp "$tmp/out" "$tmp/untouched"
-run 'xqZ5\t\010' --graphics-png="$tmp/ignored.png"
+run_ok 'xqZ5\t\010' --graphics-png="$tmp/ignored.png"
 cmp -s "$tmp/out" "$tmp/untouched" || fail "an ignored key changed the text plane"
 cmp -s "$tmp/ignored.png" "$tmp/result.png" || fail "an ignored key changed the graphics plane"
 
-# interval KEYS: the drawing-interval line (row 24 up to the key guide).
+# The drawing-interval line of the dump (row 24 up to the key guide).
 interval() {
-  run "x$1"
   local line
   line=$(sed -n 24p "$tmp/out")
   line=${line%%・終了*}
@@ -74,8 +54,9 @@ interval() {
 }
 
 expect_interval() {
+  run_ok "x$1"
   local got
-  got=$(interval "$1")
+  got=$(interval)
   [[ $got == "         ・描写間隔  $2" ]] || fail "keys '$1': '$got', expected '$2'"
 }
 
@@ -105,8 +86,4 @@ many=$(printf '+%.0s' {1..500})
 expect_interval "$many" '5.000000 s/回'
 expect_interval "$many-" '4.990000 s/回'
 
-if ((failures > 0)); then
-  echo "$failures failure(s)" >&2
-  exit 1
-fi
-echo "result screen: all passed"
+e2e_finish 'result screen'

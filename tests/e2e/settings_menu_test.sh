@@ -4,44 +4,16 @@
 # the Result screen and the next Plot.
 set -euo pipefail
 
-bin=$1
-here=$(cd "$(dirname "$0")" && pwd)
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# run KEYS [OPTION...]: KEYS as printf %b escapes on standard input (the
-# first key leaves the title screen); the dump lands in $tmp/out.
-run() {
-  local keys=$1
-  shift
-  printf '%b' "$keys" | "$bin" --ui=headless "$@" >"$tmp/out"
-}
-
-# expect_rows NAME FIRST LAST: those rows of the dump against standard input.
-expect_rows() {
-  if ! diff -u --label expected --label actual - <(sed -n "$2,$3p" "$tmp/out") >"$tmp/diff"; then
-    fail "$1: rows $2-$3 differ"
-    cat "$tmp/diff" >&2
-  fi
-}
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
 
 # The settings block's value on ROW (22 angle, 23 speed) without the key guide.
 setting() {
   sed -n "$1p" "$tmp/out" | sed 's/\([^ ]\)  *・.*/\1/'
 }
 
-graphics() {
-  python3 "$here/png_summary.py" "$@"
-}
-
-run 'x '
-if ! diff -u --label expected --label actual - "$tmp/out" >"$tmp/diff" <<'SCREEN'; then
+run_ok 'x '
+expect_screen 'Settings menu' <<'SCREEN'
 
 
 
@@ -68,38 +40,35 @@ if ! diff -u --label expected --label actual - "$tmp/out" >"$tmp/diff" <<'SCREEN
 設定終了・・｢ESP｣キー        指定秒描写
                              中央線変更
 SCREEN
-  fail "Settings menu screen differs"
-  cat "$tmp/diff" >&2
-fi
 
 # The prompts, each waiting on its typed line.
-run 'x \r80'
+run_ok 'x \r80'
 expect_rows 'speed prompt' 22 25 <<'ROWS'
 決定・・・・｢ﾘﾀｰﾝ｣キー       初速度変更               Now 50.000000
 選択・・・・｢ｽﾍﾟｰｽ｣キー      投射角変更                       ↓
 設定終了・・｢ESP｣キー        指定秒描写               New 80
                              中央線変更
 ROWS
-run 'x  \r'
+run_ok 'x  \r'
 expect_rows 'angle prompt' 22 24 <<'ROWS'
 決定・・・・｢ﾘﾀｰﾝ｣キー       初速度変更               Now 60.000000゜
 選択・・・・｢ｽﾍﾟｰｽ｣キー      投射角変更                       ↓
 設定終了・・｢ESP｣キー        指定秒描写               New
 ROWS
-run 'x   \r-1'
+run_ok 'x   \r-1'
 expect_rows 'instant prompt' 22 24 <<'ROWS'
 決定・・・・｢ﾘﾀｰﾝ｣キー       初速度変更          希望時間を入力して下さい(s)
 選択・・・・｢ｽﾍﾟｰｽ｣キー      投射角変更
 設定終了・・｢ESP｣キー        指定秒描写          -1
 ROWS
-run 'x    \r'
+run_ok 'x    \r'
 expect_rows 'centre-line sub-menu' 22 25 <<'ROWS'
 決定・・・・｢ﾘﾀｰﾝ｣キー       初速度変更                    Now  下段
 選択・・・・｢ｽﾍﾟｰｽ｣キー      投射角変更          New
 設定終了・・｢ESP｣キー        指定秒描写              上段  中段  下段
                              中央線変更
 ROWS
-run 'x    \r  \r'
+run_ok 'x    \r  \r'
 expect_rows 'centre line set to the middle' 22 22 <<'ROWS'
 決定・・・・｢ﾘﾀｰﾝ｣キー       初速度変更                    Now  中段
 ROWS
@@ -115,9 +84,9 @@ highlights=(
 )
 for row in "${highlights[@]}"; do
   IFS='|' read -r keys same other <<<"$row"
-  run "$keys" --screenshot="$tmp/a.png"
-  run "$same" --screenshot="$tmp/b.png"
-  run "$other" --screenshot="$tmp/c.png"
+  run_ok "$keys" --screenshot="$tmp/a.png"
+  run_ok "$same" --screenshot="$tmp/b.png"
+  run_ok "$other" --screenshot="$tmp/c.png"
   cmp -s "$tmp/a.png" "$tmp/b.png" || fail "highlight: '$keys' and '$same' differ"
   ! cmp -s "$tmp/a.png" "$tmp/c.png" || fail "highlight: '$keys' and '$other' look alike"
 done
@@ -137,18 +106,18 @@ values=(
 )
 for row in "${values[@]}"; do
   IFS='|' read -r keys setting_row want <<<"$row"
-  run "$keys"
+  run_ok "$keys"
   got=$(setting "$setting_row")
   [[ $got == "$want" ]] || fail "keys '$keys': '$got', expected '$want'"
 done
 
 # A new speed shows in the settings block at once, in the readout only
 # after Return re-plots.
-run 'x'
+run_ok 'x'
 sed -n 3,18p "$tmp/out" >"$tmp/default_readout"
-run 'x \r80\r\033'
+run_ok 'x \r80\r\033'
 sed -n 3,18p "$tmp/out" | cmp -s - "$tmp/default_readout" || fail "new speed changed the readout before the re-plot"
-run 'x \r80\r\033\r'
+run_ok 'x \r80\r\033\r'
 expect_rows 'readout after the re-plot at 80 m/s' 3 18 <<'ROWS'
                                        現在位置    　横方向  583.999878 m
                                                    　縦方向  -32.965733 m
@@ -171,10 +140,10 @@ ROWS
 # A single instant: the instant's readout and its one ball (none below
 # row 310). Without a number the instant stays 0, as it starts.
 instant() {
-  run "x   \r$1\r" --graphics-png="$tmp/instant.png"
+  run_ok "x   \r$1\r" --graphics-png="$tmp/instant.png"
   expect_rows "instant '$1'" 3 7
   local green
-  green=$(graphics "$tmp/instant.png" | grep '^00ff00' || true)
+  green=$(png_summary "$tmp/instant.png" | grep '^00ff00' || true)
   [[ $green == "$2" ]] || fail "instant '$1': ball '$green', expected '$2'"
 }
 instant '3' '00ff00 21 92 201 96 205 outline 12' <<'ROWS'
@@ -208,26 +177,22 @@ ROWS
 
 # The sub-menu's ESC leaves 27 in jiyuu_tmp_9: the next Result screen
 # re-plots a full flight over the single instant, changed line or not.
-run 'x   \r3\r \033'
+run_ok 'x   \r3\r \033'
 expect_rows 'menu left without the sub-menu' 3 3 <<'ROWS'
                                        現在位置    　横方向  75.000031 m
 ROWS
-run 'x   \r3\r  \r\033\033'
+run_ok 'x   \r3\r  \r\033\033'
 sed -n 3,18p "$tmp/out" | cmp -s - "$tmp/default_readout" || fail "unchanged sub-menu did not re-plot"
 
 # The middle centre line: the axis moves to row 160 (balls cross it at
 # the launch and on the way down); row 290 keeps only the vertical axis.
-run 'x    \r  \r\033\033' --graphics-png="$tmp/middle.png"
+run_ok 'x    \r  \r\033\033' --graphics-png="$tmp/middle.png"
 expect_rows 'flight on the middle axis' 3 3 <<'ROWS'
                                        現在位置    　横方向  289.999939 m
 ROWS
-rows=$(graphics "$tmp/middle.png" 160 290 | grep '^row')
+rows=$(png_summary "$tmp/middle.png" 160 290 | grep '^row')
 expected_rows='row 160 0-16:ffffff 17-21:00ff00 22-237:ffffff 238-240:00ff00 241-639:ffffff
 row 290 0-19:000000 20-20:ffffff 21-297:000000 298-300:00ff00 301-639:000000'
 [[ $rows == "$expected_rows" ]] || fail "middle axis rows: $rows"
 
-if ((failures > 0)); then
-  echo "$failures failure(s)" >&2
-  exit 1
-fi
-echo "settings menu: all passed"
+e2e_finish 'settings menu'

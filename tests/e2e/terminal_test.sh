@@ -4,18 +4,12 @@
 # settings compared before and after every way out.
 set -euo pipefail
 
-bin=$1
-tmp=$(mktemp -d)
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
 socket="perudan-terminal-test-$$"
 unset TMUX
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null || true; rm -rf "$tmp"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+e2e_cleanup() { tm kill-server 2>/dev/null; }
 
 # start WIDTH HEIGHT [ARG...]: a fresh session running perudan in a shell
 # that records `stty -g` before and after, the exit status and the pid.
@@ -23,10 +17,10 @@ start() {
   local width=$1 height=$2
   shift 2
   tm kill-server 2>/dev/null || true
-  rm -f "$tmp/before" "$tmp/after" "$tmp/status" "$tmp/pid" "$tmp/err"
+  rm -f "$tmp/before" "$tmp/after" "$tmp/status" "$tmp/pid" "$tmp/stderr"
   {
     echo 'stty -g >"$1/before"'
-    printf 'env -u COLORTERM TERM=xterm-256color bash -c %q _ "$1/pid" %q --ui=terminal %s 2>"$1/err"\n' \
+    printf 'env -u COLORTERM TERM=xterm-256color bash -c %q _ "$1/pid" %q --ui=terminal %s 2>"$1/stderr"\n' \
       'echo $$ >"$1"; shift; exec "$@"' "$bin" "$(printf '%q ' "$@")"
     echo 'echo $? >"$1/status"'
     echo 'stty -g >"$1/after"'
@@ -65,13 +59,10 @@ wait_end() {
   [[ $(tm display -p -t main '#{cursor_flag}') == 1 ]] || fail "$1: cursor left hidden"
 }
 
-# expect_screen NAME: the whole screen against standard input.
-expect_screen() {
+# expect_pane NAME: the whole screen against standard input.
+expect_pane() {
   screen >"$tmp/screen"
-  if ! diff -u --label expected --label actual - "$tmp/screen" >"$tmp/diff"; then
-    fail "$1: screen differs"
-    cat "$tmp/diff" >&2
-  fi
+  expect_file "$1: screen differs" "$tmp/screen"
 }
 
 # expect_text_over NAME KEYS [ARG...]: every character of the headless
@@ -80,9 +71,9 @@ expect_screen() {
 expect_text_over() {
   local name=$1 key_bytes=$2
   shift 2
-  printf '%b' "$key_bytes" | "$bin" --ui=headless "$@" >"$tmp/dump" 2>/dev/null || true
+  run "$key_bytes" "$@"
   screen >"$tmp/screen"
-  python3 - "$tmp/dump" "$tmp/screen" <<'PY' || fail "$name: text not at its cells"
+  python3 - "$tmp/out" "$tmp/screen" <<'PY' || fail "$name: text not at its cells"
 import sys, unicodedata
 def columns(line):
     cells = []
@@ -109,7 +100,7 @@ PY
 # default flight, the Result screen, arrows ignored, the farewell.
 start 80 25
 wait_for '何かキーを押して下さい'
-expect_screen 'title screen' <<'SCREEN'
+expect_pane 'title screen' <<'SCREEN'
 
 
 
@@ -146,7 +137,7 @@ screen | cmp -s - "$tmp/result" || fail 'arrow and function keys changed the Res
 [[ -s $tmp/status ]] && fail 'arrow and function keys ended the run'
 keys Escape
 wait_end 'farewell' 0
-expect_screen 'farewell' <<'SCREEN'
+expect_pane 'farewell' <<'SCREEN'
  ご利用ありがとうございました
 
 御感想等のメールをお待ちしてます
@@ -223,7 +214,7 @@ wait_for 'キーガイド'
 keys Enter
 wait_end 'overflow fault' 132
 screen | grep -qF 'run-time error M6104: MATH' || fail 'overflow fault: message not on the screen'
-grep -qF 'floating-point error: overflow' "$tmp/err" || fail 'overflow fault: message not on standard error'
+grep -qF 'floating-point error: overflow' "$tmp/stderr" || fail 'overflow fault: message not on standard error'
 
 # --- Terminating signals.
 for signal in TERM HUP INT QUIT; do
@@ -257,8 +248,4 @@ wait_for 'perudan needs 80 x 25 or more'
 keys C-c
 wait_end 'Ctrl-C while too small' 130
 
-if ((failures > 0)); then
-  echo "$failures failure(s)" >&2
-  exit 1
-fi
-echo "terminal: all checks passed"
+e2e_finish terminal

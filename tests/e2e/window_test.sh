@@ -4,14 +4,17 @@
 # Ctrl-C and closing the window, and the CPU spent idling on the title.
 set -uo pipefail
 
-perudan=$1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+pids=()
+e2e_cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+}
 
 # Without a display that answers the window cannot open: one line, a
 # non-zero status.
 for display in "" ":9999"; do
-  errors=$(env -u WAYLAND_DISPLAY DISPLAY="$display" "$perudan" --ui=window </dev/null 2>&1 >/dev/null)
+  errors=$(env -u WAYLAND_DISPLAY DISPLAY="$display" "$bin" --ui=window </dev/null 2>&1 >/dev/null)
   status=$?
   [ "$status" -ne 0 ] || fail "DISPLAY='$display': status 0"
   [ "$(printf '%s\n' "$errors" | wc -l)" -eq 1 ] && [[ $errors == "perudan: cannot open a window"* ]] ||
@@ -22,48 +25,11 @@ for tool in Xvfb xdotool xwd python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit "$failures"; }
 done
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
 # Reads the headless screenshot (8-bit RGB PNG) and an XWD window dump,
 # and sends a window manager's close request.
 cat >"$tmp/x.py" <<'EOF'
-import ctypes, struct, sys, zlib
-
-def png_rgb(path):
-    data = open(path, 'rb').read()
-    pos, idat, width, height = 8, b'', 0, 0
-    while pos < len(data):
-        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b'IHDR':
-            width, height, depth, colour = struct.unpack('>IIBB', body[:10])
-            assert depth == 8 and colour == 2, 'not 8-bit RGB'
-        elif kind == b'IDAT':
-            idat += body
-        pos += 12 + length
-    raw, stride, rows, prior = zlib.decompress(idat), width * 3, [], bytearray(width * 3)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 3] if i >= 3 else 0
-            b = prior[i]
-            c = prior[i - 3] if i >= 3 else 0
-            if kind == 1: line[i] = (line[i] + a) & 255
-            elif kind == 2: line[i] = (line[i] + b) & 255
-            elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line))
-        prior = line
-    return width, height, b''.join(rows)
+import ctypes, struct, sys
+from png_summary import read_png
 
 def xwd_rgb(path):
     data = open(path, 'rb').read()
@@ -81,7 +47,8 @@ def xwd_rgb(path):
     return width, height, bytes(out)
 
 def compare(png, xwd):
-    want, got = png_rgb(png), xwd_rgb(xwd)
+    width, height, rows = read_png(png)
+    want, got = (width, height, b''.join(rows)), xwd_rgb(xwd)
     if want[:2] != got[:2]:
         print('window is %dx%d, screenshot %dx%d' % (got[0], got[1], want[0], want[1]))
         return 1
@@ -123,7 +90,7 @@ export DISPLAY=:$(head -1 "$tmp/display")
 
 # Starts the window and sets $pid and $window.
 start() {
-  "$perudan" --ui=window --scale=1 </dev/null >/dev/null 2>"$tmp/stderr" &
+  "$bin" --ui=window --scale=1 </dev/null >/dev/null 2>"$tmp/stderr" &
   pid=$!
   pids+=("$pid")
   window=$(timeout 10 xdotool search --sync --name '^perudan' | head -1)
@@ -167,7 +134,7 @@ if start; then
   for step in "${steps[@]}"; do
     IFS='|' read -r keys bytes what <<<"$step"
     typed+=$bytes
-    printf "$typed" | "$perudan" --ui=headless --screenshot="$tmp/want.png" >/dev/null
+    run "$typed" --screenshot="$tmp/want.png"
     # shellcheck disable=SC2086
     xdotool key --window "$window" $keys
     # The flight takes about a second at one ball a frame.
@@ -193,5 +160,4 @@ if start; then
   expect_end 130 "closing the window"
 fi
 
-[ "$failures" -eq 0 ] && echo "window: all passed"
-exit "$failures"
+e2e_finish window

@@ -1,0 +1,89 @@
+# Shared plumbing of the end-to-end scripts; each sources it and calls
+# e2e_init "$@" first (its $1 is the perudan binary) and e2e_finish last.
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# e2e_init BINARY: sets $bin, a fresh $tmp removed on exit (after the
+# script's own e2e_cleanup, if it defines one) and the failure count.
+e2e_init() {
+  bin=${1:?usage: $0 PATH_TO_PERUDAN}
+  tmp=$(mktemp -d)
+  failures=0
+  # The scripts' Python imports the PNG reader of png_summary.py.
+  export PYTHONPATH=$here${PYTHONPATH:+:$PYTHONPATH}
+  trap e2e_exit EXIT
+}
+
+e2e_exit() {
+  if declare -F e2e_cleanup >/dev/null; then e2e_cleanup || true; fi
+  rm -rf "$tmp"
+}
+
+# e2e_finish NAME: the verdict line; exit status 1 after any failure.
+e2e_finish() {
+  if ((failures > 0)); then
+    echo "$1: $failures failure(s)" >&2
+    exit 1
+  fi
+  echo "$1: all passed"
+  exit 0
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# invoke KEYS [ARG...]: the binary with exactly these arguments, KEYS as
+# printf %b escapes on standard input. Sets $status, and $out and $err
+# (kept whole in $tmp/out and $tmp/err).
+invoke() {
+  local keys=$1
+  shift
+  status=0
+  printf '%b' "$keys" | "$bin" "$@" >"$tmp/out" 2>"$tmp/err" || status=$?
+  out=$(<"$tmp/out")
+  err=$(<"$tmp/err")
+}
+
+# run KEYS [ARG...]: invoke on the headless front-end.
+run() {
+  invoke "$1" --ui=headless "${@:2}"
+}
+
+# run_ok KEYS [ARG...]: run, and a failure unless the status is 0.
+run_ok() {
+  run "$@"
+  expect_status "keys '$1'" 0
+}
+
+expect_status() {  # WHAT STATUS
+  [[ $status == "$2" ]] || fail "$1: exit status $status, expected $2"
+}
+
+expect_eq() {  # WHAT EXPECTED ACTUAL
+  [[ $2 == "$3" ]] || fail "$1: expected [$2], got [$3]"
+}
+
+# expect_file MESSAGE FILE: FILE against the text on standard input; on a
+# difference, MESSAGE and the diff.
+expect_file() {
+  if ! diff -u --label expected --label actual - "$2" >"$tmp/diff"; then
+    fail "$1"
+    cat "$tmp/diff" >&2
+  fi
+}
+
+# expect_screen WHAT: the whole dump against standard input.
+expect_screen() {
+  expect_file "$1: screen differs" "$tmp/out"
+}
+
+# expect_rows WHAT FIRST LAST: those rows of the dump against standard input.
+expect_rows() {
+  expect_file "$1: rows $2-$3 differ" <(sed -n "$2,$3p" "$tmp/out")
+}
+
+png_summary() {  # FILE [ROW...]
+  python3 "$here/png_summary.py" "$@"
+}
