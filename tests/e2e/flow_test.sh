@@ -3,6 +3,7 @@
 # on, the title screen (text and frame), both farewells, and breaks.
 set -euo pipefail
 
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 

@@ -2,6 +2,7 @@
 # Drives the real binary headless: keys on standard input, the text plane
 # on standard output, the graphics plane as a PNG. $1 is the binary.
 set -uo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 

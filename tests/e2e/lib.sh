@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared plumbing of the end-to-end scripts; each sources it and calls
 # e2e_init "$@" first (its $1 is the perudan binary) and e2e_finish last.
 
@@ -42,8 +43,8 @@ invoke() {
   shift
   status=0
   printf '%b' "$keys" | "$bin" "$@" >"$tmp/out" 2>"$tmp/err" || status=$?
-  out=$(<"$tmp/out")
-  err=$(<"$tmp/err")
+  # shellcheck disable=SC2034  # read by the scripts
+  out=$(<"$tmp/out") err=$(<"$tmp/err")
 }
 
 # run KEYS [ARG...]: invoke on the headless front-end.

@@ -5,6 +5,7 @@
 # a hang, a sanitizer report or a missing screen dump.
 set -uo pipefail
 
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 

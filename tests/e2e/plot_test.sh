@@ -3,6 +3,7 @@
 # stdout, the graphics plane as a PNG. Ball boxes and pixel counts come from
 # an independent exact-rational emulation of the flight.
 set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 

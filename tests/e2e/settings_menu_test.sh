@@ -4,6 +4,7 @@
 # the Result screen and the next Plot.
 set -euo pipefail
 
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 

@@ -4,11 +4,13 @@
 # settings compared before and after every way out.
 set -euo pipefail
 
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 socket="perudan-terminal-test-$$"
 unset TMUX
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
+# shellcheck disable=SC2317  # run by lib.sh on exit
 e2e_cleanup() { tm kill-server 2>/dev/null; }
 
 # start WIDTH HEIGHT [ARG...]: a fresh session running perudan in a shell

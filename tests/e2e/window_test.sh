@@ -4,9 +4,11 @@
 # Ctrl-C and closing the window, and the CPU spent idling on the title.
 set -uo pipefail
 
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 pids=()
+# shellcheck disable=SC2317  # run by lib.sh on exit
 e2e_cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
 }
