@@ -38,21 +38,54 @@ void release_neighbours(Machine& m, int column, int width) {
 }
 
 // Writes at the cursor and moves it on, wrapping after column 80.
-void put_cell(Machine& m, std::uint8_t byte, CellKind kind) {
-  m.set_cell(m.cursor_row, m.cursor_column, TextCell{byte, m.attribute, kind});
+void put_cell(Machine& m, TextCell value) {
+  m.set_cell(m.cursor_row, m.cursor_column, value);
   if (++m.cursor_column == kTextColumns) new_line(m);
 }
 
 void put_single(Machine& m, std::uint8_t byte) {
   release_neighbours(m, m.cursor_column, 1);
-  put_cell(m, byte, CellKind::kSingle);
+  put_cell(m, TextCell{byte, m.attribute, CellKind::kSingle});
 }
 
 void put_double(Machine& m, std::uint8_t lead, std::uint8_t trail) {
   if (m.cursor_column == kTextColumns - 1) new_line(m);
   release_neighbours(m, m.cursor_column, 2);
-  put_cell(m, lead, CellKind::kLead);
-  put_cell(m, trail, CellKind::kTrail);
+  put_cell(m, TextCell{lead, m.attribute, CellKind::kLead});
+  put_cell(m, TextCell{trail, m.attribute, CellKind::kTrail});
+}
+
+// The readout's common case, without the per-byte bookkeeping: from byte i
+// on, characters that cut no other character (a single byte onto a single
+// cell, a pair onto cells that start no other pair and end none) and that
+// need no wrap before them, up to the end of the row. Returns the index of
+// the first byte left for the general path.
+std::size_t put_plain_run(Machine& m, std::string_view bytes, std::size_t i) {
+  const int row = m.cursor_row;
+  int column = m.cursor_column;
+  const TextAttribute attribute = m.attribute;
+  while (i < bytes.size() && column < kTextColumns) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    if (is_sjis_lead(byte)) {
+      if (i + 1 == bytes.size() || column == kTextColumns - 1) break;
+      const auto trail = static_cast<std::uint8_t>(bytes[i + 1]);
+      if (!is_sjis_trail(trail) || m.cell(row, column).kind == CellKind::kTrail ||
+          m.cell(row, column + 1).kind == CellKind::kLead)
+        break;
+      m.set_cell(row, column, TextCell{byte, attribute, CellKind::kLead});
+      m.set_cell(row, column + 1, TextCell{trail, attribute, CellKind::kTrail});
+      i += 2;
+      column += 2;
+    } else {
+      if (byte == kEscape || byte == '\n' || byte == '\r' || m.cell(row, column).kind != CellKind::kSingle) break;
+      m.set_cell(row, column, TextCell{byte, attribute, CellKind::kSingle});
+      ++i;
+      ++column;
+    }
+  }
+  m.cursor_column = column;
+  if (column == kTextColumns) new_line(m);
+  return i;
 }
 
 void finish_sequence(Machine& m, std::uint8_t final_byte) {
@@ -96,6 +129,10 @@ bool take_sequence_byte(Machine& m, std::uint8_t byte) {
 
 void write_text(Machine& m, std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (m.escape_length == 0) {
+      i = put_plain_run(m, bytes, i);
+      if (i == bytes.size()) break;
+    }
     const auto byte = static_cast<std::uint8_t>(bytes[i]);
     if (m.escape_length > 0 && take_sequence_byte(m, byte)) continue;
     if (byte == kEscape) {
