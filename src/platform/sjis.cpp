@@ -5,9 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
-#include <utility>
 
 namespace perudan::platform {
 
@@ -182,19 +180,5 @@ char32_t sjis_to_unicode(std::uint16_t code) {
   const Tables& t = tables();
   return t.decodes[code] ? t.to_unicode[code] : 0;
 }
-
-namespace literals {
-
-const std::string& operator""_sj(const char* utf8, std::size_t length) {
-  // Keyed by address and length: one address with another length is
-  // another text (the linker may merge literals).
-  static std::map<std::pair<const char*, std::size_t>, std::string> converted;
-  const auto key = std::make_pair(utf8, length);
-  auto it = converted.find(key);
-  if (it == converted.end()) it = converted.emplace(key, utf8_to_sjis(std::string_view(utf8, length))).first;
-  return it->second;
-}
-
-}  // namespace literals
 
 }  // namespace perudan::platform

@@ -2,6 +2,8 @@
 // conversions to and from the UTF-8 of sources, command lines and hosts.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,9 +28,25 @@ std::string sjis_to_utf8(std::string_view sjis);
 char32_t sjis_to_unicode(std::uint16_t code);
 
 namespace literals {
+
+// A string literal as a template argument: its UTF-8 bytes without the
+// terminating NUL.
+template <std::size_t kSize>
+struct Utf8Literal {
+  char bytes[kSize];
+  constexpr Utf8Literal(const char (&text)[kSize]) { std::copy_n(text, kSize, bytes); }
+  constexpr std::string_view view() const { return {bytes, kSize - 1}; }
+};
+
 // "ペルダン"_sj: the program's texts are written as UTF-8 and converted
-// once, on first use, to Shift-JIS.
-const std::string& operator""_sj(const char* utf8, std::size_t length);
+// once, on first use, to Shift-JIS; each literal keeps its own copy, so
+// using it again costs no lookup.
+template <Utf8Literal kText>
+const std::string& operator""_sj() {
+  static const std::string converted = utf8_to_sjis(kText.view());
+  return converted;
+}
+
 }  // namespace literals
 
 }  // namespace perudan::platform
