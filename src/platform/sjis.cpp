@@ -1,11 +1,6 @@
 #include "platform/sjis.h"
 
-#include <iconv.h>
-
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
+#include <algorithm>
 
 namespace perudan::platform {
 
@@ -13,78 +8,18 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Both directions of the CP932 repertoire, asked of iconv once so that no
-// conversion at run time goes through it. Index: a single byte, or
-// (lead << 8) | trail; a Unicode code point of the Basic Multilingual
-// Plane (CP932 encodes nothing beyond it).
-struct Tables {
-  std::array<char32_t, 0x10000> to_unicode{};
-  std::array<bool, 0x10000> decodes{};
-  std::array<std::uint16_t, 0x10000> to_sjis{};
-  std::array<bool, 0x10000> encodes{};
-};
-
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-      std::fprintf(stderr, "perudan: no Shift-JIS conversion: iconv cannot convert %s to %s\n", from, to);
-      std::exit(1);
-    }
-  }
-  ~Converter() { iconv_close(cd_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // Bytes written for the whole input, or -1 when it does not convert.
-  int convert(const void* in, std::size_t in_length, void* out, std::size_t out_capacity) {
-    char* in_bytes = const_cast<char*>(static_cast<const char*>(in));
-    char* out_bytes = static_cast<char*>(out);
-    std::size_t out_left = out_capacity;
-    if (iconv(cd_, &in_bytes, &in_length, &out_bytes, &out_left) == static_cast<std::size_t>(-1) || in_length != 0)
-      return -1;
-    return static_cast<int>(out_capacity - out_left);
-  }
-
- private:
-  iconv_t cd_;
-};
-
-std::unique_ptr<Tables> build_tables() {
-  auto t = std::make_unique<Tables>();
-  Converter decoder("UCS-4LE", "CP932");
-  for (unsigned code = 0; code < 0x10000; ++code) {
-    const std::uint8_t lead = static_cast<std::uint8_t>(code >> 8), low = static_cast<std::uint8_t>(code);
-    if (code >= 0x100 && !(is_sjis_lead(lead) && is_sjis_trail(low))) continue;
-    const std::uint8_t in[2] = {code < 0x100 ? low : lead, low};
-    std::uint8_t out[8];
-    if (decoder.convert(in, code < 0x100 ? 1 : 2, out, sizeof out) != 4) continue;
-    t->to_unicode[code] = out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
-    t->decodes[code] = true;
-  }
-  // Every code point is asked, not only the decoded ones: CP932 also takes
-  // a few characters one way (U+00A5 to 0x5C, U+301C to 0x8160, ...), and
-  // for the ones decoded from two codes iconv picks the preferred one.
-  Converter encoder("CP932", "UCS-4LE");
-  for (char32_t u = 0; u < 0x10000; ++u) {
-    if (u >= 0xD800 && u < 0xE000) continue;
-    const std::uint8_t in[4] = {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8), 0, 0};
-    std::uint8_t out[4];
-    const int length = encoder.convert(in, sizeof in, out, sizeof out);
-    if (length == 1)
-      t->to_sjis[u] = out[0];
-    else if (length == 2)
-      t->to_sjis[u] = static_cast<std::uint16_t>(out[0] << 8 | out[1]);
-    else
-      continue;
-    t->encodes[u] = true;
-  }
-  return t;
+// The entry of `key` in an ascending array that pairs it with a value of
+// `values`; nullptr when there is none.
+template <typename Key, typename Value>
+const Value* find_paired(const Key* keys, const Value* values, std::size_t count, std::uint32_t key) {
+  const Key* found = std::lower_bound(keys, keys + count, key);
+  return found != keys + count && *found == key ? values + (found - keys) : nullptr;
 }
 
-const Tables& tables() {
-  static const std::unique_ptr<Tables> t = build_tables();
-  return *t;
+// The code point of a code; nullptr for a code that decodes to nothing.
+const char16_t* decoded(unsigned code) {
+  using namespace sjis_data;
+  return find_paired(kDecodedCodes, kDecodedCodePoints, kDecodedCount, code);
 }
 
 void append_utf8(std::string& out, char32_t c) {
@@ -146,16 +81,17 @@ char32_t next_code_point(std::string_view& in) {
 }  // namespace
 
 std::string utf8_to_sjis(std::string_view utf8) {
-  const Tables& t = tables();
+  using namespace sjis_data;
   std::string out;
   out.reserve(utf8.size());
   while (!utf8.empty()) {
     const char32_t c = next_code_point(utf8);
-    if (c >= 0x10000 || !t.encodes[c]) {
+    const std::uint16_t* found = find_paired(kEncodedCodePoints, kEncodedCodes, kEncodedCount, c);
+    if (!found) {
       out += kSjisSubstitute;
       continue;
     }
-    const std::uint16_t code = t.to_sjis[c];
+    const std::uint16_t code = *found;
     if (code >= 0x100) out += static_cast<char>(code >> 8);
     out += static_cast<char>(code);
   }
@@ -163,7 +99,6 @@ std::string utf8_to_sjis(std::string_view utf8) {
 }
 
 std::string sjis_to_utf8(std::string_view sjis) {
-  const Tables& t = tables();
   std::string out;
   out.reserve(sjis.size() * 3 / 2);
   for (std::size_t i = 0; i < sjis.size(); ++i) {
@@ -171,14 +106,15 @@ std::string sjis_to_utf8(std::string_view sjis) {
     if (is_sjis_lead(static_cast<std::uint8_t>(code)) && i + 1 < sjis.size() &&
         is_sjis_trail(static_cast<std::uint8_t>(sjis[i + 1])))
       code = code << 8 | static_cast<std::uint8_t>(sjis[++i]);
-    append_utf8(out, t.decodes[code] ? t.to_unicode[code] : kReplacement);
+    const char16_t* c = decoded(code);
+    append_utf8(out, c ? *c : kReplacement);
   }
   return out;
 }
 
 char32_t sjis_to_unicode(std::uint16_t code) {
-  const Tables& t = tables();
-  return t.decodes[code] ? t.to_unicode[code] : 0;
+  const char16_t* c = decoded(code);
+  return c ? *c : 0;
 }
 
 }  // namespace perudan::platform

@@ -27,6 +27,19 @@ std::string sjis_to_utf8(std::string_view sjis);
 // and a trail as (lead << 8) | trail); 0 if it has none.
 char32_t sjis_to_unicode(std::uint16_t code);
 
+// Generated at build time (sjis_data.cpp) from iconv's CP932; read them
+// through the conversions above.
+namespace sjis_data {
+// Every code that decodes, ascending, with the code point it decodes to.
+extern const std::size_t kDecodedCount;
+extern const std::uint16_t kDecodedCodes[];
+extern const char16_t kDecodedCodePoints[];
+// Every code point that encodes, ascending, with its code.
+extern const std::size_t kEncodedCount;
+extern const char16_t kEncodedCodePoints[];
+extern const std::uint16_t kEncodedCodes[];
+}  // namespace sjis_data
+
 namespace literals {
 
 // A string literal as a template argument: its UTF-8 bytes without the
