@@ -43,6 +43,14 @@ TEST(FormatFTest, RoundsTo16DigitsThenSixDecimalsHalfAway) {
       {1e15 + 0.5, "1000000000000000.000000"},
       {1e300, "1" + std::string(300, '0') + ".000000"},
       {-DBL_MAX, "-1797693134862316" + std::string(293, '0') + ".000000"},
+      // The ends of the range converted by integer arithmetic, from both
+      // sides, and a first digit one power of ten above the first guess.
+      {1e-6, "0.000001"},
+      {9.9999999999999974e-07, "0.000001"},
+      {0x1p52, "4503599627370496.000000"},
+      {0x1p52 + 1, "4503599627370497.000000"},
+      {999999999999999.9, "999999999999999.900000"},
+      {99.99999949999999, "99.999999"},
       {kInf, "inf"},
       {-kInf, "-inf"},
       {std::numeric_limits<double>::quiet_NaN(), "nan"},
