@@ -1,5 +1,6 @@
 #include "platform/text_writer.h"
 
+#include <array>
 #include <cstdint>
 
 #include "platform/sjis.h"
@@ -55,6 +56,18 @@ void put_double(Machine& m, std::uint8_t lead, std::uint8_t trail) {
   put_cell(m, TextCell{trail, m.attribute, CellKind::kTrail});
 }
 
+// How put_plain_run takes a byte: as a single-byte character, as the lead
+// of a pair, or not at all (ESC, "\n", "\r").
+enum class ByteClass : std::uint8_t { kSingle, kLead, kOther };
+
+constexpr std::array<ByteClass, 256> kByteClasses = [] {
+  std::array<ByteClass, 256> classes{};
+  for (int b = 0; b < 256; ++b)
+    classes[b] = is_sjis_lead(static_cast<std::uint8_t>(b)) ? ByteClass::kLead : ByteClass::kSingle;
+  classes[kEscape] = classes['\n'] = classes['\r'] = ByteClass::kOther;
+  return classes;
+}();
+
 // The readout's common case, without the per-byte bookkeeping: from byte i
 // on, characters that cut no other character (a single byte onto a single
 // cell, a pair onto cells that start no other pair and end none) and that
@@ -62,30 +75,35 @@ void put_double(Machine& m, std::uint8_t lead, std::uint8_t trail) {
 // the first byte left for the general path.
 std::size_t put_plain_run(Machine& m, std::string_view bytes, std::size_t i) {
   const int row = m.cursor_row;
-  int column = m.cursor_column;
   const TextAttribute attribute = m.attribute;
-  while (i < bytes.size() && column < kTextColumns) {
-    const auto byte = static_cast<std::uint8_t>(bytes[i]);
-    if (is_sjis_lead(byte)) {
-      if (i + 1 == bytes.size() || column == kTextColumns - 1) break;
-      const auto trail = static_cast<std::uint8_t>(bytes[i + 1]);
-      if (!is_sjis_trail(trail) || m.cell(row, column).kind == CellKind::kTrail ||
-          m.cell(row, column + 1).kind == CellKind::kLead)
-        break;
-      m.set_cell(row, column, TextCell{byte, attribute, CellKind::kLead});
-      m.set_cell(row, column + 1, TextCell{trail, attribute, CellKind::kTrail});
-      i += 2;
-      column += 2;
-    } else {
-      if (byte == kEscape || byte == '\n' || byte == '\r' || m.cell(row, column).kind != CellKind::kSingle) break;
-      m.set_cell(row, column, TextCell{byte, attribute, CellKind::kSingle});
-      ++i;
-      ++column;
+  const TextCell* const row_cells = &m.cell(row, 0);
+  const TextCell* const row_end = row_cells + kTextColumns;
+  const TextCell* cell = row_cells + m.cursor_column;
+  const auto* const first = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const std::uint8_t* const end = first + bytes.size();
+  const std::uint8_t* p = first + i;
+  // Most cells already hold what is written again: set_cell only for the others.
+  const auto put = [&](const TextCell* at, std::uint8_t byte, CellKind kind) {
+    if (at->byte != byte || at->attribute != attribute || at->kind != kind)
+      m.set_cell(row, static_cast<int>(at - row_cells), TextCell{byte, attribute, kind});
+  };
+  while (p != end && cell != row_end) {
+    if (kByteClasses[*p] == ByteClass::kSingle) {
+      if (cell->kind != CellKind::kSingle) break;
+      put(cell++, *p++, CellKind::kSingle);
+      continue;
     }
+    if (kByteClasses[*p] == ByteClass::kOther || end - p < 2 || row_end - cell < 2 || !is_sjis_trail(p[1]) ||
+        cell[0].kind == CellKind::kTrail || cell[1].kind == CellKind::kLead)
+      break;
+    put(cell, p[0], CellKind::kLead);
+    put(cell + 1, p[1], CellKind::kTrail);
+    cell += 2;
+    p += 2;
   }
-  m.cursor_column = column;
-  if (column == kTextColumns) new_line(m);
-  return i;
+  m.cursor_column = static_cast<int>(cell - row_cells);
+  if (cell == row_end) new_line(m);
+  return static_cast<std::size_t>(p - first);
 }
 
 void finish_sequence(Machine& m, std::uint8_t final_byte) {
