@@ -9,9 +9,11 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
 // The entry of `key` in an ascending array that pairs it with a value of
-// `values`; nullptr when there is none.
+// `values`; nullptr when there is none. Both arrays start with ASCII, key
+// at index key: that is found without a search.
 template <typename Key, typename Value>
 const Value* find_paired(const Key* keys, const Value* values, std::size_t count, std::uint32_t key) {
+  if (key < count && keys[key] == key) return values + key;
   const Key* found = std::lower_bound(keys, keys + count, key);
   return found != keys + count && *found == key ? values + (found - keys) : nullptr;
 }
