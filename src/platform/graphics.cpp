@@ -1,6 +1,7 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -133,15 +134,21 @@ std::int16_t _ellipse(std::int16_t /*control*/, std::int16_t x1, std::int16_t y1
   const int left = std::min(x1, x2), top = std::min(y1, y2);
   const int rx = (std::max(x1, x2) - left) / 2, ry = (std::max(y1, y2) - top) / 2;
   const int cx = left + rx, cy = top + ry;
+  // Inside: (2dx)^2 * ay + (2dy)^2 * ax <= ax * ay, exact in 128 bits.
   const __int128 ax = (2 * rx + 1) * static_cast<__int128>(2 * rx + 1);
   const __int128 ay = (2 * ry + 1) * static_cast<__int128>(2 * ry + 1);
   const auto colour = static_cast<std::uint8_t>(m.colour);
   for (int y = std::max(cy - ry, 0); y <= std::min(cy + ry, kScreenHeight - 1); ++y) {
     const __int128 dy2 = 4 * static_cast<__int128>(y - cy) * (y - cy);
-    for (int x = std::max(cx - rx, 0); x <= std::min(cx + rx, kScreenWidth - 1); ++x) {
-      const __int128 dx2 = 4 * static_cast<__int128>(x - cx) * (x - cx);
-      if (dx2 * ay + dy2 * ax <= ax * ay) m.set_pixel(x, y, colour);
-    }
+    const __int128 room = ax * (ay - dy2);  // bound on (2dx)^2 * ay
+    const auto inside = [&](__int128 dx) { return 4 * dx * dx * ay <= room; };
+    // The row's half-width: a floating estimate, then made exact.
+    auto half = static_cast<__int128>(std::sqrt(static_cast<double>(room) / static_cast<double>(4 * ay)));
+    while (half > 0 && !inside(half)) --half;
+    while (inside(half + 1)) ++half;
+    const int from = static_cast<int>(std::max<__int128>(cx - half, 0));
+    const int to = static_cast<int>(std::min<__int128>(cx + half, kScreenWidth - 1));
+    for (int x = from; x <= to; ++x) m.set_pixel(x, y, colour);
   }
   platform::host().frame_done(m);
   return 1;
