@@ -106,8 +106,7 @@ void print_formatted(std::string_view format, std::span<const PrintArg> args) {
   Machine& m = platform::machine();
   std::size_t next_arg = 0, literal_start = 0;
   // '%' (0x25) is never the trail byte of a double-byte character.
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    if (format[i] != '%') continue;
+  for (std::size_t i = format.find('%'); i != std::string_view::npos; i = format.find('%', literal_start)) {
     write_text(m, format.substr(literal_start, i - literal_start));
     assert(i + 1 < format.size() && "printf format ends in a lone '%'");
     const char conversion = format[++i];

@@ -143,11 +143,11 @@ std::int16_t _ellipse(std::int16_t /*control*/, std::int16_t x1, std::int16_t y1
     const __int128 room = ax * (ay - dy2);  // bound on (2dx)^2 * ay
     const auto inside = [&](__int128 dx) { return 4 * dx * dx * ay <= room; };
     // The row's half-width: a floating estimate, then made exact.
-    auto half = static_cast<__int128>(std::sqrt(static_cast<double>(room) / static_cast<double>(4 * ay)));
+    auto half = static_cast<std::int64_t>(std::sqrt(static_cast<double>(room) / static_cast<double>(4 * ay)));
     while (half > 0 && !inside(half)) --half;
     while (inside(half + 1)) ++half;
-    const int from = static_cast<int>(std::max<__int128>(cx - half, 0));
-    const int to = static_cast<int>(std::min<__int128>(cx + half, kScreenWidth - 1));
+    const int from = static_cast<int>(std::max<std::int64_t>(cx - half, 0));
+    const int to = static_cast<int>(std::min<std::int64_t>(cx + half, kScreenWidth - 1));
     for (int x = from; x <= to; ++x) m.set_pixel(x, y, colour);
   }
   platform::host().frame_done(m);
