@@ -21,6 +21,15 @@ bool parse_count(std::string_view text, int max, int* value) {
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
+bool is_value_option(std::string_view name) {
+  return name == "--ui" || name == "--screenshot" || name == "--graphics-png" || name == "--pace" || name == "--scale";
+}
+
+bool is_option(std::string_view word) {
+  const std::string_view name = word.substr(0, word.find('='));
+  return name == "--help" || name == "--version" || is_value_option(name);
+}
+
 // Applies one "--name[=value]" word; returns the error line or "".
 std::string apply_option(std::string_view word, Options& options) {
   const std::size_t equals = word.find('=');
@@ -34,9 +43,7 @@ std::string apply_option(std::string_view word, Options& options) {
     return "";
   }
 
-  const bool known =
-      name == "--ui" || name == "--screenshot" || name == "--graphics-png" || name == "--pace" || name == "--scale";
-  if (!known) return "unknown option " + quoted(name);
+  if (!is_value_option(name)) return "unknown option " + quoted(name);
   if (!has_value || value.empty())
     return "option " + quoted(name) + " needs a value, as in " + quoted(std::string(name) + "=...");
 
@@ -80,6 +87,10 @@ ParseResult parse_options(int argc, const char* const* argv) {
       result.options.program_arguments.push_back(i);
     } else if (word == "--") {
       options_ended = true;
+    } else if (!result.options.program_arguments.empty() && !is_option(word)) {
+      // Perhaps a password that begins with "--": never echoed.
+      result.error = "unknown option after the program's arguments (put '--' before an argument that begins with '--')";
+      return result;
     } else {
       result.error = apply_option(word, result.options);
       if (!result.error.empty()) return result;

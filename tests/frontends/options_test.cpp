@@ -75,7 +75,16 @@ TEST(Options, RejectsBadOptionsWithOneLine) {
       {"--scale=17", "invalid value '17' for '--scale' (a whole number from 0 to 16)"},
       {"--scale=+2", "invalid value '+2' for '--scale' (a whole number from 0 to 16)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(parse({"alice", c.word}).error, c.error) << c.word;
+  for (const auto& c : cases) EXPECT_EQ(parse({c.word, "alice"}).error, c.error) << c.word;
+}
+
+TEST(Options, NeverEchoesAnUnknownOptionAfterTheProgramsArguments) {
+  // A password that begins with "--" and was given without a "--" first.
+  const ParseResult result = parse({"alice", "--s3cret"});
+  EXPECT_EQ(result.error,
+            "unknown option after the program's arguments (put '--' before an argument that begins with '--')");
+  EXPECT_EQ(parse({"alice", "--pace=2", "pw"}).error, "");
+  EXPECT_EQ(parse({"alice", "--pace=x"}).error, "invalid value 'x' for '--pace' (a whole number from 0 to 100000)");
 }
 
 }  // namespace
