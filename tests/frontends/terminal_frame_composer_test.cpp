@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "frontends/terminal/frame_composer.h"
 #include "platform/machine.h"
 
@@ -22,6 +24,8 @@ CellGrid green_graphics() {
 
 struct ComposeCase {
   const char* name;
+  // Listings and failures show the case by its name, not its bytes.
+  friend void PrintTo(const ComposeCase& c, std::ostream* os) { *os << c.name; }
   std::vector<TextCell> row;     // from column 0 of row 0
   std::vector<TerminalCell> cells;  // expected from column 0
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,8 @@ TEST_F(FrameWriterTest, ForgetRedrawsEverything) {
 
 struct DiffCase {
   const char* name;
+  // Listings and failures show the case by its name, not its bytes.
+  friend void PrintTo(const DiffCase& c, std::ostream* os) { *os << c.name; }
   std::vector<std::pair<int, TerminalCell>> cells;  // index, cell
   std::string bytes;
 };

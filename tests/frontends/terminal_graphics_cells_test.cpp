@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "frontends/terminal/graphics_cells.h"
 #include "platform/machine.h"
 
@@ -25,6 +27,8 @@ void vertical_line(Machine& m, int x, std::uint8_t colour) {
 
 struct ShapeCase {
   const char* name;
+  // Listings and failures show the case by its name, not its bytes.
+  friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
   void (*draw)(Machine&);
   int row, column;
   TerminalCell cell;

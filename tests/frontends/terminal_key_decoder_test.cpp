@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "frontends/terminal/key_decoder.h"
@@ -9,6 +10,8 @@ namespace {
 
 struct KeyCase {
   const char* name;
+  // Listings and failures show the case by its name, not its bytes.
+  friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
   std::string bytes;
   bool then_timeout;  // no further byte within the escape timeout
   std::string keys;
