@@ -10,6 +10,9 @@ e2e_init() {
   bin=${1:?usage: $0 PATH_TO_PERUDAN}
   tmp=$(mktemp -d)
   failures=0
+  # Patterns and string lengths count characters of the UTF-8 screens,
+  # whatever locale the caller runs in.
+  export LC_ALL=C.UTF-8
   # The scripts' Python imports the PNG reader of png_summary.py.
   export PYTHONPATH=$here${PYTHONPATH:+:$PYTHONPATH}
   trap e2e_exit EXIT
