@@ -6,5 +6,7 @@ cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
 cmake -S . -B build >/dev/null
-cmake --build build -j"$(nproc)" --target perudan
+# Build messages go to standard error, so that the program's own output
+# (the headless screen dump) can be piped on its own.
+cmake --build build -j"$(nproc)" --target perudan >&2
 exec ./build/perudan "$@"
