@@ -187,13 +187,19 @@ keys C-c
 wait_end 'Ctrl-C during the flight' 130
 screen | grep -qF 'キーガイド' && fail 'Ctrl-C during the flight: the flight had ended'
 
+# open_speed_prompt: a fresh session at the Settings menu's initial-speed
+# prompt, two-argument mode so it starts at the flight.
+open_speed_prompt() {
+  start 80 25 user pass
+  wait_for 'キーガイド'
+  keys Space
+  wait_for '決定'
+  keys Enter
+  wait_for '↓'
+}
+
 # --- Backspace and Delete edit a typed value: 9 9 BS DEL 8 0 is 80.
-start 80 25 user pass
-wait_for 'キーガイド'
-keys Space
-wait_for '決定'
-keys Enter
-wait_for '↓'
+open_speed_prompt
 keys 99 BSpace DC 80 Enter
 sleep 0.2
 keys Escape
@@ -203,12 +209,7 @@ keys Escape
 wait_end 'Backspace and Delete' 0
 
 # --- A run-time fault: the highest point at 1e20 m/s overflows.
-start 80 25 user pass
-wait_for 'キーガイド'
-keys Space
-wait_for '決定'
-keys Enter
-wait_for '↓'
+open_speed_prompt
 keys 1e20 Enter
 sleep 0.2
 keys Escape
