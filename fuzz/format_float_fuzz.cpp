@@ -12,7 +12,7 @@
 #include <string>
 
 #include "check.h"
-#include "platform/format_float.h"
+#include "platform/services/format_float.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void check_significant_digits(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const double value = value_of(data, size);
-  const std::string text = perudan::platform::format_f(value);
+  const std::string text = perudan::console::format_f(value);
 
   if (std::isnan(value)) {
     check(text == "nan", "NaN prints as nan");

@@ -4,21 +4,21 @@
 #include <cstdint>
 
 #include "check.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace perudan::fuzz {
 
 // The cursor stays on the plane, and every double-byte character sits
 // whole within one row: a lead cell is followed by its trail cell.
-inline void check_text_plane(const platform::Machine& m) {
-  using platform::CellKind;
-  check(m.cursor_row >= 0 && m.cursor_row < platform::kTextRows, "cursor row on the plane");
-  check(m.cursor_column >= 0 && m.cursor_column < platform::kTextColumns, "cursor column on the plane");
-  for (int row = 0; row < platform::kTextRows; ++row) {
-    for (int column = 0; column < platform::kTextColumns; ++column) {
+inline void check_text_plane(const machine::Machine& m) {
+  using machine::CellKind;
+  check(m.cursor_row >= 0 && m.cursor_row < machine::kTextRows, "cursor row on the plane");
+  check(m.cursor_column >= 0 && m.cursor_column < machine::kTextColumns, "cursor column on the plane");
+  for (int row = 0; row < machine::kTextRows; ++row) {
+    for (int column = 0; column < machine::kTextColumns; ++column) {
       const CellKind kind = m.cell(row, column).kind;
       if (kind == CellKind::kLead)
-        check(column + 1 < platform::kTextColumns && m.cell(row, column + 1).kind == CellKind::kTrail,
+        check(column + 1 < machine::kTextColumns && m.cell(row, column + 1).kind == CellKind::kTrail,
               "lead cell followed by its trail");
       if (kind == CellKind::kTrail)
         check(column > 0 && m.cell(row, column - 1).kind == CellKind::kLead, "trail cell after its lead");
@@ -28,15 +28,15 @@ inline void check_text_plane(const platform::Machine& m) {
 
 // scanf's buffer: indices in range, and the typed bytes are what the line
 // editor takes (no control bytes) with at most one line end, the last.
-inline void check_line_buffer(const platform::Machine& m) {
-  check(m.line_read <= m.line_length && m.line_length <= platform::kLineBufferSize, "line buffer indices");
+inline void check_line_buffer(const machine::Machine& m) {
+  check(m.line_read <= m.line_length && m.line_length <= machine::kLineBufferSize, "line buffer indices");
   for (std::size_t i = 0; i < m.line_length; ++i) {
     const bool last = i + 1 == m.line_length;
     check(m.line[i] >= 0x20 || (last && m.line[i] == '\n'), "typed line holds only typed bytes and its end");
   }
 }
 
-inline void check_graphics_plane(const platform::Machine& m) {
+inline void check_graphics_plane(const machine::Machine& m) {
   for (const std::uint8_t colour : m.pixels) check(colour <= 7, "pixel colour index 0..7");
 }
 

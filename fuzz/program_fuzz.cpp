@@ -14,16 +14,16 @@
 
 #include "check.h"
 #include "machine_invariants.h"
-#include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/run_end.h"
+#include "platform/machine/host.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/run_end.h"
 #include "platform/test_host.h"
 #include "simulation/stages.h"
 
 namespace {
 
 using perudan::fuzz::check;
-using perudan::platform::Machine;
+using perudan::machine::Machine;
 
 // The longest flight: 100 s of flight time at the Slow interval of 0.003 s.
 constexpr int kMaxBallsPerFlight = 33'400;
@@ -42,7 +42,7 @@ class BudgetHost : public perudan::test_support::ScriptedHost {
     if (machine.keys.size() != keys_at_last_ball_) balls_in_flight_ = 0;
     keys_at_last_ball_ = machine.keys.size();
     check(++balls_in_flight_ <= kMaxBallsPerFlight, "a flight ends by its 100 s time limit");
-    if (frames > kBallBudget) perudan::platform::end_run(0);
+    if (frames > kBallBudget) perudan::machine::end_run(0);
   }
 
  private:
@@ -69,17 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int status = 0;
   std::string message;
   {
-    perudan::platform::ScopedPlatform bind(*machine, host);
+    perudan::machine::ScopedPlatform bind(*machine, host);
     try {
       check(perudan::simulation::main(two_arguments ? 3 : 1, argv) == 0, "main returns 0 after the farewell");
-    } catch (const perudan::platform::RunEnd& end) {
+    } catch (const perudan::machine::RunEnd& end) {
       status = end.status;
       message = end.message;
     }
   }
   switch (status) {
     case 0:
-    case perudan::platform::kStatusBreak:
+    case perudan::machine::kStatusBreak:
       check(message.empty(), "a normal end or a break has no message");
       break;
     case 129:

@@ -14,17 +14,17 @@
 
 #include "check.h"
 #include "machine_invariants.h"
-#include "platform/console.h"
-#include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/number_scan.h"
-#include "platform/run_end.h"
+#include "platform/services/console.h"
+#include "platform/machine/host.h"
+#include "platform/machine/machine.h"
+#include "platform/services/number_scan.h"
+#include "platform/machine/run_end.h"
 #include "platform/test_host.h"
 
 namespace {
 
 using perudan::fuzz::check;
-using perudan::platform::Machine;
+using perudan::machine::Machine;
 
 // scanf never stores a NaN (it reads only digits), so this marks "untouched".
 constexpr std::uint32_t kUntouchedBits = 0x7FC0'1234;
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto machine = std::make_unique<Machine>();
   Machine& m = *machine;
   perudan::test_support::ScriptedHost host(std::string_view(reinterpret_cast<const char*>(data), size));
-  perudan::platform::ScopedPlatform bind(m, host);
+  perudan::machine::ScopedPlatform bind(m, host);
   try {
     for (;;) {
       // Where the number starts: after the blanks left in the buffer, or
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::size_t start = new_line ? skip_spaces(m, 0) : left;
       check(start <= m.line_read, "scanf reads forwards from the number's start");
       const std::string_view taken(reinterpret_cast<const char*>(m.line.data()) + start, m.line_read - start);
-      check(taken.size() <= perudan::platform::kMaxNumberLength, "at most 64 characters taken");
+      check(taken.size() <= perudan::console::kMaxNumberLength, "at most 64 characters taken");
 
       if (result == 1) {
         check(!taken.empty(), "a stored number was taken from the buffer");
@@ -98,9 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check_no_digit(taken);
       perudan::console::discard_typed_line();
     }
-  } catch (const perudan::platform::RunEnd& end) {
+  } catch (const perudan::machine::RunEnd& end) {
     // 0: the keys ran out; 130: a break; 132: a number too large for a float.
-    check(end.status == 0 || end.status == perudan::platform::kStatusBreak || end.status == 132,
+    check(end.status == 0 || end.status == perudan::machine::kStatusBreak || end.status == 132,
           "scanf ends the run only at the end of the keys, on a break or an overflow");
   }
   perudan::fuzz::check_line_buffer(m);

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh build
 cmake -S . -B build >/dev/null
 # Build messages go to standard error, so that the program's own output
 # (the headless screen dump) can be piped on its own.

@@ -20,7 +20,7 @@ if [ $# -gt 0 ] && [[ ! " ${targets[*]} " =~ " $1 " ]]; then
   exit 2
 fi
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh test fuzz
 CXX=clang++ cmake -S . -B "$build" -DPERUDAN_FUZZ=ON -DPERUDAN_SANITIZE=ON \
   -DPERUDAN_TESTS=OFF -DPERUDAN_WINDOW=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh test fuzz
 cmake -S . -B build-asan -DPERUDAN_TESTS=ON -DPERUDAN_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$(nproc)"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/sjis.h"
+#include "platform/machine/sjis.h"
 
 namespace perudan::app {
 
@@ -57,7 +57,7 @@ ProgramCommandLine::ProgramCommandLine(std::string_view program_name, const std:
     if (is_two_argument_mode(arguments.size()) && i == 1)
       words_.emplace_back(password_length, kPasswordPlaceholder);
     else
-      words_.push_back(platform::utf8_to_sjis(arguments[i]));
+      words_.push_back(machine::utf8_to_sjis(arguments[i]));
   }
   for (std::string& word : words_) pointers_.push_back(word.data());
   pointers_.push_back(nullptr);

@@ -16,10 +16,10 @@
 #include "app/usage.h"
 #include "frontends/common/png_writer.h"
 #include "frontends/headless/headless_frontend.h"
-#include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/run_end.h"
-#include "platform/screen_image.h"
+#include "platform/machine/host.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/run_end.h"
+#include "platform/machine/screen_image.h"
 #include "simulation/stages.h"
 #if PERUDAN_HAVE_WINDOW
 #include "frontends/window/window_frontend.h"
@@ -84,13 +84,13 @@ bool open_output_files(const Options& options, OutputFiles* files) {
   return true;
 }
 
-bool write_output_files(const platform::Machine& machine, OutputFiles* files) {
+bool write_output_files(const machine::Machine& machine, OutputFiles* files) {
   std::string error;
-  if (files->screenshot && !files->screenshot->write(platform::screen_image(machine), &error)) {
+  if (files->screenshot && !files->screenshot->write(machine::screen_image(machine), &error)) {
     report(error);
     return false;
   }
-  if (files->graphics && !files->graphics->write(platform::graphics_image(machine), &error)) {
+  if (files->graphics && !files->graphics->write(machine::graphics_image(machine), &error)) {
     report(error);
     return false;
   }
@@ -106,21 +106,21 @@ void write_run_end_message(const std::string& message) {
 
 // Runs the program on the machine; returns the exit status and leaves a
 // message for standard error in *message.
-int run_program(platform::Machine& machine, frontends::Frontend& frontend, ProgramCommandLine& command_line,
+int run_program(machine::Machine& machine, frontends::Frontend& frontend, ProgramCommandLine& command_line,
                 std::string* message) {
   int status = 0;
   {
-    platform::ScopedPlatform bind(machine, frontend);
+    machine::ScopedPlatform bind(machine, frontend);
     try {
       simulation::main(command_line.argc(), command_line.argv());
-    } catch (const platform::RunEnd& end) {
+    } catch (const machine::RunEnd& end) {
       status = end.status;
       *message = end.message;
     }
   }
   try {
     frontend.finish(machine);
-  } catch (const platform::RunEnd& end) {
+  } catch (const machine::RunEnd& end) {
     if (status == 0) status = end.status;
     *message += end.message;
   }
@@ -170,7 +170,7 @@ int run(int argc, char** argv) {
   }
 
   ProgramCommandLine command_line("perudan", arguments, password_length);
-  auto machine = std::make_unique<platform::Machine>();
+  auto machine = std::make_unique<machine::Machine>();
   std::string message;
   int status = run_program(*machine, *frontend, command_line, &message);
   frontend.reset();  // gives the terminal back before anything is written to it

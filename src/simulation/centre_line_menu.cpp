@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/sjis.h"
+#include "platform/services/console.h"
+#include "platform/machine/sjis.h"
 #include "simulation/keys.h"
 #include "simulation/stages.h"
 
@@ -14,7 +14,7 @@ namespace perudan::simulation {
 using console::getch;
 using console::printf;
 using console::_settextposition;
-using namespace platform::literals;
+using namespace machine::literals;
 
 namespace {
 

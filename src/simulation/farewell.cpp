@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/sjis.h"
+#include "platform/services/console.h"
+#include "platform/services/graphics.h"
+#include "platform/machine/sjis.h"
 #include "simulation/stages.h"
 
 namespace perudan::simulation {
@@ -16,7 +16,7 @@ using console::printf;
 using console::_settextposition;
 using graphics::_clearscreen;
 using graphics::_GCLEARSCREEN;
-using namespace platform::literals;
+using namespace machine::literals;
 
 namespace {
 
@@ -24,7 +24,7 @@ namespace {
 std::string mask_of(std::string_view password) {
   std::string stars;
   for (std::size_t i = 0; i < password.size(); ++i) {
-    if (platform::is_sjis_lead(static_cast<std::uint8_t>(password[i])) && i + 1 < password.size()) ++i;
+    if (machine::is_sjis_lead(static_cast<std::uint8_t>(password[i])) && i + 1 < password.size()) ++i;
     stars += '*';
   }
   return stars;

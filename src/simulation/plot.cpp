@@ -1,10 +1,10 @@
 // The Plot: the coordinate frame, then the flight run, one ball per instant,
 // with the live readout. One pixel per metre; the launch point is pixel
 // (20, jiyuu_kaku_y).
-#include "platform/console.h"
-#include "platform/extended.h"
-#include "platform/graphics.h"
-#include "platform/sjis.h"
+#include "platform/services/console.h"
+#include "platform/services/extended.h"
+#include "platform/services/graphics.h"
+#include "platform/machine/sjis.h"
 #include "simulation/stages.h"
 #include "simulation/trajectory.h"
 
@@ -26,7 +26,7 @@ using graphics::_moveto;
 using graphics::_setcolor;
 using graphics::_setvideomode;
 using graphics::xycoord;
-using namespace platform::literals;
+using namespace machine::literals;
 
 // Pixel rows and columns are the program's 16-bit integers.
 std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }

@@ -1,8 +1,8 @@
 // The program's routine: the defaults, the mode set, the title screen and
 // the stage machine. Every jump between stages passes through the switch
 // below, so no stage calls another.
-#include "platform/extended.h"
-#include "platform/graphics.h"
+#include "platform/services/extended.h"
+#include "platform/services/graphics.h"
 #include "simulation/stages.h"
 #include "simulation/state.h"
 

@@ -1,9 +1,9 @@
 // The Result screen: the last flight's readout over the plot, the current
 // settings, the key guide, and the drawing-interval keys "+" and "-".
-#include "platform/console.h"
-#include "platform/extended.h"
-#include "platform/graphics.h"
-#include "platform/sjis.h"
+#include "platform/services/console.h"
+#include "platform/services/extended.h"
+#include "platform/services/graphics.h"
+#include "platform/machine/sjis.h"
 #include "simulation/keys.h"
 #include "simulation/stages.h"
 
@@ -18,7 +18,7 @@ using graphics::_clearscreen;
 using graphics::_GWINDOW;
 using graphics::_lineto;
 using graphics::_moveto;
-using namespace platform::literals;
+using namespace machine::literals;
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/sjis.h"
+#include "platform/services/console.h"
+#include "platform/services/graphics.h"
+#include "platform/machine/sjis.h"
 #include "simulation/keys.h"
 #include "simulation/stages.h"
 
@@ -18,7 +18,7 @@ using console::scanf;
 using console::_settextposition;
 using graphics::_clearscreen;
 using graphics::_GWINDOW;
-using namespace platform::literals;
+using namespace machine::literals;
 
 namespace {
 

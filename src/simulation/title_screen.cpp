@@ -1,8 +1,8 @@
 // The title screen: a yellow frame, the name, the version and a prompt,
 // left with any key, which is read and not acted on.
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/sjis.h"
+#include "platform/services/console.h"
+#include "platform/services/graphics.h"
+#include "platform/machine/sjis.h"
 #include "simulation/stages.h"
 
 namespace perudan::simulation {
@@ -14,7 +14,7 @@ using console::_settextposition;
 using graphics::_lineto;
 using graphics::_moveto;
 using graphics::_setcolor;
-using namespace platform::literals;
+using namespace machine::literals;
 
 void title_screen(State&) {
   _setcolor(6);

@@ -1,7 +1,7 @@
 #include "simulation/trajectory.h"
 
-#include "platform/extended.h"
-#include "platform/math_library.h"
+#include "platform/services/extended.h"
+#include "platform/services/math_library.h"
 
 namespace perudan::simulation {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "frontends/headless/headless_frontend.h"
-#include "platform/machine.h"
-#include "platform/run_end.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/run_end.h"
 
 namespace perudan::frontends {
 namespace {
@@ -44,7 +44,7 @@ template <class F>
 int run_end_status(F call) {
   try {
     call();
-  } catch (const platform::RunEnd& end) {
+  } catch (const machine::RunEnd& end) {
     return end.status;
   }
   return -1;
@@ -54,7 +54,7 @@ class HeadlessTest : public ::testing::Test {
  protected:
   Pipe input, output;
   std::unique_ptr<Frontend> frontend = make_headless_frontend(input.read_end(), output.write_end());
-  platform::Machine machine;
+  machine::Machine machine;
 };
 
 TEST_F(HeadlessTest, EveryByteIsOneKeyUnchanged) {
@@ -83,9 +83,9 @@ TEST_F(HeadlessTest, AReadErrorCountsAsTheEndOfInput) {
 
 TEST_F(HeadlessTest, FinishDumpsTwentyFiveRowsOfUtf8) {
   // ペ in Shift-JIS at row 1, columns 2-3; "x" at the last cell.
-  machine.set_cell(0, 1, {0x83, platform::TextAttribute::kNormal, platform::CellKind::kLead});
-  machine.set_cell(0, 2, {0x79, platform::TextAttribute::kHighlight, platform::CellKind::kTrail});
-  machine.set_cell(24, 79, {'x', platform::TextAttribute::kNormal, platform::CellKind::kSingle});
+  machine.set_cell(0, 1, {0x83, machine::TextAttribute::kNormal, machine::CellKind::kLead});
+  machine.set_cell(0, 2, {0x79, machine::TextAttribute::kHighlight, machine::CellKind::kTrail});
+  machine.set_cell(24, 79, {'x', machine::TextAttribute::kNormal, machine::CellKind::kSingle});
   frontend->frame_done(machine);
   frontend->finish(machine);
   std::string expected = " ペ\n" + std::string(23, '\n') + std::string(79, ' ') + "x\n";

@@ -12,8 +12,8 @@ namespace perudan::frontends {
 namespace {
 
 // Decodes an 8-bit RGB PNG; empty when the file is not one.
-platform::Image read_png(const std::string& path) {
-  platform::Image image;
+machine::Image read_png(const std::string& path) {
+  machine::Image image;
   png_image decoded{};
   decoded.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&decoded, path.c_str())) return {0, 0, {}};
@@ -29,9 +29,9 @@ platform::Image read_png(const std::string& path) {
 std::string temporary_path(const char* name) { return (std::filesystem::path(::testing::TempDir()) / name).string(); }
 
 TEST(PngFile, WritesExactPixels) {
-  platform::Image image;
+  machine::Image image;
   for (std::size_t i = 0; i < image.pixels.size(); ++i)
-    image.pixels[i] = platform::kPalette[(i * 7 + i / platform::kScreenWidth) % 8];
+    image.pixels[i] = machine::kPalette[(i * 7 + i / machine::kScreenWidth) % 8];
   image.pixels.back() = {0x12, 0x34, 0x56};
   const std::string path = temporary_path("perudan_png_test.png");
   std::string error;
@@ -39,9 +39,9 @@ TEST(PngFile, WritesExactPixels) {
   ASSERT_NE(file, nullptr) << error;
   ASSERT_TRUE(file->write(image, &error)) << error;
 
-  const platform::Image back = read_png(path);
-  EXPECT_EQ(back.width, platform::kScreenWidth);
-  EXPECT_EQ(back.height, platform::kScreenHeight);
+  const machine::Image back = read_png(path);
+  EXPECT_EQ(back.width, machine::kScreenWidth);
+  EXPECT_EQ(back.height, machine::kScreenHeight);
   EXPECT_TRUE(back.pixels == image.pixels);
   std::filesystem::remove(path);
 }
@@ -53,7 +53,7 @@ TEST(PngFile, FailuresAreOneLine) {
 
   auto full = PngFile::open("/dev/full", &error);
   ASSERT_NE(full, nullptr) << error;
-  EXPECT_FALSE(full->write(platform::Image{}, &error));
+  EXPECT_FALSE(full->write(machine::Image{}, &error));
   EXPECT_EQ(error, "cannot write '/dev/full': No space left on device");
 }
 

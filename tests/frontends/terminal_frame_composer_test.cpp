@@ -3,14 +3,14 @@
 #include <ostream>
 
 #include "frontends/terminal/frame_composer.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace perudan::frontends {
 namespace {
 
-using platform::CellKind;
-using platform::TextAttribute;
-using platform::TextCell;
+using machine::CellKind;
+using machine::TextAttribute;
+using machine::TextCell;
 
 constexpr TextAttribute kNormal = TextAttribute::kNormal;
 constexpr TextAttribute kHighlight = TextAttribute::kHighlight;
@@ -56,7 +56,7 @@ const ComposeCase kComposeCases[] = {
 class FrameComposerTest : public ::testing::TestWithParam<ComposeCase> {};
 
 TEST_P(FrameComposerTest, Cells) {
-  platform::Machine machine;
+  machine::Machine machine;
   const ComposeCase& c = GetParam();
   for (std::size_t i = 0; i < c.row.size(); ++i) machine.set_cell(0, static_cast<int>(i), c.row[i]);
   const CellGrid frame = compose_frame(machine, green_graphics());
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Compose, FrameComposerTest, ::testing::ValuesIn(kCompos
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LastTextRowTest, CountsVisibleText) {
-  platform::Machine machine;
+  machine::Machine machine;
   const CellGrid graphics = green_graphics();
   EXPECT_EQ(last_text_row(compose_frame(machine, graphics), graphics), 0);
   machine.set_cell(2, 5, TextCell{'a', kNormal, CellKind::kSingle});

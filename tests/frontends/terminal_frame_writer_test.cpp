@@ -6,14 +6,14 @@
 
 #include "frontends/terminal/frame_composer.h"
 #include "frontends/terminal/frame_writer.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace perudan::frontends {
 namespace {
 
-using platform::CellKind;
-using platform::TextAttribute;
-using platform::TextCell;
+using machine::CellKind;
+using machine::TextAttribute;
+using machine::TextCell;
 
 TerminalCell text(char32_t code, CellSpan span = CellSpan::kOne) { return TerminalCell{code, 7, 0, false, span}; }
 
@@ -30,7 +30,7 @@ TEST_F(FrameWriterTest, FirstFrameClearsAndDrawsEveryCell) {
   FrameWriter fresh(ColourMode::kBasic8);
   const std::string out = fresh.update(blank);
   EXPECT_EQ(out.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
-  EXPECT_EQ(std::count(out.begin(), out.end(), ' '), platform::kTextColumns * platform::kTextRows);
+  EXPECT_EQ(std::count(out.begin(), out.end(), ' '), machine::kTextColumns * machine::kTextRows);
 }
 
 TEST_F(FrameWriterTest, IdenticalFrameWritesNothing) { EXPECT_EQ(writer.update(blank), ""); }
@@ -109,15 +109,15 @@ TEST(ColourModeTest, ColoursAreExactInEveryMode) {
 // escape sequences), the terminal gets only printable characters and the
 // writer's own sequences.
 TEST(FrameWriterSafetyTest, TextPlaneBytesNeverReachTheTerminalRaw) {
-  platform::Machine machine;
+  machine::Machine machine;
   for (int i = 0; i < 256 * 2; ++i) {
-    const int row = i / platform::kTextColumns, column = i % platform::kTextColumns;
+    const int row = i / machine::kTextColumns, column = i % machine::kTextColumns;
     machine.set_cell(row, column, TextCell{static_cast<std::uint8_t>(i), TextAttribute::kNormal, CellKind::kSingle});
   }
   // Double-byte halves in every combination of lead and trail kinds.
   for (int i = 0; i < 256; ++i) {
     const CellKind kind = i % 3 == 0 ? CellKind::kLead : i % 3 == 1 ? CellKind::kTrail : CellKind::kSingle;
-    machine.set_cell(10 + i / platform::kTextColumns, i % platform::kTextColumns,
+    machine.set_cell(10 + i / machine::kTextColumns, i % machine::kTextColumns,
                      TextCell{static_cast<std::uint8_t>(i), TextAttribute::kHighlight, kind});
   }
   FrameWriter writer(ColourMode::kTrueColour);

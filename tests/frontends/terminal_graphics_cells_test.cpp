@@ -3,13 +3,13 @@
 #include <ostream>
 
 #include "frontends/terminal/graphics_cells.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace perudan::frontends {
 namespace {
 
-using platform::DirtyRect;
-using platform::Machine;
+using machine::DirtyRect;
+using machine::Machine;
 
 DirtyRect whole_plane() {
   DirtyRect all;
@@ -18,11 +18,11 @@ DirtyRect whole_plane() {
 }
 
 void horizontal_line(Machine& m, int y, std::uint8_t colour) {
-  for (int x = 0; x < platform::kScreenWidth; ++x) m.set_pixel(x, y, colour);
+  for (int x = 0; x < machine::kScreenWidth; ++x) m.set_pixel(x, y, colour);
 }
 
 void vertical_line(Machine& m, int x, std::uint8_t colour) {
-  for (int y = 0; y < platform::kScreenHeight; ++y) m.set_pixel(x, y, colour);
+  for (int y = 0; y < machine::kScreenHeight; ++y) m.set_pixel(x, y, colour);
 }
 
 struct ShapeCase {

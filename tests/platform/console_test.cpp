@@ -1,4 +1,4 @@
-#include "platform/console.h"
+#include "platform/services/console.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/run_end.h"
-#include "platform/sjis.h"
-#include "platform/text_plane.h"
+#include "platform/machine/run_end.h"
+#include "platform/machine/sjis.h"
+#include "platform/machine/text_plane.h"
 #include "test_host.h"
 
 namespace perudan::console {
 namespace {
 
-using namespace platform::literals;
+using namespace machine::literals;
 
 constexpr int kNoEnd = -1;
 
@@ -23,7 +23,7 @@ constexpr int kNoEnd = -1;
 int end_status(const std::function<void()>& action) {
   try {
     action();
-  } catch (const platform::RunEnd& end) {
+  } catch (const machine::RunEnd& end) {
     return end.status;
   }
   return kNoEnd;
@@ -31,11 +31,11 @@ int end_status(const std::function<void()>& action) {
 
 class ConsoleTest : public ::testing::Test {
  protected:
-  std::string row(int r) const { return platform::text_row_utf8(machine, r); }
+  std::string row(int r) const { return machine::text_row_utf8(machine, r); }
 
-  platform::Machine machine;
+  machine::Machine machine;
   test_support::ScriptedHost host;
-  platform::ScopedPlatform bind{machine, host};
+  machine::ScopedPlatform bind{machine, host};
 };
 
 TEST_F(ConsoleTest, SetTextPositionClamps) {
@@ -94,7 +94,7 @@ TEST_F(ConsoleTest, ScanfAcrossCalls) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    machine = platform::Machine{};
+    machine = machine::Machine{};
     host = test_support::ScriptedHost(c.typed);
     float value = kUnset;
     for (const Step& step : c.steps) {
@@ -115,7 +115,7 @@ TEST_F(ConsoleTest, TypedLineIsEchoedAndEdited) {
   EXPECT_EQ(scanf("%f", &value), 1);
   EXPECT_EQ(value, 13.0f);
   EXPECT_EQ(row(23), std::string(54, ' ') + "New 13");
-  for (int column = 60; column < 63; ++column) EXPECT_EQ(machine.cell(23, column), platform::TextCell{});
+  for (int column = 60; column < 63; ++column) EXPECT_EQ(machine.cell(23, column), machine::TextCell{});
   EXPECT_EQ(machine.cursor_row, 24);
   EXPECT_EQ(machine.cursor_column, 0);
 }
@@ -125,8 +125,8 @@ TEST_F(ConsoleTest, LineStopsTakingKeysWhenTheBufferIsFull) {
   float value = 1;
   EXPECT_EQ(scanf("%f", &value), 1);
   EXPECT_EQ(value, 0.0f);
-  EXPECT_EQ(machine.line_length, platform::kLineBufferSize);
-  EXPECT_EQ(machine.line[platform::kLineBufferSize - 1], '\n');
+  EXPECT_EQ(machine.line_length, machine::kLineBufferSize);
+  EXPECT_EQ(machine.line[machine::kLineBufferSize - 1], '\n');
   for (int r = 0; r < 6; ++r) EXPECT_EQ(row(r), std::string(80, '0'));
   EXPECT_EQ(row(6), std::string(511 - 480, '0'));
   EXPECT_EQ(machine.cursor_row, 7);
@@ -163,13 +163,13 @@ TEST_F(ConsoleTest, BreakAndOverflowEndTheRun) {
     std::function<void()> action;
     int status;
   } cases[] = {
-      {"1\x03", [&] { scanf("%f", &value); }, platform::kStatusBreak},
-      {"\x03", [] { getch(); }, platform::kStatusBreak},
-      {"\x03", [] { kbhit(); }, platform::kStatusBreak},
+      {"1\x03", [&] { scanf("%f", &value); }, machine::kStatusBreak},
+      {"\x03", [] { getch(); }, machine::kStatusBreak},
+      {"\x03", [] { kbhit(); }, machine::kStatusBreak},
       {"1e39\r", [&] { scanf("%f", &value); }, 132},  // beyond float, within double
   };
   for (const Case& c : cases) {
-    machine = platform::Machine{};
+    machine = machine::Machine{};
     host = test_support::ScriptedHost(c.typed);
     EXPECT_EQ(end_status(c.action), c.status) << c.typed;
   }

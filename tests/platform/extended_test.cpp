@@ -1,4 +1,4 @@
-#include "platform/extended.h"
+#include "platform/services/extended.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/run_end.h"
+#include "platform/machine/host.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/run_end.h"
 #include "platform/test_host.h"
 
 namespace perudan::arith {
@@ -94,9 +94,9 @@ TEST(ExtendedTruncate, TowardZeroBelowTwoToThe63) {
 
 class ExtendedFaultTest : public ::testing::Test {
  protected:
-  platform::Machine machine;
+  machine::Machine machine;
   test_support::ScriptedHost host;
-  platform::ScopedPlatform bind{machine, host};
+  machine::ScopedPlatform bind{machine, host};
 };
 
 TEST_F(ExtendedFaultTest, EachOperationRaisesItsFault) {
@@ -134,7 +134,7 @@ TEST_F(ExtendedFaultTest, EachOperationRaisesItsFault) {
     int status = 0;
     try {
       c.operation();
-    } catch (const platform::RunEnd& end) {
+    } catch (const machine::RunEnd& end) {
       status = end.status;
     }
     EXPECT_EQ(status, c.status) << c.what;

@@ -1,15 +1,15 @@
-#include "platform/fault.h"
+#include "platform/services/fault.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/run_end.h"
+#include "platform/services/console.h"
+#include "platform/machine/host.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/run_end.h"
 #include "platform/test_host.h"
-#include "platform/text_plane.h"
+#include "platform/machine/text_plane.h"
 
 namespace perudan::arith {
 namespace {
@@ -30,24 +30,24 @@ TEST(FaultTest, MessageAtTheCursorThenTheRunEnds) {
        "run-time error M6104: MATH", "- floating-point error: overflow"},
   };
   for (const Case& c : cases) {
-    platform::Machine machine;
+    machine::Machine machine;
     test_support::ScriptedHost host;
-    platform::ScopedPlatform bind{machine, host};
+    machine::ScopedPlatform bind{machine, host};
     console::_settextposition(6, 1);
     console::printf("t = 4.4");
-    platform::RunEnd end;
+    machine::RunEnd end;
     try {
       raise_fault(c.fault);
-    } catch (const platform::RunEnd& caught) {
+    } catch (const machine::RunEnd& caught) {
       end = caught;
     }
     EXPECT_EQ(end.status, c.status) << c.code_row;
     EXPECT_EQ(end.message, c.message);
     // The line break leaves the row it interrupted as it was.
-    EXPECT_EQ(platform::text_row_utf8(machine, 5), "t = 4.4");
-    EXPECT_EQ(platform::text_row_utf8(machine, 6), c.code_row);
-    EXPECT_EQ(platform::text_row_utf8(machine, 7), c.text_row);
-    EXPECT_EQ(platform::text_row_utf8(machine, 8), "");
+    EXPECT_EQ(machine::text_row_utf8(machine, 5), "t = 4.4");
+    EXPECT_EQ(machine::text_row_utf8(machine, 6), c.code_row);
+    EXPECT_EQ(machine::text_row_utf8(machine, 7), c.text_row);
+    EXPECT_EQ(machine::text_row_utf8(machine, 8), "");
   }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/format_float.h"
+#include "platform/services/format_float.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-namespace perudan::platform {
+namespace perudan::console {
 namespace {
 
 TEST(FormatFTest, RoundsTo16DigitsThenSixDecimalsHalfAway) {
@@ -59,4 +59,4 @@ TEST(FormatFTest, RoundsTo16DigitsThenSixDecimalsHalfAway) {
 }
 
 }  // namespace
-}  // namespace perudan::platform
+}  // namespace perudan::console

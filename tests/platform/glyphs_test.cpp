@@ -1,4 +1,4 @@
-#include "platform/glyphs.h"
+#include "platform/machine/glyphs.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace perudan::platform {
+namespace perudan::machine {
 namespace {
 
 std::vector<std::uint8_t> hex_bytes(const std::string& hex) {
@@ -68,4 +68,4 @@ TEST(SjisGlyph, NoGlyphOutsideTheRepertoire) {
 }
 
 }  // namespace
-}  // namespace perudan::platform
+}  // namespace perudan::machine

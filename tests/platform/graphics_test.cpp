@@ -1,24 +1,24 @@
-#include "platform/graphics.h"
+#include "platform/services/graphics.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <utility>
 
-#include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/run_end.h"
+#include "platform/machine/host.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/run_end.h"
 
 namespace perudan::graphics {
 namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
 
-class CountingHost : public platform::Host {
+class CountingHost : public machine::Host {
  public:
-  void wait_for_key(platform::Machine&) override { platform::end_run(0); }
-  void poll_keys(platform::Machine&) override { platform::end_run(0); }
-  void frame_done(platform::Machine&) override { ++frames; }
+  void wait_for_key(machine::Machine&) override { machine::end_run(0); }
+  void poll_keys(machine::Machine&) override { machine::end_run(0); }
+  void frame_done(machine::Machine&) override { ++frames; }
   int frames = 0;
 };
 
@@ -26,15 +26,15 @@ class GraphicsTest : public ::testing::Test {
  protected:
   Pixels lit() const {
     Pixels result;
-    for (int y = 0; y < platform::kScreenHeight; ++y)
-      for (int x = 0; x < platform::kScreenWidth; ++x)
+    for (int y = 0; y < machine::kScreenHeight; ++y)
+      for (int x = 0; x < machine::kScreenWidth; ++x)
         if (machine.pixel(x, y) != 0) result.insert({x, y});
     return result;
   }
 
-  platform::Machine machine;
+  machine::Machine machine;
   CountingHost host;
-  platform::ScopedPlatform bind{machine, host};
+  machine::ScopedPlatform bind{machine, host};
 };
 
 Pixels rows_of(int cx, int cy, std::initializer_list<std::pair<int, std::pair<int, int>>> rows) {
@@ -61,7 +61,7 @@ TEST_F(GraphicsTest, EllipseShapesBySemiAxes) {
       {101, 201, 97, 197, rows_of(99, 199, {{-2, {-1, 1}}, {-1, {-2, 2}}, {0, {-2, 2}}, {1, {-2, 2}}, {2, {-1, 1}}})},
   };
   for (const Case& c : cases) {
-    machine = platform::Machine{};
+    machine = machine::Machine{};
     _setcolor(2);
     _ellipse(_GFILLINTERIOR, c.x1, c.y1, c.x2, c.y2);
     EXPECT_EQ(lit(), c.expected) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
@@ -87,14 +87,14 @@ TEST_F(GraphicsTest, HorizontalAndVerticalLinesAreExactAndLeaveThePositionOffThe
   EXPECT_EQ(lit(), row);
   EXPECT_EQ(_moveto(0, 0).xcoord, 640);
 
-  machine = platform::Machine{};
+  machine = machine::Machine{};
   _moveto(20, 310);
   _lineto(20, 0);  // drawn upwards, both ends included
   Pixels column;
   for (int y = 0; y <= 310; ++y) column.insert({20, y});
   EXPECT_EQ(lit(), column);
 
-  machine = platform::Machine{};
+  machine = machine::Machine{};
   _moveto(17, -70);
   _lineto(23, -70);
   EXPECT_TRUE(lit().empty());
@@ -135,11 +135,11 @@ TEST_F(GraphicsTest, ClearScreenAreas) {
   _setcolor(7);
   _moveto(0, 0);
   _lineto(639, 0);
-  machine.set_cell(3, 3, platform::TextCell{'A'});
+  machine.set_cell(3, 3, machine::TextCell{'A'});
   machine.cursor_row = 5;
   _clearscreen(_GWINDOW);
   EXPECT_EQ(lit().size(), 640u);
-  EXPECT_EQ(machine.cell(3, 3), platform::TextCell{});
+  EXPECT_EQ(machine.cell(3, 3), machine::TextCell{});
   EXPECT_EQ(machine.cursor_row, 0);
   _clearscreen(_GCLEARSCREEN);
   EXPECT_TRUE(lit().empty());

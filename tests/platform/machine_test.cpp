@@ -1,11 +1,11 @@
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-namespace perudan::platform {
+namespace perudan::machine {
 namespace {
 
 // Filling the plane must leave what setting every pixel one by one leaves,
@@ -37,4 +37,4 @@ TEST(MachineTest, FillPixelsMatchesSettingEachPixel) {
 }
 
 }  // namespace
-}  // namespace perudan::platform
+}  // namespace perudan::machine

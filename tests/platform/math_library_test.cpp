@@ -1,4 +1,4 @@
-#include "platform/math_library.h"
+#include "platform/services/math_library.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/host.h"
-#include "platform/machine.h"
+#include "platform/machine/host.h"
+#include "platform/machine/machine.h"
 #include "platform/test_host.h"
-#include "platform/text_plane.h"
+#include "platform/machine/text_plane.h"
 
 namespace perudan::arith {
 namespace {
@@ -41,13 +41,13 @@ TEST(MathLibraryTest, ResultsAndReports) {
       {"sqrt of -inf", sqrt, -kInf, 0, "sqrt: DOMAIN error"},
   };
   for (const Case& c : cases) {
-    platform::Machine machine;
+    machine::Machine machine;
     test_support::ScriptedHost host;
-    platform::ScopedPlatform bind{machine, host};
+    machine::ScopedPlatform bind{machine, host};
     machine.cursor_row = 9;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(c.function(c.argument)), std::bit_cast<std::uint64_t>(c.expected))
         << c.what;
-    EXPECT_EQ(platform::text_row_utf8(machine, 9), c.report) << c.what;
+    EXPECT_EQ(machine::text_row_utf8(machine, 9), c.report) << c.what;
     EXPECT_EQ(machine.cursor_row, *c.report ? 10 : 9) << c.what;
     EXPECT_EQ(machine.cursor_column, 0) << c.what;
   }

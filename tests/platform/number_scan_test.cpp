@@ -1,10 +1,10 @@
-#include "platform/number_scan.h"
+#include "platform/services/number_scan.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace perudan::platform {
+namespace perudan::console {
 namespace {
 
 TEST(ScanNumberTest, TakesTheLongestNumberPrefix) {
@@ -40,4 +40,4 @@ TEST(ScanNumberTest, TakesTheLongestNumberPrefix) {
 }
 
 }  // namespace
-}  // namespace perudan::platform
+}  // namespace perudan::console

@@ -1,4 +1,4 @@
-#include "platform/screen_image.h"
+#include "platform/machine/screen_image.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
-namespace perudan::platform {
+namespace perudan::machine {
 namespace {
 
 constexpr TextAttribute kNormal = TextAttribute::kNormal;
@@ -160,4 +160,4 @@ TEST(ComposeInto, RedrawsTheCellsTheRectTouchesOnly) {
 }
 
 }  // namespace
-}  // namespace perudan::platform
+}  // namespace perudan::machine

@@ -1,4 +1,4 @@
-#include "platform/sjis.h"
+#include "platform/machine/sjis.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace perudan::platform {
+namespace perudan::machine {
 namespace {
 
 using namespace literals;
@@ -125,4 +125,4 @@ TEST(SjisTest, LiteralConvertsOnceAndStays) {
 }
 
 }  // namespace
-}  // namespace perudan::platform
+}  // namespace perudan::machine

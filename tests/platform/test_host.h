@@ -6,29 +6,29 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/run_end.h"
+#include "platform/machine/host.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/run_end.h"
 
 namespace perudan::test_support {
 
-class ScriptedHost : public platform::Host {
+class ScriptedHost : public machine::Host {
  public:
   explicit ScriptedHost(std::string_view script = {}) : script_(script) {}
 
   void type(std::string_view keys) { script_ += keys; }
 
-  void wait_for_key(platform::Machine& machine) override {
+  void wait_for_key(machine::Machine& machine) override {
     deliver(machine);
-    if (machine.keys.empty()) platform::end_run(0);
+    if (machine.keys.empty()) machine::end_run(0);
   }
-  void poll_keys(platform::Machine& machine) override { wait_for_key(machine); }
-  void frame_done(platform::Machine&) override { ++frames; }
+  void poll_keys(machine::Machine& machine) override { wait_for_key(machine); }
+  void frame_done(machine::Machine&) override { ++frames; }
 
   int frames = 0;
 
  private:
-  void deliver(platform::Machine& machine) {
+  void deliver(machine::Machine& machine) {
     machine.keys.insert(machine.keys.end(), script_.begin(), script_.end());
     script_.clear();
   }

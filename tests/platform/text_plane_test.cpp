@@ -1,8 +1,8 @@
-#include "platform/text_plane.h"
+#include "platform/machine/text_plane.h"
 
 #include <gtest/gtest.h>
 
-namespace perudan::platform {
+namespace perudan::machine {
 namespace {
 
 TEST(TextPlaneTest, RowDecodesByCellKind) {
@@ -26,4 +26,4 @@ TEST(TextPlaneTest, RowDecodesByCellKind) {
 }
 
 }  // namespace
-}  // namespace perudan::platform
+}  // namespace perudan::machine

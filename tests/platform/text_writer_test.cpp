@@ -1,13 +1,13 @@
-#include "platform/text_writer.h"
+#include "platform/machine/text_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/sjis.h"
-#include "platform/text_plane.h"
+#include "platform/machine/sjis.h"
+#include "platform/machine/text_plane.h"
 
-namespace perudan::platform {
+namespace perudan::machine {
 namespace {
 
 class TextWriterTest : public ::testing::Test {
@@ -166,4 +166,4 @@ TEST_F(TextWriterTest, EraseBackBlanksAndCrossesRows) {
 }
 
 }  // namespace
-}  // namespace perudan::platform
+}  // namespace perudan::machine

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/text_plane.h"
+#include "platform/machine/text_plane.h"
 #include "simulation/stage_fixture.h"
 
 namespace perudan::simulation {
@@ -26,10 +26,10 @@ TEST_F(StageTest, PasswordMaskCountsShiftJisCharacters) {
     char program[] = "perudan";
     char* argv[] = {program, user.data(), password.data(), nullptr};
     farewell(3, argv);
-    EXPECT_EQ(platform::text_row_utf8(machine, 0),
+    EXPECT_EQ(machine::text_row_utf8(machine, 0),
               std::string(" あなたの User ID は taro 、 Passwordは ") + c.mask + "です")
         << c.mask;
-    EXPECT_EQ(platform::text_row_utf8(machine, 1), "ご利用ありがとうございました。");
+    EXPECT_EQ(machine::text_row_utf8(machine, 1), "ご利用ありがとうございました。");
     EXPECT_EQ(machine.cursor_row, 2);
     EXPECT_EQ(machine.cursor_column, 0);
   }
@@ -40,7 +40,7 @@ TEST_F(StageTest, PlainFarewellEndsWithoutLineBreak) {
   char program[] = "perudan";
   char* argv[] = {program, nullptr};
   farewell(1, argv);
-  EXPECT_EQ(platform::text_row_utf8(machine, 2), "御感想等のメールをお待ちしてます");
+  EXPECT_EQ(machine::text_row_utf8(machine, 2), "御感想等のメールをお待ちしてます");
   EXPECT_EQ(machine.cursor_row, 2);
   EXPECT_EQ(machine.cursor_column, 32);
 }

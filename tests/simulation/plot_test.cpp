@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/text_plane.h"
+#include "platform/machine/text_plane.h"
 #include "simulation/stage_fixture.h"
 
 namespace perudan::simulation {
@@ -22,7 +22,7 @@ using Pixels = std::set<std::pair<int, int>>;
 // Counts the balls and types a key during the flight, as a user might.
 class FlightHost : public TypedAheadHost {
  public:
-  void frame_done(platform::Machine& machine) override {
+  void frame_done(machine::Machine& machine) override {
     if (frames++ == 0) machine.keys.push_back(' ');
   }
   int frames = 0;
@@ -32,16 +32,16 @@ class PlotTest : public StageTest {
  protected:
   Pixels lit(std::uint8_t colour) const {
     Pixels result;
-    for (int y = 0; y < platform::kScreenHeight; ++y)
-      for (int x = 0; x < platform::kScreenWidth; ++x)
+    for (int y = 0; y < machine::kScreenHeight; ++y)
+      for (int x = 0; x < machine::kScreenWidth; ++x)
         if (machine.pixel(x, y) == colour) result.insert({x, y});
     return result;
   }
 
-  std::string row(int r) const { return platform::text_row_utf8(machine, r - 1); }
+  std::string row(int r) const { return machine::text_row_utf8(machine, r - 1); }
 
   FlightHost flight_host;
-  platform::ScopedPlatform rebound{machine, flight_host};
+  machine::ScopedPlatform rebound{machine, flight_host};
 };
 
 // The 21-pixel disc of a 5 x 5 box with top-left corner (x, y).
@@ -68,7 +68,7 @@ TEST_F(PlotTest, FrameForEachCentreLine) {
   };
   for (const FrameCase& c : cases) {
     SCOPED_TRACE(c.tmp_3);
-    machine = platform::Machine{};
+    machine = machine::Machine{};
     s.jiyuu_tmp_3 = c.tmp_3;
     s.jiyuu_kaku_y = c.kaku_y_before;
     s.jiyuu_tmp_9 = 27;
@@ -127,7 +127,7 @@ TEST_F(PlotTest, FlightsRunToTheirEnds) {
   };
   for (const FlightCase& c : cases) {
     SCOPED_TRACE(c.name);
-    machine = platform::Machine{};
+    machine = machine::Machine{};
     flight_host.frames = 0;
     s.jiyuu_kakudo = c.kakudo;
     s.jiyuu_speed_0 = c.speed_0;
@@ -174,7 +174,7 @@ TEST_F(PlotTest, ConversionBeyondTwoToTheSixtyThirdIsTheInvalidFault) {
   try {
     plot(s);
     FAIL() << "no fault";
-  } catch (const platform::RunEnd& end) {
+  } catch (const machine::RunEnd& end) {
     EXPECT_EQ(end.status, 129);
     EXPECT_EQ(end.message, "\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n");
   }

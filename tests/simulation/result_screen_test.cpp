@@ -72,7 +72,7 @@ TEST_F(StageTest, StaleCentreLineReplotsAtOnce) {
   for (std::int16_t stale : {std::int16_t{27}, std::int16_t{2}}) {
     s.jiyuu_tmp_9 = stale;
     type(" ");
-    const platform::Machine before = machine;
+    const machine::Machine before = machine;
     EXPECT_EQ(run(result_screen), Stage::kPlot);
     EXPECT_TRUE(machine == before) << "screen or keys changed";
   }

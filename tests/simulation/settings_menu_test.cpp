@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/text_plane.h"
+#include "platform/machine/text_plane.h"
 #include "simulation/stage_fixture.h"
 
 namespace perudan::simulation {
@@ -113,8 +113,8 @@ TEST_F(StageTest, CentreLineSubMenuWhileWaiting) {
     type(c.keys);
     EXPECT_EQ(run(centre_line_menu), std::nullopt);
     EXPECT_EQ(s.jiyuu_tmp_3, c.centre_line) << '"' << c.keys << '"';
-    EXPECT_EQ(platform::text_row_utf8(machine, 21).substr(59), c.now) << '"' << c.keys << '"';
-    EXPECT_EQ(platform::text_row_utf8(machine, 23), std::string(51, ' ') + "  上段  中段  下段");
+    EXPECT_EQ(machine::text_row_utf8(machine, 21).substr(59), c.now) << '"' << c.keys << '"';
+    EXPECT_EQ(machine::text_row_utf8(machine, 23), std::string(51, ' ') + "  上段  中段  下段");
     for (int choice = 1; choice <= 3; ++choice) {
       const int column = 54 + 6 * (choice - 1);
       EXPECT_EQ(highlighted(24, column), choice == c.reversed) << '"' << c.keys << "\" choice " << choice;

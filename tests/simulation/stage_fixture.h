@@ -8,20 +8,20 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/run_end.h"
+#include "platform/machine/host.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/run_end.h"
 #include "simulation/stages.h"
 #include "simulation/state.h"
 
 namespace perudan::simulation {
 
 // No input arrives beyond what was typed ahead.
-class TypedAheadHost : public platform::Host {
+class TypedAheadHost : public machine::Host {
  public:
-  void wait_for_key(platform::Machine&) override { platform::end_run(kOutOfKeys); }
-  void poll_keys(platform::Machine&) override { platform::end_run(kOutOfKeys); }
-  void frame_done(platform::Machine&) override {}
+  void wait_for_key(machine::Machine&) override { machine::end_run(kOutOfKeys); }
+  void poll_keys(machine::Machine&) override { machine::end_run(kOutOfKeys); }
+  void frame_done(machine::Machine&) override {}
   static constexpr int kOutOfKeys = -1;
 };
 
@@ -40,7 +40,7 @@ class StageTest : public ::testing::Test {
   std::optional<Stage> run(Stage (*stage)(State&)) {
     try {
       return stage(s);
-    } catch (const platform::RunEnd& end) {
+    } catch (const machine::RunEnd& end) {
       EXPECT_EQ(end.status, TypedAheadHost::kOutOfKeys) << end.message;
       return std::nullopt;
     }
@@ -48,12 +48,12 @@ class StageTest : public ::testing::Test {
 
   // Row and column count from 1, as on the screen.
   bool highlighted(int row, int column) const {
-    return machine.cell(row - 1, column - 1).attribute == platform::TextAttribute::kHighlight;
+    return machine.cell(row - 1, column - 1).attribute == machine::TextAttribute::kHighlight;
   }
 
-  platform::Machine machine;
+  machine::Machine machine;
   TypedAheadHost host;
-  platform::ScopedPlatform bound{machine, host};
+  machine::ScopedPlatform bound{machine, host};
   State s{};
 };
 

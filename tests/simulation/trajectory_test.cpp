@@ -8,11 +8,11 @@
 #include <limits>
 #include <string>
 
-#include "platform/extended.h"
-#include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/run_end.h"
-#include "platform/text_plane.h"
+#include "platform/services/extended.h"
+#include "platform/machine/host.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/run_end.h"
+#include "platform/machine/text_plane.h"
 
 namespace perudan::simulation {
 namespace {
@@ -111,18 +111,18 @@ TEST(Trajectory, InstantZeroFlipsTheHeightToNegativeZero) {
   EXPECT_EQ(s.jiyuu_speed_y, s.jiyuu_tmp_12);
 }
 
-class NoInputHost : public platform::Host {
+class NoInputHost : public machine::Host {
  public:
-  void wait_for_key(platform::Machine&) override { platform::end_run(0); }
-  void poll_keys(platform::Machine&) override { platform::end_run(0); }
-  void frame_done(platform::Machine&) override {}
+  void wait_for_key(machine::Machine&) override { machine::end_run(0); }
+  void poll_keys(machine::Machine&) override { machine::end_run(0); }
+  void frame_done(machine::Machine&) override {}
 };
 
 class TrajectoryOnScreen : public ::testing::Test {
  protected:
-  platform::Machine machine;
+  machine::Machine machine;
   NoInputHost host;
-  platform::ScopedPlatform bind{machine, host};
+  machine::ScopedPlatform bind{machine, host};
 };
 
 // Beyond 2^31 rad each of the seven sin and cos calls reports and gives 0;
@@ -131,12 +131,12 @@ TEST_F(TrajectoryOnScreen, HugeAngleReportsTlossSevenTimesAndGoesOnWithZeros) {
   const float angles[] = {1e12f, -1e12f, std::numeric_limits<float>::infinity()};
   for (float kakudo : angles) {
     SCOPED_TRACE(kakudo);
-    machine = platform::Machine{};
+    machine = machine::Machine{};
     State s = launch(kakudo, 50);
     set_up_flight(s);
     const char* expected[] = {"sin: TLOSS error", "cos: TLOSS error", "sin: TLOSS error", "sin: TLOSS error",
                               "cos: TLOSS error", "sin: TLOSS error", "sin: TLOSS error", ""};
-    for (int row = 0; row < 8; ++row) EXPECT_EQ(platform::text_row_utf8(machine, row), expected[row]) << row;
+    for (int row = 0; row < 8; ++row) EXPECT_EQ(machine::text_row_utf8(machine, row), expected[row]) << row;
     const std::array<std::uint32_t, 13> zeros_but_kodo = set_up_bits(s);
     for (std::size_t i = 1; i < zeros_but_kodo.size(); ++i) EXPECT_EQ(zeros_but_kodo[i], 0u) << i;
   }
@@ -149,14 +149,14 @@ TEST_F(TrajectoryOnScreen, HighestPointBeyondTheFloatRangeIsTheOverflowFault) {
   try {
     set_up_flight(s);
     FAIL() << "no fault";
-  } catch (const platform::RunEnd& end) {
+  } catch (const machine::RunEnd& end) {
     EXPECT_EQ(end.status, 132);
     EXPECT_EQ(end.message, "\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n");
   }
   EXPECT_EQ(bits(s.jiyuu_max_time), 0x5ef5469cu);
   EXPECT_EQ(bits(s.jiyuu_max_height_y), 0u);
-  EXPECT_EQ(platform::text_row_utf8(machine, 1), "run-time error M6104: MATH");
-  EXPECT_EQ(platform::text_row_utf8(machine, 2), "- floating-point error: overflow");
+  EXPECT_EQ(machine::text_row_utf8(machine, 1), "run-time error M6104: MATH");
+  EXPECT_EQ(machine::text_row_utf8(machine, 2), "- floating-point error: overflow");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // What the process entry needs of a front-end beyond the host calls.
 #pragma once
 
-#include "platform/host.h"
-#include "platform/machine.h"
+#include "platform/machine/host.h"
+#include "platform/machine/machine.h"
 
 namespace perudan::frontends {
 
@@ -14,11 +14,11 @@ struct FrontendOptions {
   int scale = 0;
 };
 
-class Frontend : public platform::Host {
+class Frontend : public machine::Host {
  public:
   // The run has ended (the program returned, or a RunEnd was thrown):
   // show or dump the last screen and give the terminal back.
-  virtual void finish(platform::Machine& machine) = 0;
+  virtual void finish(machine::Machine& machine) = 0;
 };
 
 }  // namespace perudan::frontends

@@ -64,12 +64,12 @@ PngFile::~PngFile() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-bool PngFile::write(const platform::Image& image, std::string* error) {
+bool PngFile::write(const machine::Image& image, std::string* error) {
   assert(file_ != nullptr && "PngFile::write called twice");
   assert(image.pixels.size() == static_cast<std::size_t>(image.width) * image.height && "image size mismatch");
   std::vector<std::uint8_t> rgb;
   rgb.reserve(image.pixels.size() * 3);
-  for (const platform::Rgb& p : image.pixels) rgb.insert(rgb.end(), {p.r, p.g, p.b});
+  for (const machine::Rgb& p : image.pixels) rgb.insert(rgb.end(), {p.r, p.g, p.b});
   std::vector<png_bytep> rows(image.height);
 
   PngError png_error;

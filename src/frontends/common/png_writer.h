@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/screen_image.h"
+#include "platform/machine/screen_image.h"
 
 namespace perudan::frontends {
 
@@ -24,7 +24,7 @@ class PngFile {
 
   // Writes the image and closes the file; false with *error set when any
   // step fails. Call once.
-  bool write(const platform::Image& image, std::string* error);
+  bool write(const machine::Image& image, std::string* error);
 
  private:
   PngFile(std::string path, std::FILE* file) : path_(std::move(path)), file_(file) {}

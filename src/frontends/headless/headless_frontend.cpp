@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/run_end.h"
-#include "platform/text_plane.h"
+#include "platform/machine/run_end.h"
+#include "platform/machine/text_plane.h"
 
 namespace perudan::frontends {
 
@@ -17,31 +17,31 @@ class HeadlessFrontend : public Frontend {
  public:
   HeadlessFrontend(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {}
 
-  void wait_for_key(platform::Machine& machine) override {
+  void wait_for_key(machine::Machine& machine) override {
     while (machine.keys.empty()) read_keys(machine);
   }
 
   // Every byte counts as typed ahead, so kbhit waits for the next one.
-  void poll_keys(platform::Machine& machine) override { wait_for_key(machine); }
+  void poll_keys(machine::Machine& machine) override { wait_for_key(machine); }
 
-  void frame_done(platform::Machine&) override {}
+  void frame_done(machine::Machine&) override {}
 
-  void finish(platform::Machine& machine) override {
+  void finish(machine::Machine& machine) override {
     std::string dump;
-    for (int row = 0; row < platform::kTextRows; ++row) dump += platform::text_row_utf8(machine, row) + "\n";
+    for (int row = 0; row < machine::kTextRows; ++row) dump += machine::text_row_utf8(machine, row) + "\n";
     write_all(dump);
   }
 
  private:
   // Blocks for at least one byte; the end of input (or a read error) while
   // the program waits ends the run normally.
-  void read_keys(platform::Machine& machine) {
+  void read_keys(machine::Machine& machine) {
     unsigned char buffer[4096];
     ssize_t count;
     do {
       count = ::read(input_fd_, buffer, sizeof buffer);
     } while (count < 0 && errno == EINTR);
-    if (count <= 0) platform::end_run(0);
+    if (count <= 0) machine::end_run(0);
     machine.keys.insert(machine.keys.end(), buffer, buffer + count);
   }
 
@@ -51,7 +51,7 @@ class HeadlessFrontend : public Frontend {
       const ssize_t count = ::write(output_fd_, text.data() + done, text.size() - done);
       if (count < 0 && errno == EINTR) continue;
       if (count <= 0)
-        platform::end_run(1,
+        machine::end_run(1,
                           std::string("perudan: cannot write the screen to standard output: ") + std::strerror(errno));
       done += static_cast<std::size_t>(count);
     }

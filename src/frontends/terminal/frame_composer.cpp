@@ -2,26 +2,26 @@
 
 #include <cstdint>
 
-#include "platform/sjis.h"
+#include "platform/machine/sjis.h"
 
 namespace perudan::frontends {
 
 namespace {
 
-using platform::CellKind;
-using platform::TextAttribute;
-using platform::TextCell;
+using machine::CellKind;
+using machine::TextAttribute;
+using machine::TextCell;
 
 constexpr bool is_control(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
 
 char32_t single_byte_character(const TextCell& cell) {
   if (cell.kind != CellKind::kSingle || cell.byte < 0x20 || cell.byte == 0x7F) return 0;
-  const char32_t code = platform::sjis_to_unicode(cell.byte);
+  const char32_t code = machine::sjis_to_unicode(cell.byte);
   return is_control(code) ? 0 : code;
 }
 
 char32_t double_byte_character(const TextCell& lead, const TextCell& trail) {
-  const char32_t code = platform::sjis_to_unicode(static_cast<std::uint16_t>(lead.byte << 8 | trail.byte));
+  const char32_t code = machine::sjis_to_unicode(static_cast<std::uint16_t>(lead.byte << 8 | trail.byte));
   return is_control(code) ? 0 : code;
 }
 
@@ -33,14 +33,14 @@ void put_blank(CellGrid& frame, int index, const TextCell& cell) {
 
 }  // namespace
 
-CellGrid compose_frame(const platform::Machine& machine, const CellGrid& graphics) {
+CellGrid compose_frame(const machine::Machine& machine, const CellGrid& graphics) {
   CellGrid frame = graphics;
-  for (int row = 0; row < platform::kTextRows; ++row) {
-    for (int column = 0; column < platform::kTextColumns; ++column) {
+  for (int row = 0; row < machine::kTextRows; ++row) {
+    for (int column = 0; column < machine::kTextColumns; ++column) {
       const TextCell& cell = machine.cell(row, column);
       const int index = cell_index(row, column);
       const bool highlight = cell.attribute == TextAttribute::kHighlight;
-      if (cell.kind == CellKind::kLead && column + 1 < platform::kTextColumns &&
+      if (cell.kind == CellKind::kLead && column + 1 < machine::kTextColumns &&
           machine.cell(row, column + 1).kind == CellKind::kTrail) {
         const TextCell& trail = machine.cell(row, column + 1);
         const char32_t code = double_byte_character(cell, trail);
@@ -65,8 +65,8 @@ CellGrid compose_frame(const platform::Machine& machine, const CellGrid& graphic
 }
 
 int last_text_row(const CellGrid& frame, const CellGrid& graphics) {
-  for (int row = platform::kTextRows; row > 0; --row)
-    for (int column = 0; column < platform::kTextColumns; ++column)
+  for (int row = machine::kTextRows; row > 0; --row)
+    for (int column = 0; column < machine::kTextColumns; ++column)
       if (frame[cell_index(row - 1, column)] != graphics[cell_index(row - 1, column)]) return row;
   return 0;
 }

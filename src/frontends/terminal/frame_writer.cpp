@@ -5,14 +5,14 @@
 #include <string_view>
 
 #include "frontends/terminal/glyph_width.h"
-#include "platform/screen_image.h"
+#include "platform/machine/screen_image.h"
 
 namespace perudan::frontends {
 
 namespace {
 
-using platform::kTextColumns;
-using platform::kTextRows;
+using machine::kTextColumns;
+using machine::kTextRows;
 
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -141,7 +141,7 @@ std::string FrameWriter::colour(bool background, int index) const {
     case ColourMode::kTrueColour:
       break;
   }
-  const platform::Rgb rgb = platform::kPalette[index];
+  const machine::Rgb rgb = machine::kPalette[index];
   return (background ? "48;2;" : "38;2;") + std::to_string(rgb.r) + ";" + std::to_string(rgb.g) + ";" +
          std::to_string(rgb.b);
 }

@@ -7,15 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/screen_image.h"
+#include "platform/machine/screen_image.h"
 
 namespace perudan::frontends {
 
 namespace {
 
-using platform::kCellHeight;
-using platform::kCellWidth;
-using platform::Machine;
+using machine::kCellHeight;
+using machine::kCellWidth;
+using machine::Machine;
 
 // chafa measures a cell in 8 x 8 of its own pixels; a quadrant is 4 x 4 of
 // them and 4 x 8 of the plane's.
@@ -43,7 +43,7 @@ std::uint8_t nearest_palette_index(gint packed_rgb) {
   std::uint8_t best = 0;
   int best_distance = 1 << 30;
   for (std::uint8_t i = 0; i < 8; ++i) {
-    const platform::Rgb p = platform::kPalette[i];
+    const machine::Rgb p = machine::kPalette[i];
     const int distance = (r - p.r) * (r - p.r) + (g - p.g) * (g - p.g) + (b - p.b) * (b - p.b);
     if (distance < best_distance) {
       best = i;
@@ -101,7 +101,7 @@ GraphicsCells::~GraphicsCells() {
   chafa_symbol_map_unref(symbols_);
 }
 
-void GraphicsCells::update(const Machine& machine, const platform::DirtyRect& pixels) {
+void GraphicsCells::update(const Machine& machine, const machine::DirtyRect& pixels) {
   if (pixels.empty()) return;
   const int first_column = pixels.x0 / kCellWidth, last_column = pixels.x1 / kCellWidth;
   const int first_row = pixels.y0 / kCellHeight, last_row = pixels.y1 / kCellHeight;
@@ -111,7 +111,7 @@ void GraphicsCells::update(const Machine& machine, const platform::DirtyRect& pi
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
   for (int qy = 0; qy < rows * 2; ++qy) {
     for (int qx = 0; qx < columns * 2; ++qx) {
-      const platform::Rgb colour = platform::kPalette[quadrant_colour(
+      const machine::Rgb colour = machine::kPalette[quadrant_colour(
           machine, first_column * kCellWidth + qx * kQuadrantWidth, first_row * kCellHeight + qy * kQuadrantHeight)];
       for (int y = qy * kChafaCell / 2; y < (qy + 1) * kChafaCell / 2; ++y) {
         for (int x = qx * kChafaCell / 2; x < (qx + 1) * kChafaCell / 2; ++x) {

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "frontends/terminal/terminal_cell.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 struct ChafaCanvasConfig;
 struct ChafaSymbolMap;
@@ -24,7 +24,7 @@ class GraphicsCells {
   GraphicsCells& operator=(const GraphicsCells&) = delete;
 
   // Recomputes the cells that `pixels` (a changed region) touches.
-  void update(const platform::Machine& machine, const platform::DirtyRect& pixels);
+  void update(const machine::Machine& machine, const machine::DirtyRect& pixels);
 
   const CellGrid& cells() const { return cells_; }
 

@@ -1,6 +1,6 @@
 #include "frontends/terminal/key_decoder.h"
 
-#include "platform/sjis.h"
+#include "platform/machine/sjis.h"
 
 namespace perudan::frontends {
 
@@ -106,7 +106,7 @@ void KeyDecoder::ground(std::uint8_t byte, std::string* keys) {
     utf8_length_ = length;
     state_ = State::kUtf8;
   } else {
-    *keys += platform::utf8_to_sjis(std::string(1, static_cast<char>(byte)));
+    *keys += machine::utf8_to_sjis(std::string(1, static_cast<char>(byte)));
   }
 }
 
@@ -151,11 +151,11 @@ void KeyDecoder::utf8(std::uint8_t byte, std::string* keys) {
   }
   utf8_ += static_cast<char>(byte);
   if (utf8_.size() < utf8_length_) return;
-  *keys += platform::utf8_to_sjis(utf8_);
+  *keys += machine::utf8_to_sjis(utf8_);
   state_ = State::kGround;
 }
 
 // A character cut short still shows as typed: the substitute mark.
-void KeyDecoder::abort_utf8(std::string* keys) { *keys += platform::utf8_to_sjis(utf8_); }
+void KeyDecoder::abort_utf8(std::string* keys) { *keys += machine::utf8_to_sjis(utf8_); }
 
 }  // namespace perudan::frontends

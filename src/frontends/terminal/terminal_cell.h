@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace perudan::frontends {
 
@@ -19,8 +19,8 @@ struct TerminalCell {
   friend bool operator==(const TerminalCell&, const TerminalCell&) = default;
 };
 
-using CellGrid = std::array<TerminalCell, platform::kTextColumns * platform::kTextRows>;
+using CellGrid = std::array<TerminalCell, machine::kTextColumns * machine::kTextRows>;
 
-inline constexpr int cell_index(int row, int column) { return row * platform::kTextColumns + column; }
+inline constexpr int cell_index(int row, int column) { return row * machine::kTextColumns + column; }
 
 }  // namespace perudan::frontends

@@ -17,14 +17,14 @@
 #include "frontends/terminal/graphics_cells.h"
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/terminal_session.h"
-#include "platform/run_end.h"
+#include "platform/machine/run_end.h"
 
 namespace perudan::frontends {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using platform::Machine;
+using machine::Machine;
 
 constexpr auto kFramePeriod = std::chrono::microseconds(16667);  // 60 frames a second
 // kbhit's loop on the Title screen wakes ten times a second at most.
@@ -90,14 +90,14 @@ class TerminalFrontend : public Frontend {
   }
 
  private:
-  bool fits() const { return columns_ >= platform::kTextColumns && rows_ >= platform::kTextRows; }
+  bool fits() const { return columns_ >= machine::kTextColumns && rows_ >= machine::kTextRows; }
 
   void read_size() {
     winsize size{};
     // A terminal that does not tell its size is taken at its word.
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
-      columns_ = platform::kTextColumns;
-      rows_ = platform::kTextRows;
+      columns_ = machine::kTextColumns;
+      rows_ = machine::kTextRows;
     } else {
       columns_ = size.ws_col;
       rows_ = size.ws_row;
@@ -131,7 +131,7 @@ class TerminalFrontend : public Frontend {
 
   void draw(Machine& machine, bool report_errors) {
     if (!graphics_primed_) {
-      platform::DirtyRect all;
+      machine::DirtyRect all;
       all.add_all();
       graphics_.update(machine, all);
       graphics_primed_ = true;
@@ -165,12 +165,12 @@ class TerminalFrontend : public Frontend {
     }
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {session_->resize_fd(), POLLIN, 0}};
     const int ready = ::poll(fds, 2, timeout_ms);
-    if (ready < 0 && errno != EINTR) platform::end_run(1, std::string("perudan: cannot wait for the terminal: ") + std::strerror(errno));
+    if (ready < 0 && errno != EINTR) machine::end_run(1, std::string("perudan: cannot wait for the terminal: ") + std::strerror(errno));
     std::string keys;
     if (ready > 0 && (fds[1].revents & POLLIN) && session_->take_resize()) resized_ = true;
     if (ready > 0 && fds[0].revents) read_keys(&keys);
     if (decoder_.waiting() && Clock::now() - last_byte_ >= kEscapeTimeout) decoder_.timeout(&keys);
-    if (keys.find(kBreakKey) != std::string::npos) platform::end_run(platform::kStatusBreak);
+    if (keys.find(kBreakKey) != std::string::npos) machine::end_run(machine::kStatusBreak);
     machine.keys.insert(machine.keys.end(), keys.begin(), keys.end());
   }
 
@@ -181,7 +181,7 @@ class TerminalFrontend : public Frontend {
     unsigned char buffer[256];
     const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (count <= 0) platform::end_run(1, "perudan: the terminal closed");
+    if (count <= 0) machine::end_run(1, "perudan: the terminal closed");
     last_byte_ = Clock::now();
     for (ssize_t i = 0; i < count; ++i) decoder_.feed(buffer[i], keys);
   }
@@ -197,7 +197,7 @@ class TerminalFrontend : public Frontend {
         continue;
       }
       if (count <= 0) {
-        if (report_errors) platform::end_run(1, std::string("perudan: cannot write to the terminal: ") + std::strerror(errno));
+        if (report_errors) machine::end_run(1, std::string("perudan: cannot write to the terminal: ") + std::strerror(errno));
         return;
       }
       done += static_cast<std::size_t>(count);

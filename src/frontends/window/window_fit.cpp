@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace perudan::frontends {
 
-using platform::kScreenHeight;
-using platform::kScreenWidth;
+using machine::kScreenHeight;
+using machine::kScreenWidth;
 
 int fitting_scale(int width, int height) { return std::max(1, std::min(width / kScreenWidth, height / kScreenHeight)); }
 

@@ -10,21 +10,21 @@
 #include "frontends/window/window_display.h"
 #include "frontends/window/window_fit.h"
 #include "frontends/window/window_keys.h"
-#include "platform/run_end.h"
-#include "platform/screen_image.h"
+#include "platform/machine/run_end.h"
+#include "platform/machine/screen_image.h"
 
 namespace perudan::frontends {
 
 namespace {
 
-using platform::DirtyRect;
-using platform::kCellHeight;
-using platform::kCellWidth;
-using platform::kScreenHeight;
-using platform::kScreenWidth;
-using platform::kTextColumns;
-using platform::kTextRows;
-using platform::Machine;
+using machine::DirtyRect;
+using machine::kCellHeight;
+using machine::kCellWidth;
+using machine::kScreenHeight;
+using machine::kScreenWidth;
+using machine::kTextColumns;
+using machine::kTextRows;
+using machine::Machine;
 
 using Clock = std::chrono::steady_clock;
 constexpr Clock::duration kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
@@ -34,7 +34,7 @@ constexpr int kPollWaitMs = 50;
 
 constexpr char kTitle[] = "perudan \xE2\x80\x94 \xE3\x83\x9A\xE3\x83\xAB\xE3\x83\x80\xE3\x83\xB3";  // "perudan — ペルダン"
 
-std::uint32_t argb(platform::Rgb c) { return 0xFF000000u | c.r << 16 | c.g << 8 | c.b; }
+std::uint32_t argb(machine::Rgb c) { return 0xFF000000u | c.r << 16 | c.g << 8 | c.b; }
 
 // The pixels to recompose: the changed graphics, and every changed cell
 // with its neighbours, since a double-byte character is drawn from both
@@ -161,18 +161,18 @@ class WindowFrontend final : public Frontend {
   }
 
   [[noreturn]] void lost_events() {
-    platform::end_run(1, std::string("perudan: the window stopped delivering events: ") + SDL_GetError());
+    machine::end_run(1, std::string("perudan: the window stopped delivering events: ") + SDL_GetError());
   }
 
   void handle(const SDL_Event& event, Machine& machine) {
-    if (event.type == SDL_QUIT) platform::end_run(platform::kStatusBreak);
+    if (event.type == SDL_QUIT) machine::end_run(machine::kStatusBreak);
     if (event.type == SDL_WINDOWEVENT) {
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) platform::end_run(platform::kStatusBreak);
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) machine::end_run(machine::kStatusBreak);
       stale_ = true;  // shown, exposed, resized, ...: draw again to be safe
     }
     const ConsoleInput input = console_input(event, previous_event_);
     previous_event_ = event;
-    if (input.is_break) platform::end_run(platform::kStatusBreak);
+    if (input.is_break) machine::end_run(machine::kStatusBreak);
     machine.keys.insert(machine.keys.end(), input.bytes.begin(), input.bytes.end());
   }
 
@@ -201,7 +201,7 @@ class WindowFrontend final : public Frontend {
     DirtyRect area = changed_area(machine);
     if (!texture_filled_) area.add_all();
     if (!area.empty()) {
-      platform::compose_into(machine, image_, area);
+      machine::compose_into(machine, image_, area);
       // compose_into redraws whole cells; send those too.
       area.x0 = area.x0 / kCellWidth * kCellWidth;
       area.y0 = area.y0 / kCellHeight * kCellHeight;
@@ -239,7 +239,7 @@ class WindowFrontend final : public Frontend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  platform::Image image_;          // the screen as last composed
+  machine::Image image_;          // the screen as last composed
   std::vector<std::uint32_t> argb_;  // staging for texture uploads
   bool texture_filled_ = false;
   bool stale_ = true;  // the window does not show the texture yet

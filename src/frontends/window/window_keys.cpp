@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/sjis.h"
+#include "platform/machine/sjis.h"
 
 namespace perudan::frontends {
 
@@ -43,7 +43,7 @@ ConsoleInput console_input(const SDL_Event& event, const SDL_Event& previous) {
   } else if (event.type == SDL_TEXTINPUT) {
     const std::string_view text = event.text.text;
     if (is_keypad_sign(previous) && text.size() == 1 && text[0] == *key_byte(previous.key.keysym.sym)) return input;
-    input.bytes = platform::utf8_to_sjis(text);
+    input.bytes = machine::utf8_to_sjis(text);
   }
   return input;
 }

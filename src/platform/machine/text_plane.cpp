@@ -1,10 +1,10 @@
-#include "platform/text_plane.h"
+#include "platform/machine/text_plane.h"
 
 #include <cstdint>
 
-#include "platform/sjis.h"
+#include "platform/machine/sjis.h"
 
-namespace perudan::platform {
+namespace perudan::machine {
 
 std::string text_row_utf8(const Machine& machine, int row) {
   // The row as well-formed Shift-JIS first: whatever shows nothing becomes
@@ -27,4 +27,4 @@ std::string text_row_utf8(const Machine& machine, int row) {
   return sjis_to_utf8(sjis);
 }
 
-}  // namespace perudan::platform
+}  // namespace perudan::machine

@@ -1,11 +1,11 @@
-#include "platform/text_writer.h"
+#include "platform/machine/text_writer.h"
 
 #include <array>
 #include <cstdint>
 
-#include "platform/sjis.h"
+#include "platform/machine/sjis.h"
 
-namespace perudan::platform {
+namespace perudan::machine {
 
 namespace {
 
@@ -183,4 +183,4 @@ void erase_back(Machine& m, int width) {
   }
 }
 
-}  // namespace perudan::platform
+}  // namespace perudan::machine

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace perudan::platform {
+namespace perudan::machine {
 
 struct RunEnd {
   int status = 0;
@@ -18,4 +18,4 @@ inline constexpr int kStatusBreak = 130;  // Ctrl-C, like a shell's SIGINT
 
 [[noreturn]] void end_run(int status, std::string message = {});
 
-}  // namespace perudan::platform
+}  // namespace perudan::machine

@@ -1,4 +1,4 @@
-#include "platform/extended.h"
+#include "platform/services/extended.h"
 
 namespace perudan::arith {
 

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
-namespace perudan::platform {
+namespace perudan::machine {
 
 // Row (0-based) decoded to UTF-8: a double-byte character from its lead
 // and trail cells, a control byte or an orphaned half as a blank; trailing
 // blanks removed.
 std::string text_row_utf8(const Machine& machine, int row);
 
-}  // namespace perudan::platform
+}  // namespace perudan::machine

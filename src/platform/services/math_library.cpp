@@ -1,8 +1,8 @@
-#include "platform/math_library.h"
+#include "platform/services/math_library.h"
 
 #include <cmath>
 
-#include "platform/console.h"
+#include "platform/services/console.h"
 
 namespace perudan::arith {
 

@@ -1,8 +1,8 @@
-#include "platform/glyphs.h"
+#include "platform/machine/glyphs.h"
 
 #include <algorithm>
 
-namespace perudan::platform {
+namespace perudan::machine {
 
 Glyph sjis_glyph(std::uint16_t code) {
   using namespace glyph_data;
@@ -14,4 +14,4 @@ Glyph sjis_glyph(std::uint16_t code) {
   return {16, kGlyphBitmaps + kNarrowGlyphCount * kGlyphHeight + (index - kNarrowGlyphCount) * 2 * kGlyphHeight};
 }
 
-}  // namespace perudan::platform
+}  // namespace perudan::machine

@@ -1,11 +1,11 @@
-#include "platform/screen_image.h"
+#include "platform/machine/screen_image.h"
 
 #include <algorithm>
 #include <cassert>
 
-#include "platform/glyphs.h"
+#include "platform/machine/glyphs.h"
 
-namespace perudan::platform {
+namespace perudan::machine {
 
 namespace {
 
@@ -101,4 +101,4 @@ void compose_into(const Machine& machine, Image& image, DirtyRect rect) {
       compose_cell(machine, image, row, column);
 }
 
-}  // namespace perudan::platform
+}  // namespace perudan::machine

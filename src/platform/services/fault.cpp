@@ -1,9 +1,9 @@
-#include "platform/fault.h"
+#include "platform/services/fault.h"
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/run_end.h"
+#include "platform/services/console.h"
+#include "platform/machine/run_end.h"
 
 namespace perudan::arith {
 
@@ -31,7 +31,7 @@ void raise_fault(Fault fault) {
   // The run-time wrote to standard error, which showed on the console at
   // the cursor; the text holds no '%', so it is its own format.
   console::printf(message);
-  platform::end_run(report.status, message + "\r\n");
+  machine::end_run(report.status, message + "\r\n");
 }
 
 }  // namespace perudan::arith

@@ -1,8 +1,8 @@
-#include "platform/host.h"
+#include "platform/machine/host.h"
 
 #include <cassert>
 
-namespace perudan::platform {
+namespace perudan::machine {
 
 namespace {
 Platform g_platform;
@@ -14,14 +14,14 @@ ScopedPlatform::ScopedPlatform(Machine& machine, Host& host) : previous_(g_platf
 
 ScopedPlatform::~ScopedPlatform() { g_platform = previous_; }
 
-Machine& machine() {
+Machine& bound_machine() {
   assert(g_platform.machine && "no machine bound: use ScopedPlatform");
   return *g_platform.machine;
 }
 
-Host& host() {
+Host& bound_host() {
   assert(g_platform.host && "no host bound: use ScopedPlatform");
   return *g_platform.host;
 }
 
-}  // namespace perudan::platform
+}  // namespace perudan::machine

@@ -3,9 +3,9 @@
 // exactly where the old machine showed something or waited.
 #pragma once
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
-namespace perudan::platform {
+namespace perudan::machine {
 
 class Host {
  public:
@@ -44,7 +44,7 @@ class ScopedPlatform {
   Platform previous_;
 };
 
-Machine& machine();
-Host& host();
+Machine& bound_machine();
+Host& bound_host();
 
-}  // namespace perudan::platform
+}  // namespace perudan::machine

@@ -1,26 +1,26 @@
-#include "platform/graphics.h"
+#include "platform/services/graphics.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
-#include "platform/console.h"
-#include "platform/extended.h"
-#include "platform/host.h"
+#include "platform/services/console.h"
+#include "platform/services/extended.h"
+#include "platform/machine/host.h"
 
 namespace perudan::graphics {
 
 namespace {
 
-using platform::kScreenHeight;
-using platform::kScreenWidth;
-using platform::machine;
-using platform::Machine;
+using machine::kScreenHeight;
+using machine::kScreenWidth;
+using machine::bound_machine;
+using machine::Machine;
 
 void clear_text_plane(Machine& m) {
-  for (int row = 0; row < platform::kTextRows; ++row)
-    for (int column = 0; column < platform::kTextColumns; ++column) m.set_cell(row, column, platform::TextCell{});
+  for (int row = 0; row < machine::kTextRows; ++row)
+    for (int column = 0; column < machine::kTextColumns; ++column) m.set_cell(row, column, machine::TextCell{});
   m.cursor_row = 0;
   m.cursor_column = 0;
 }
@@ -74,7 +74,7 @@ std::int16_t view_to_pixel(double wv, int scale_numerator, int scale_denominator
 }  // namespace
 
 std::int16_t _setvideomode(std::int16_t /*mode*/) {
-  Machine& m = machine();
+  Machine& m = bound_machine();
   if (!m.video_mode_set) {
     // 25-line text mode, function-key line hidden.
     console::printf("\x1b[>1h\x1b[>3l");
@@ -87,20 +87,20 @@ std::int16_t _setvideomode(std::int16_t /*mode*/) {
 }
 
 void _clearscreen(std::int16_t area) {
-  Machine& m = machine();
+  Machine& m = bound_machine();
   if (area != _GWINDOW) m.fill_pixels(0);
   clear_text_plane(m);
 }
 
 std::int16_t _setcolor(std::int16_t colour) {
-  Machine& m = machine();
+  Machine& m = bound_machine();
   const std::int16_t previous = m.colour;
   m.colour = static_cast<std::int16_t>(colour & 7);
   return previous;
 }
 
 xycoord _moveto(std::int16_t x, std::int16_t y) {
-  Machine& m = machine();
+  Machine& m = bound_machine();
   const xycoord previous{m.position_x, m.position_y};
   m.position_x = x;
   m.position_y = y;
@@ -108,7 +108,7 @@ xycoord _moveto(std::int16_t x, std::int16_t y) {
 }
 
 std::int16_t _lineto(std::int16_t x, std::int16_t y) {
-  Machine& m = machine();
+  Machine& m = bound_machine();
   const auto colour = static_cast<std::uint8_t>(m.colour);
   if (m.position_y == y)
     draw_horizontal(m, m.position_x, x, y, colour);
@@ -130,7 +130,7 @@ xycoord _getviewcoord_w(double wx, double wy) {
 // semi-axes r + 1/2, which gives the small ball shapes of the old machine:
 // the 21-pixel disc for (2, 2), the 3 x 3 square for (1, 1).
 std::int16_t _ellipse(std::int16_t /*control*/, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  Machine& m = machine();
+  Machine& m = bound_machine();
   const int left = std::min(x1, x2), top = std::min(y1, y2);
   const int rx = (std::max(x1, x2) - left) / 2, ry = (std::max(y1, y2) - top) / 2;
   const int cx = left + rx, cy = top + ry;
@@ -150,7 +150,7 @@ std::int16_t _ellipse(std::int16_t /*control*/, std::int16_t x1, std::int16_t y1
     const int to = static_cast<int>(std::min<std::int64_t>(cx + half, kScreenWidth - 1));
     for (int x = from; x <= to; ++x) m.set_pixel(x, y, colour);
   }
-  platform::host().frame_done(m);
+  machine::bound_host().frame_done(m);
   return 1;
 }
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
-namespace perudan::platform {
+namespace perudan::machine {
 
 struct Rgb {
   std::uint8_t r, g, b;
@@ -39,4 +39,4 @@ Image screen_image(const Machine& machine);
 // front-end redraws only what changed. Does nothing for an empty rect.
 void compose_into(const Machine& machine, Image& image, DirtyRect rect);
 
-}  // namespace perudan::platform
+}  // namespace perudan::machine

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace perudan::platform {
+namespace perudan::machine {
 
 inline constexpr int kGlyphHeight = 16;  // rows, for both widths
 
@@ -32,4 +32,4 @@ extern const std::uint16_t kGlyphCodes[];
 extern const std::uint8_t kGlyphBitmaps[];
 }  // namespace glyph_data
 
-}  // namespace perudan::platform
+}  // namespace perudan::machine

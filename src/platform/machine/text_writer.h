@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
-namespace perudan::platform {
+namespace perudan::machine {
 
 // "\n" goes to column 1 of the next row, "\r" to column 1 of this row.
 // ESC "[47m" and ESC "[7m" switch the highlight on, ESC "[0m" off; other
@@ -20,4 +20,4 @@ void write_text(Machine& machine, std::string_view bytes);
 // them (the line editor's Backspace); stops at the top-left corner.
 void erase_back(Machine& machine, int width);
 
-}  // namespace perudan::platform
+}  // namespace perudan::machine

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace perudan::platform {
+namespace perudan::machine {
 
 // Lead bytes of double-byte characters.
 constexpr bool is_sjis_lead(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
@@ -62,4 +62,4 @@ const std::string& operator""_sj() {
 
 }  // namespace literals
 
-}  // namespace perudan::platform
+}  // namespace perudan::machine

@@ -1,22 +1,22 @@
-#include "platform/console.h"
+#include "platform/services/console.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
 
-#include "platform/extended.h"
-#include "platform/format_float.h"
-#include "platform/host.h"
-#include "platform/number_scan.h"
-#include "platform/run_end.h"
-#include "platform/sjis.h"
-#include "platform/text_writer.h"
+#include "platform/services/extended.h"
+#include "platform/services/format_float.h"
+#include "platform/machine/host.h"
+#include "platform/services/number_scan.h"
+#include "platform/machine/run_end.h"
+#include "platform/machine/sjis.h"
+#include "platform/machine/text_writer.h"
 
 namespace perudan::console {
 
 namespace {
 
-using platform::Machine;
+using machine::Machine;
 
 constexpr std::uint8_t kBreakKey = 3;
 constexpr std::uint8_t kBackspaceKey = 8;
@@ -24,11 +24,11 @@ constexpr std::uint8_t kReturnKey = 13;
 constexpr std::uint8_t kDeleteKey = 127;
 
 std::uint8_t take_key(Machine& m) {
-  if (m.keys.empty()) platform::host().wait_for_key(m);
+  if (m.keys.empty()) machine::bound_host().wait_for_key(m);
   assert(!m.keys.empty() && "wait_for_key returned with no key");
   const std::uint8_t key = m.keys.front();
   m.keys.pop_front();
-  if (key == kBreakKey) platform::end_run(platform::kStatusBreak);
+  if (key == kBreakKey) machine::end_run(machine::kStatusBreak);
   return key;
 }
 
@@ -43,7 +43,7 @@ void echo(Machine& m, std::initializer_list<std::uint8_t> bytes) {
 int last_character_width(const Machine& m) {
   int width = 0;
   for (std::size_t i = 0; i < m.line_length; i += width)
-    width = platform::is_sjis_lead(m.line[i]) && i + 1 < m.line_length && platform::is_sjis_trail(m.line[i + 1]) ? 2 : 1;
+    width = machine::is_sjis_lead(m.line[i]) && i + 1 < m.line_length && machine::is_sjis_trail(m.line[i + 1]) ? 2 : 1;
   return width;
 }
 
@@ -72,21 +72,21 @@ void read_typed_line(Machine& m) {
       }
       const int width = last_character_width(m);
       m.line_length -= width;
-      platform::erase_back(m, width);
+      machine::erase_back(m, width);
       continue;
     }
-    if (key < 0x20 || m.line_length + 2 > platform::kLineBufferSize) continue;
+    if (key < 0x20 || m.line_length + 2 > machine::kLineBufferSize) continue;
     m.line[m.line_length++] = key;
     if (lead_unechoed) {
       lead_unechoed = false;
       const std::uint8_t lead = m.line[m.line_length - 2];
-      if (platform::is_sjis_trail(key)) {
+      if (machine::is_sjis_trail(key)) {
         echo(m, {lead, key});
         continue;
       }
       echo(m, {lead});
     }
-    if (platform::is_sjis_lead(key))
+    if (machine::is_sjis_lead(key))
       lead_unechoed = true;
     else
       echo(m, {key});
@@ -97,13 +97,13 @@ void read_typed_line(Machine& m) {
 
 // Values below 1 count as 1.
 void _settextposition(std::int16_t row, std::int16_t column) {
-  Machine& m = platform::machine();
-  m.cursor_row = std::clamp<int>(row, 1, platform::kTextRows) - 1;
-  m.cursor_column = std::clamp<int>(column, 1, platform::kTextColumns) - 1;
+  Machine& m = machine::bound_machine();
+  m.cursor_row = std::clamp<int>(row, 1, machine::kTextRows) - 1;
+  m.cursor_column = std::clamp<int>(column, 1, machine::kTextColumns) - 1;
 }
 
 void print_formatted(std::string_view format, std::span<const PrintArg> args) {
-  Machine& m = platform::machine();
+  Machine& m = machine::bound_machine();
   std::size_t next_arg = 0, literal_start = 0;
   // '%' (0x25) is never the trail byte of a double-byte character.
   for (std::size_t i = format.find('%'); i != std::string_view::npos; i = format.find('%', literal_start)) {
@@ -119,7 +119,7 @@ void print_formatted(std::string_view format, std::span<const PrintArg> args) {
     const PrintArg& arg = args[next_arg++];
     if (conversion == 'f') {
       assert(!arg.is_string && "printf: %f needs a number");
-      write_text(m, platform::format_f(arg.number));
+      write_text(m, console::format_f(arg.number));
     } else if (conversion == 's') {
       assert(arg.is_string && "printf: %s needs a string");
       write_text(m, arg.text);
@@ -133,7 +133,7 @@ void print_formatted(std::string_view format, std::span<const PrintArg> args) {
 
 int scanf(std::string_view format, float* value) {
   assert(format == "%f" && "scanf supports only \"%f\"");
-  Machine& m = platform::machine();
+  Machine& m = machine::bound_machine();
   for (;;) {
     while (m.line_read < m.line_length && is_space(m.line[m.line_read])) ++m.line_read;
     if (m.line_read < m.line_length) break;
@@ -141,12 +141,12 @@ int scanf(std::string_view format, float* value) {
   }
   const std::string_view unread(reinterpret_cast<const char*>(m.line.data()) + m.line_read,
                                 m.line_length - m.line_read);
-  const platform::NumberScan scan = platform::scan_number(unread);
+  const console::NumberScan scan = console::scan_number(unread);
   m.line_read += scan.length;
   if (!scan.has_digit) return 0;
   // strtod reads the C locale's point (the program never sets a locale)
   // and gives an infinity beyond the double range.
-  char text[platform::kMaxNumberLength + 1];
+  char text[console::kMaxNumberLength + 1];
   std::copy_n(unread.data(), scan.length, text);
   text[scan.length] = '\0';
   arith::store(*value, arith::Ext(std::strtod(text, nullptr)));
@@ -154,18 +154,18 @@ int scanf(std::string_view format, float* value) {
 }
 
 void discard_typed_line() {
-  Machine& m = platform::machine();
+  Machine& m = machine::bound_machine();
   while (m.line_read < m.line_length && m.line[m.line_read++] != '\n') {
   }
 }
 
-int getch() { return take_key(platform::machine()); }
+int getch() { return take_key(machine::bound_machine()); }
 
 int kbhit() {
-  Machine& m = platform::machine();
-  if (m.keys.empty()) platform::host().poll_keys(m);
+  Machine& m = machine::bound_machine();
+  if (m.keys.empty()) machine::bound_host().poll_keys(m);
   if (m.keys.empty()) return 0;
-  if (m.keys.front() == kBreakKey) platform::end_run(platform::kStatusBreak);
+  if (m.keys.front() == kBreakKey) machine::end_run(machine::kStatusBreak);
   return 1;
 }
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace perudan::platform {
+namespace perudan::console {
 
 inline constexpr std::size_t kMaxNumberLength = 64;  // characters
 
@@ -19,4 +19,4 @@ struct NumberScan {
 // space before the number is the caller's to skip.
 NumberScan scan_number(std::string_view text);
 
-}  // namespace perudan::platform
+}  // namespace perudan::console

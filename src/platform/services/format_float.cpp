@@ -1,4 +1,4 @@
-#include "platform/format_float.h"
+#include "platform/services/format_float.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace perudan::platform {
+namespace perudan::console {
 
 namespace {
 
@@ -124,4 +124,4 @@ std::string format_f(double value) {
   return std::string(start, end);
 }
 
-}  // namespace perudan::platform
+}  // namespace perudan::console

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace perudan::platform {
+namespace perudan::console {
 
 // The value taken to 16 significant digits (correctly rounded; later
 // digits are 0), then to six decimals with halves rounded away from zero.
@@ -12,4 +12,4 @@ namespace perudan::platform {
 // Infinities and NaN print as "inf", "-inf" and "nan".
 std::string format_f(double value);
 
-}  // namespace perudan::platform
+}  // namespace perudan::console

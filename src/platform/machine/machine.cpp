@@ -1,8 +1,8 @@
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 #include <algorithm>
 
-namespace perudan::platform {
+namespace perudan::machine {
 
 void DirtyRect::add_all() { *this = DirtyRect{0, 0, kScreenWidth - 1, kScreenHeight - 1}; }
 
@@ -34,4 +34,4 @@ void Machine::clear_dirty() {
   any_dirty_cell = false;
 }
 
-}  // namespace perudan::platform
+}  // namespace perudan::machine

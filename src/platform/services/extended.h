@@ -16,7 +16,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/fault.h"
+#include "platform/services/fault.h"
 
 namespace perudan::arith {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <deque>
 
-namespace perudan::platform {
+namespace perudan::machine {
 
 inline constexpr int kScreenWidth = 640;   // pixels
 inline constexpr int kScreenHeight = 400;  // pixels
@@ -107,4 +107,4 @@ struct Machine {
   friend bool operator==(const Machine&, const Machine&) = default;
 };
 
-}  // namespace perudan::platform
+}  // namespace perudan::machine

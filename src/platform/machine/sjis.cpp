@@ -1,8 +1,8 @@
-#include "platform/sjis.h"
+#include "platform/machine/sjis.h"
 
 #include <algorithm>
 
-namespace perudan::platform {
+namespace perudan::machine {
 
 namespace {
 
@@ -119,4 +119,4 @@ char32_t sjis_to_unicode(std::uint16_t code) {
   return c ? *c : 0;
 }
 
-}  // namespace perudan::platform
+}  // namespace perudan::machine

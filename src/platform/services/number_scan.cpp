@@ -1,6 +1,6 @@
-#include "platform/number_scan.h"
+#include "platform/services/number_scan.h"
 
-namespace perudan::platform {
+namespace perudan::console {
 
 namespace {
 
@@ -34,4 +34,4 @@ NumberScan scan_number(std::string_view text) {
   return scan;
 }
 
-}  // namespace perudan::platform
+}  // namespace perudan::console
