@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frontends/common/frame_pacer.h"
 #include "frontends/window/window_display.h"
 #include "frontends/window/window_fit.h"
 #include "frontends/window/window_keys.h"
@@ -26,8 +27,7 @@ using machine::kTextColumns;
 using machine::kTextRows;
 using machine::Machine;
 
-using Clock = std::chrono::steady_clock;
-constexpr Clock::duration kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
+using Clock = PacerClock;
 // Longest a kbhit waits for input. A key ends the wait at once, so this
 // only sets how often an idle loop around kbhit wakes.
 constexpr int kPollWaitMs = 50;
@@ -54,7 +54,7 @@ DirtyRect changed_area(const Machine& machine) {
 
 class WindowFrontend final : public Frontend {
  public:
-  explicit WindowFrontend(const FrontendOptions& options) : options_(options) {}
+  explicit WindowFrontend(const FrontendOptions& options) : options_(options), pacer_(options.pace) {}
   ~WindowFrontend() override { close(); }
   WindowFrontend(const WindowFrontend&) = delete;
   WindowFrontend& operator=(const WindowFrontend&) = delete;
@@ -114,24 +114,10 @@ class WindowFrontend final : public Frontend {
   }
 
   void frame_done(Machine& machine) override {
-    if (options_.pace <= 0) {
-      handle_pending(machine);
-      const Clock::time_point now = Clock::now();
-      if (now < next_frame_) return;
-      next_frame_ = now + kFramePeriod;
-      present(machine);
-      return;
-    }
-    if (++balls_in_frame_ < options_.pace) {
-      handle_pending(machine);
-      return;
-    }
-    balls_in_frame_ = 0;
-    const Clock::time_point now = Clock::now();
-    // After a pause (a key wait, a slow machine) the next frame is one
-    // period from now, not a burst to catch up.
-    next_frame_ = next_frame_ + kFramePeriod < now ? now + kFramePeriod : next_frame_ + kFramePeriod;
-    handle_until(next_frame_, machine);
+    const FrameStep step = pacer_.ball_done(Clock::now());
+    handle_pending(machine);
+    if (step.present) present(machine);
+    handle_until(step.wait_until, machine);
   }
 
   void finish(Machine& machine) override {
@@ -181,17 +167,19 @@ class WindowFrontend final : public Frontend {
     while (SDL_PollEvent(&event)) handle(event, machine);
   }
 
-  // Shows the screen and handles events as they come until `deadline`,
-  // sleeping in between.
+  // Handles events as they come until `deadline`, showing what they
+  // change, sleeping in between.
   void handle_until(Clock::time_point deadline, Machine& machine) {
     for (;;) {
-      handle_pending(machine);
-      present(machine);
       const Clock::duration left = deadline - Clock::now();
       if (left <= Clock::duration::zero()) return;
       const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) handle(event, machine);
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) {
+        handle(event, machine);
+        handle_pending(machine);
+      }
+      present(machine);
     }
   }
 
@@ -244,8 +232,7 @@ class WindowFrontend final : public Frontend {
   bool texture_filled_ = false;
   bool stale_ = true;  // the window does not show the texture yet
   SDL_Event previous_event_{};
-  Clock::time_point next_frame_{};
-  int balls_in_frame_ = 0;
+  FramePacer pacer_;
 };
 
 }  // namespace
