@@ -1,16 +1,17 @@
 #include "frontends/terminal/key_decoder.h"
 
+#include "platform/machine/keyboard.h"
 #include "platform/machine/sjis.h"
 
 namespace perudan::frontends {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kReturn = 13;
+using machine::kBackspace;
+using machine::kDelete;
+using machine::kEsc;
+using machine::kReturn;
 constexpr std::uint8_t kLineFeed = 10;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kDel = 127;
 
 constexpr bool is_parameter(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
 constexpr bool is_intermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
@@ -21,8 +22,8 @@ constexpr bool is_final(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 int keypad_key(std::uint8_t final_byte) {
   switch (final_byte) {
     case 'M': return kReturn;
-    case 'k': return '+';
-    case 'm': return '-';
+    case 'k': return machine::kPlus;
+    case 'm': return machine::kMinus;
     case 'j': return '*';
     case 'o': return '/';
     case 'n': return '.';
@@ -64,7 +65,7 @@ void KeyDecoder::feed(std::uint8_t byte, std::string* keys) {
         keys->push_back(static_cast<char>(kEsc));
         state_ = State::kGround;
         ground(byte, keys);
-      } else if (byte <= kDel) {
+      } else if (byte <= kDelete) {
         state_ = State::kGround;  // Alt with a key: not a key of this program
       } else {
         state_ = State::kGround;  // Alt with a non-ASCII key: the key itself
@@ -97,7 +98,7 @@ void KeyDecoder::ground(std::uint8_t byte, std::string* keys) {
     state_ = State::kEscape;
   } else if (byte == kLineFeed) {
     if (!after_return) keys->push_back(static_cast<char>(kReturn));  // CR LF is one Return
-  } else if (byte == kDel || byte == kBackspace) {
+  } else if (byte == kDelete || byte == kBackspace) {
     keys->push_back(static_cast<char>(kBackspace));
   } else if (byte < 0x80) {
     keys->push_back(static_cast<char>(byte));

@@ -17,6 +17,7 @@
 #include "frontends/terminal/graphics_cells.h"
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/terminal_session.h"
+#include "platform/machine/keyboard.h"
 #include "platform/machine/run_end.h"
 
 namespace perudan::frontends {
@@ -29,7 +30,6 @@ using machine::Machine;
 // kbhit's loop on the Title screen wakes ten times a second at most.
 constexpr auto kPollWait = std::chrono::milliseconds(100);
 constexpr auto kEscapeTimeout = std::chrono::milliseconds(KeyDecoder::kEscapeTimeoutMs);
-constexpr char kBreakKey = 3;  // Ctrl-C, a plain byte in raw mode
 
 class TerminalFrontend : public Frontend {
  public:
@@ -154,8 +154,7 @@ class TerminalFrontend : public Frontend {
     if (ready > 0 && (fds[1].revents & POLLIN) && session_->take_resize()) resized_ = true;
     if (ready > 0 && fds[0].revents) read_keys(&keys);
     if (decoder_.waiting() && Clock::now() - last_byte_ >= kEscapeTimeout) decoder_.timeout(&keys);
-    if (keys.find(kBreakKey) != std::string::npos) machine::end_run(machine::kStatusBreak);
-    machine.keys.insert(machine.keys.end(), keys.begin(), keys.end());
+    machine::type_keys(machine, keys);
   }
 
   // The terminal gone (hang-up without SIGHUP, EOF, EIO) ends the run with

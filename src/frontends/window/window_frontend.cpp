@@ -11,6 +11,7 @@
 #include "frontends/window/window_display.h"
 #include "frontends/window/window_fit.h"
 #include "frontends/window/window_keys.h"
+#include "platform/machine/keyboard.h"
 #include "platform/machine/run_end.h"
 #include "platform/machine/screen_image.h"
 
@@ -158,8 +159,7 @@ class WindowFrontend final : public Frontend {
     }
     const ConsoleInput input = console_input(event, previous_event_);
     previous_event_ = event;
-    if (input.is_break) machine::end_run(machine::kStatusBreak);
-    machine.keys.insert(machine.keys.end(), input.bytes.begin(), input.bytes.end());
+    machine::type_keys(machine, input.bytes);
   }
 
   void handle_pending(Machine& machine) {
