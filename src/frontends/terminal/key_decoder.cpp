@@ -2,6 +2,7 @@
 
 #include "platform/machine/keyboard.h"
 #include "platform/machine/sjis.h"
+#include "platform/machine/utf8.h"
 
 namespace perudan::frontends {
 
@@ -32,13 +33,6 @@ int keypad_key(std::uint8_t final_byte) {
   }
   if (final_byte >= 'p' && final_byte <= 'y') return '0' + (final_byte - 'p');
   return -1;
-}
-
-std::size_t utf8_sequence_length(std::uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
 }
 
 }  // namespace
@@ -102,7 +96,7 @@ void KeyDecoder::ground(std::uint8_t byte, std::string* keys) {
     keys->push_back(static_cast<char>(kBackspace));
   } else if (byte < 0x80) {
     keys->push_back(static_cast<char>(byte));
-  } else if (const std::size_t length = utf8_sequence_length(byte)) {
+  } else if (const std::size_t length = machine::utf8_sequence_length(byte)) {
     utf8_.assign(1, static_cast<char>(byte));
     utf8_length_ = length;
     state_ = State::kUtf8;
