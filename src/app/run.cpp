@@ -13,14 +13,12 @@
 #include "app/command_line.h"
 #include "app/frontend_loader.h"
 #include "app/options.h"
+#include "app/program_run.h"
 #include "app/usage.h"
 #include "frontends/common/png_writer.h"
 #include "frontends/headless/headless_frontend.h"
-#include "platform/machine/host.h"
 #include "platform/machine/machine.h"
-#include "platform/machine/run_end.h"
 #include "platform/machine/screen_image.h"
-#include "simulation/stages.h"
 #if PERUDAN_HAVE_WINDOW
 #include "frontends/window/window_frontend.h"
 #endif
@@ -109,29 +107,6 @@ void write_run_end_message(const std::string& message) {
   std::cerr << message;
   if (message.back() != '\n') std::cerr << '\n';
   std::cerr.flush();
-}
-
-// Runs the program on the machine; returns the exit status and leaves a
-// message for standard error in *message.
-int run_program(machine::Machine& machine, frontends::Frontend& frontend, ProgramCommandLine& command_line,
-                std::string* message) {
-  int status = 0;
-  {
-    machine::ScopedPlatform bind(machine, frontend);
-    try {
-      simulation::main(command_line.argc(), command_line.argv());
-    } catch (const machine::RunEnd& end) {
-      status = end.status;
-      *message = end.message;
-    }
-  }
-  try {
-    frontend.finish(machine);
-  } catch (const machine::RunEnd& end) {
-    if (status == 0) status = end.status;
-    *message += end.message;
-  }
-  return status;
 }
 
 }  // namespace
