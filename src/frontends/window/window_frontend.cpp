@@ -11,6 +11,7 @@
 #include "frontends/window/window_display.h"
 #include "frontends/window/window_fit.h"
 #include "frontends/window/window_keys.h"
+#include "platform/machine/cell_rect.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/run_end.h"
 #include "platform/machine/screen_image.h"
@@ -20,8 +21,6 @@ namespace perudan::frontends {
 namespace {
 
 using machine::DirtyRect;
-using machine::kCellHeight;
-using machine::kCellWidth;
 using machine::kScreenHeight;
 using machine::kScreenWidth;
 using machine::kTextColumns;
@@ -46,8 +45,10 @@ DirtyRect changed_area(const Machine& machine) {
   for (int row = 0; row < kTextRows; ++row) {
     for (int column = 0; column < kTextColumns; ++column) {
       if (!machine.dirty_cells[row * kTextColumns + column]) continue;
-      area.add(std::max(column - 1, 0) * kCellWidth, row * kCellHeight);
-      area.add((std::min(column + 1, kTextColumns - 1) + 1) * kCellWidth - 1, (row + 1) * kCellHeight - 1);
+      const DirtyRect cells =
+          machine::CellRect{row, row, std::max(column - 1, 0), std::min(column + 1, kTextColumns - 1)}.pixels();
+      area.add(cells.x0, cells.y0);
+      area.add(cells.x1, cells.y1);
     }
   }
   return area;
@@ -189,13 +190,7 @@ class WindowFrontend final : public Frontend {
     DirtyRect area = changed_area(machine);
     if (!texture_filled_) area.add_all();
     if (!area.empty()) {
-      machine::compose_into(machine, image_, area);
-      // compose_into redraws whole cells; send those too.
-      area.x0 = area.x0 / kCellWidth * kCellWidth;
-      area.y0 = area.y0 / kCellHeight * kCellHeight;
-      area.x1 = (area.x1 / kCellWidth + 1) * kCellWidth - 1;
-      area.y1 = (area.y1 / kCellHeight + 1) * kCellHeight - 1;
-      upload(area);
+      upload(machine::compose_into(machine, image_, area));
       machine.clear_dirty();
       texture_filled_ = true;
       stale_ = true;

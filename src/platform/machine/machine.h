@@ -101,7 +101,6 @@ struct Machine {
   // Every pixel to one colour; the same dirty rectangle as setting them one
   // by one, found a row at a time.
   void fill_pixels(std::uint8_t colour_index);
-  void mark_all_dirty();
   void clear_dirty();
 
   friend bool operator==(const Machine&, const Machine&) = default;
