@@ -22,7 +22,7 @@
 #include "platform/machine/screen_image.h"
 #include "simulation/stages.h"
 #if PERUDAN_HAVE_WINDOW
-#include "frontends/window/window_frontend.h"
+#include "frontends/window/window_display.h"
 #endif
 
 namespace perudan::app {

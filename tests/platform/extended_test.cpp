@@ -125,10 +125,10 @@ TEST_F(ExtendedFaultTest, EachOperationRaisesItsFault) {
       {"store beyond the largest float", [] { stored_bits(Ext(3e38f) * 2); }, kOverflow},
       {"store of the midpoint above the largest float", [] { stored_bits(Ext(0x1.ffffffp+127)); }, kOverflow},
       {"double beyond its range", [] { (Ext(1e300) * 1e10).to_double(); }, kOverflow},
-      {"truncate 2^63", [] { truncate_to_int64(Ext(0x1p63)); }, kInvalid},
-      {"truncate -2^63", [] { truncate_to_int64(Ext(-0x1p63)); }, kInvalid},
-      {"truncate inf", [] { truncate_to_int64(Ext(-kInf)); }, kInvalid},
-      {"truncate NaN", [] { truncate_to_int64(Ext(kNaN)); }, kInvalid},
+      {"truncate 2^63", [] { (void)truncate_to_int64(Ext(0x1p63)); }, kInvalid},
+      {"truncate -2^63", [] { (void)truncate_to_int64(Ext(-0x1p63)); }, kInvalid},
+      {"truncate inf", [] { (void)truncate_to_int64(Ext(-kInf)); }, kInvalid},
+      {"truncate NaN", [] { (void)truncate_to_int64(Ext(kNaN)); }, kInvalid},
   };
   for (const Case& c : cases) {
     int status = 0;

@@ -20,11 +20,14 @@ double Ext::to_double() const {
   return narrowed;
 }
 
-std::int64_t truncate_to_int64(Ext value) {
+void check_int64_range(Ext value) {
   constexpr long double kLimit = 0x1p63L;
-  const long double v = value.raw();
-  if (!(std::fabs(v) < kLimit)) raise_fault(Fault::kInvalid);
-  return static_cast<std::int64_t>(v);
+  if (!(std::fabs(value.raw()) < kLimit)) raise_fault(Fault::kInvalid);
+}
+
+std::int64_t truncate_to_int64(Ext value) {
+  check_int64_range(value);
+  return static_cast<std::int64_t>(value.raw());
 }
 
 void store(float& target, Ext value) {

@@ -81,10 +81,13 @@ class Ext {
   long double v_;
 };
 
+// The invalid-operation fault for a value the coprocessor's 64-bit integer
+// store refuses: a magnitude of 2^63 or more, or a NaN.
+void check_int64_range(Ext value);
+
 // Truncates toward zero to a 64-bit integer, as the coprocessor's integer
-// store does; a magnitude of 2^63 or more (or a NaN) is the
-// invalid-operation fault.
-std::int64_t truncate_to_int64(Ext value);
+// store does, after check_int64_range.
+[[nodiscard]] std::int64_t truncate_to_int64(Ext value);
 
 // The only narrowing point: rounds to the nearest float; a finite value
 // beyond the float range is the overflow fault. An infinity stores as is.
