@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -11,7 +10,7 @@
 #include "frontends/window/window_display.h"
 #include "frontends/window/window_fit.h"
 #include "frontends/window/window_keys.h"
-#include "platform/machine/cell_rect.h"
+#include "platform/machine/changed_area.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/run_end.h"
 #include "platform/machine/screen_image.h"
@@ -23,8 +22,6 @@ namespace {
 using machine::DirtyRect;
 using machine::kScreenHeight;
 using machine::kScreenWidth;
-using machine::kTextColumns;
-using machine::kTextRows;
 using machine::Machine;
 
 using Clock = PacerClock;
@@ -35,24 +32,6 @@ constexpr int kPollWaitMs = 50;
 constexpr char kTitle[] = "perudan \xE2\x80\x94 \xE3\x83\x9A\xE3\x83\xAB\xE3\x83\x80\xE3\x83\xB3";  // "perudan — ペルダン"
 
 std::uint32_t argb(machine::Rgb c) { return 0xFF000000u | c.r << 16 | c.g << 8 | c.b; }
-
-// The pixels to recompose: the changed graphics, and every changed cell
-// with its neighbours, since a double-byte character is drawn from both
-// of its cells.
-DirtyRect changed_area(const Machine& machine) {
-  DirtyRect area = machine.dirty_pixels;
-  if (!machine.any_dirty_cell) return area;
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int column = 0; column < kTextColumns; ++column) {
-      if (!machine.dirty_cells[row * kTextColumns + column]) continue;
-      const DirtyRect cells =
-          machine::CellRect{row, row, std::max(column - 1, 0), std::min(column + 1, kTextColumns - 1)}.pixels();
-      area.add(cells.x0, cells.y0);
-      area.add(cells.x1, cells.y1);
-    }
-  }
-  return area;
-}
 
 class WindowFrontend final : public Frontend {
  public:
@@ -187,7 +166,7 @@ class WindowFrontend final : public Frontend {
   // Takes the machine's changes into the texture, and draws the window if
   // anything changed there or in the window.
   void present(Machine& machine) {
-    DirtyRect area = changed_area(machine);
+    DirtyRect area = machine::changed_area(machine);
     if (!texture_filled_) area.add_all();
     if (!area.empty()) {
       upload(machine::compose_into(machine, image_, area));
