@@ -144,33 +144,7 @@ screen | cmp -s - "$tmp/result" || fail 'arrow and function keys changed the Res
 [[ -s $tmp/status ]] && fail 'arrow and function keys ended the run'
 keys Escape
 wait_end 'farewell' 0
-expect_pane 'farewell' <<'SCREEN'
- ご利用ありがとうございました
-
-御感想等のメールをお待ちしてます
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-SCREEN
+expect_pane 'farewell' < <(farewell_screen)
 # The shell prompt starts on the line below the farewell.
 [[ $(tm display -p -t main '#{cursor_x},#{cursor_y}') == 0,3 ]] ||
   fail "farewell: cursor at $(tm display -p -t main '#{cursor_x},#{cursor_y}'), expected 0,3"
