@@ -77,13 +77,23 @@ void Machine::fill_pixels(std::uint8_t colour_index) {
 }
 
 void Machine::fill_cells(TextCell value) {
-  // A row already filled is skipped by one comparison of its bytes.
+  // Compared a word of bytes at a time; only the cells under a word that
+  // differs are set (set_cell skips those already equal).
   static_assert(std::has_unique_object_representations_v<TextCell>, "cells compared as bytes");
   std::array<TextCell, kTextColumns> filled_row;
   filled_row.fill(value);
+  const auto* const filled = reinterpret_cast<const std::uint8_t*>(filled_row.data());
+  constexpr int kRowBytes = sizeof filled_row;
   for (int row = 0; row < kTextRows; ++row) {
-    if (std::memcmp(&cell(row, 0), filled_row.data(), sizeof filled_row) == 0) continue;
-    for (int column = 0; column < kTextColumns; ++column) set_cell(row, column, value);
+    const auto* const bytes = reinterpret_cast<const std::uint8_t*>(&cell(row, 0));
+    for (int at = 0; at < kRowBytes; at += kWordBytes) {
+      const int word_end = std::min(at + kWordBytes, kRowBytes);
+      if (word_end - at == kWordBytes ? load_word(bytes + at) == load_word(filled + at)
+                                      : std::memcmp(bytes + at, filled + at, word_end - at) == 0)
+        continue;
+      constexpr int kCellBytes = sizeof(TextCell);
+      for (int column = at / kCellBytes; column <= (word_end - 1) / kCellBytes; ++column) set_cell(row, column, value);
+    }
   }
 }
 
