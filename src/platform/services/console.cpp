@@ -7,8 +7,8 @@
 #include "platform/services/extended.h"
 #include "platform/services/format_float.h"
 #include "platform/machine/host.h"
+#include "platform/machine/keyboard.h"
 #include "platform/services/number_scan.h"
-#include "platform/machine/run_end.h"
 #include "platform/machine/sjis.h"
 #include "platform/machine/text_writer.h"
 
@@ -18,17 +18,12 @@ namespace {
 
 using machine::Machine;
 
-constexpr std::uint8_t kBreakKey = 3;
-constexpr std::uint8_t kBackspaceKey = 8;
-constexpr std::uint8_t kReturnKey = 13;
-constexpr std::uint8_t kDeleteKey = 127;
-
 std::uint8_t take_key(Machine& m) {
   if (m.keys.empty()) machine::bound_host().wait_for_key(m);
   assert(!m.keys.empty() && "wait_for_key returned with no key");
   const std::uint8_t key = m.keys.front();
   m.keys.pop_front();
-  if (key == kBreakKey) machine::end_run(machine::kStatusBreak);
+  machine::end_run_on_break(key);
   return key;
 }
 
@@ -57,13 +52,13 @@ void read_typed_line(Machine& m) {
   bool lead_unechoed = false;
   for (;;) {
     const std::uint8_t key = take_key(m);
-    if (key == kReturnKey) {
+    if (key == machine::kReturn) {
       if (lead_unechoed) echo(m, {m.line[m.line_length - 1]});
       echo(m, {'\n'});
       m.line[m.line_length++] = '\n';
       return;
     }
-    if (key == kBackspaceKey || key == kDeleteKey) {
+    if (key == machine::kBackspace || key == machine::kDelete) {
       if (m.line_length == 0) continue;
       if (lead_unechoed) {
         --m.line_length;
@@ -199,7 +194,7 @@ int kbhit() {
   Machine& m = machine::bound_machine();
   if (m.keys.empty()) machine::bound_host().poll_keys(m);
   if (m.keys.empty()) return 0;
-  if (m.keys.front() == kBreakKey) machine::end_run(machine::kStatusBreak);
+  machine::end_run_on_break(m.keys.front());
   return 1;
 }
 
