@@ -39,7 +39,7 @@ std::unique_ptr<frontends::Frontend> open_frontend(UiChoice ui, const frontends:
                                                    std::string* error) {
   switch (ui) {
     case UiChoice::kHeadless:
-      return frontends::make_headless_frontend();
+      return frontends::make_headless_frontend(STDIN_FILENO, STDOUT_FILENO, options.stop_at_ball);
     case UiChoice::kWindow:
 #if PERUDAN_HAVE_WINDOW
       return load_frontend(frontends::kWindowModule, options, error);
@@ -52,8 +52,9 @@ std::unique_ptr<frontends::Frontend> open_frontend(UiChoice ui, const frontends:
     case UiChoice::kAuto:
       break;
   }
-  // Piped keys never open a window or take over a terminal.
-  if (!::isatty(STDIN_FILENO)) return frontends::make_headless_frontend();
+  // Piped keys never open a window or take over a terminal; a stop inside
+  // a flight is a headless run.
+  if (!::isatty(STDIN_FILENO) || options.stop_at_ball > 0) return open_frontend(UiChoice::kHeadless, options, error);
   std::string ignored;
 #if PERUDAN_HAVE_WINDOW
   if (frontends::window_display_available())

@@ -29,6 +29,9 @@ Options:
                        planes) to FILE as a 640x400 PNG
   --graphics-png=FILE  when the run ends, write the graphics plane alone
                        to FILE as a 640x400 PNG (digital 8-colour palette)
+  --stop-at-ball=N     headless: end the run right after ball N of the
+                       session is drawn, as when input runs out (for a
+                       picture of a flight in progress)
   --help               show this help and exit
   --version            show the version and exit
 
