@@ -9,6 +9,7 @@
 #          and the packaging tools the package test uses (lintian)
 #   package  build, plus what `cpack -G DEB` needs (dpkg-shlibdeps, file)
 #   fuzz   clang and its fuzzing and sanitizer runtimes
+#   web    the WebAssembly build (emscripten) and its browser tests (Chromium)
 set -euo pipefail
 
 declare -A group=(
@@ -16,6 +17,7 @@ declare -A group=(
   [test]="libgtest-dev tmux xvfb xdotool x11-apps python3 time valgrind dpkg-dev file lintian desktop-file-utils"
   [package]="dpkg-dev file"
   [fuzz]="clang libclang-rt-14-dev"
+  [web]="emscripten node-acorn chromium chromium-driver python3-selenium"
 )
 
 [ $# -gt 0 ] || set -- build
