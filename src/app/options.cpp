@@ -24,7 +24,7 @@ std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 bool is_value_option(std::string_view name) {
   return name == "--ui" || name == "--screenshot" || name == "--graphics-png" || name == "--pace" || name == "--scale" ||
-         name == "--stop-at-ball";
+         name == "--stop-at-ball" || name == "--trace";
 }
 
 // Applies one "--name[=value]" word; returns the error line or "".
@@ -63,6 +63,8 @@ std::string apply_option(std::string_view word, Options& options) {
     options.screenshot_path = value;
   } else if (name == "--graphics-png") {
     options.graphics_png_path = value;
+  } else if (name == "--trace") {
+    options.trace_path = value;
   } else if (name == "--stop-at-ball") {
     if (!parse_count(value, kMaxBall, &options.frontend.stop_at_ball) || options.frontend.stop_at_ball == 0)
       return "invalid value " + quoted(value) + " for '--stop-at-ball' (a whole number from 1 to " +
