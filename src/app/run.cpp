@@ -23,7 +23,7 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/screen_image.h"
 #if PERUDAN_HAVE_WINDOW
-#include "frontends/window/window_frontend.h"
+#include "frontends/window/window_display.h"
 #endif
 
 namespace perudan::app {

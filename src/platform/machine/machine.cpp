@@ -87,12 +87,6 @@ void Machine::fill_cells(TextCell value) {
   }
 }
 
-void Machine::mark_all_dirty() {
-  dirty_pixels.add_all();
-  dirty_cells.fill(true);
-  any_dirty_cell = true;
-}
-
 void Machine::clear_dirty() {
   dirty_pixels = DirtyRect{};
   dirty_cells.fill(false);
