@@ -1,50 +1,30 @@
 #include "platform/machine/machine.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <utility>
+
+#include "platform/machine/words.h"
 
 namespace perudan::machine {
 
 namespace {
 
-using Word = std::uint64_t;
-constexpr int kWordBytes = sizeof(Word);
-
-Word load_word(const void* p) {
-  Word w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
-
-// Of a word that differs from the filled one (difference != 0), the offset
-// of the first differing byte in memory, or of the last.
-int first_byte_set(Word difference) {
-  if constexpr (std::endian::native == std::endian::little) return std::countr_zero(difference) / 8;
-  return std::countl_zero(difference) / 8;
-}
-int last_byte_set(Word difference) {
-  if constexpr (std::endian::native == std::endian::little) return kWordBytes - 1 - std::countl_zero(difference) / 8;
-  return kWordBytes - 1 - std::countr_zero(difference) / 8;
-}
-
 // The first column of row[from..to] that is not `colour`, or to + 1; a
 // word at a time, since a fill crosses runs of hundreds of equal pixels.
 int first_differing(const std::uint8_t* row, int from, int to, std::uint8_t colour) {
-  const Word filled = Word{colour} * 0x0101010101010101u;
+  const Word filled = Word{colour} * kEveryByte;
   for (; from + kWordBytes - 1 <= to; from += kWordBytes)
-    if (const Word difference = load_word(row + from) ^ filled) return from + first_byte_set(difference);
+    if (const Word difference = load_word(row + from) ^ filled) return from + first_nonzero_byte(difference);
   while (from <= to && row[from] == colour) ++from;
   return from;
 }
 
 // The last column of row[from..to] that is not `colour`; one must exist.
 int last_differing(const std::uint8_t* row, int from, int to, std::uint8_t colour) {
-  const Word filled = Word{colour} * 0x0101010101010101u;
+  const Word filled = Word{colour} * kEveryByte;
   for (; to - kWordBytes + 1 >= from; to -= kWordBytes)
     if (const Word difference = load_word(row + to - kWordBytes + 1) ^ filled)
-      return to - kWordBytes + 1 + last_byte_set(difference);
+      return to - kWordBytes + 1 + last_nonzero_byte(difference);
   while (row[to] == colour) --to;
   return to;
 }
@@ -89,18 +69,37 @@ void Machine::fill_pixels(std::uint8_t colour_index) {
 }
 
 void Machine::fill_cells(TextCell value) {
-  // Eight cells compared at a time, in each of the three arrays; only the
-  // cells of a group that differs are set (set_cell skips equal ones).
+  // Eight cells at a time, in each of the three arrays.
   static_assert(kTextColumns * kTextRows % kWordBytes == 0, "whole words of cells");
-  const Word bytes = Word{value.byte} * 0x0101010101010101u;
-  const Word attributes = Word{static_cast<std::uint8_t>(value.attribute)} * 0x0101010101010101u;
-  const Word kinds = Word{static_cast<std::uint8_t>(value.kind)} * 0x0101010101010101u;
+  const Word bytes = Word{value.byte} * kEveryByte;
+  const Word attributes = Word{static_cast<std::uint8_t>(value.attribute)} * kEveryByte;
+  const Word kinds = Word{static_cast<std::uint8_t>(value.kind)} * kEveryByte;
   for (int i = 0; i < kTextColumns * kTextRows; i += kWordBytes) {
-    if (load_word(&text_bytes[i]) == bytes && load_word(&text_attributes[i]) == attributes &&
-        load_word(&text_kinds[i]) == kinds)
-      continue;
-    for (int j = i; j < i + kWordBytes; ++j) set_cell(j / kTextColumns, j % kTextColumns, value);
+    Word changed = (load_word(&text_bytes[i]) ^ bytes) | (load_word(&text_attributes[i]) ^ attributes) |
+                   (load_word(&text_kinds[i]) ^ kinds);
+    if (changed == 0) continue;
+    store_word(&text_bytes[i], bytes);
+    store_word(&text_attributes[i], attributes);
+    store_word(&text_kinds[i], kinds);
+    mark_changed_cells(i, changed);
   }
+}
+
+void Machine::set_single_cells(int row, int column, Word bytes, TextAttribute attribute) {
+  assert(row >= 0 && row < kTextRows && column >= 0 && column + kWordBytes <= kTextColumns && "cells off the row");
+  const int i = row * kTextColumns + column;
+  assert(load_word(&text_kinds[i]) == 0 && "single cells only");
+  const Word attributes = Word{static_cast<std::uint8_t>(attribute)} * kEveryByte;
+  Word changed = (load_word(&text_bytes[i]) ^ bytes) | (load_word(&text_attributes[i]) ^ attributes);
+  if (changed == 0) return;
+  store_word(&text_bytes[i], bytes);
+  store_word(&text_attributes[i], attributes);
+  mark_changed_cells(i, changed);
+}
+
+void Machine::mark_changed_cells(int index, std::uint64_t changed) {
+  for (; changed != 0; changed &= changed - 1) dirty_cells[index + first_nonzero_byte(changed)] = true;
+  any_dirty_cell = true;
 }
 
 void Machine::clear_dirty() {
