@@ -85,20 +85,30 @@ void Machine::fill_cells(TextCell value) {
   }
 }
 
-void Machine::set_single_cells(int row, int column, Word bytes, TextAttribute attribute) {
-  assert(row >= 0 && row < kTextRows && column >= 0 && column + kWordBytes <= kTextColumns && "cells off the row");
+void Machine::set_single_cells(int row, int column, int count, Word bytes, TextAttribute attribute) {
+  assert(row >= 0 && row < kTextRows && column >= 0 && count >= 1 && column + count <= kTextColumns &&
+         "cells off the row");
   const int i = row * kTextColumns + column;
-  assert(load_word(&text_kinds[i]) == 0 && "single cells only");
+  assert(i + kWordBytes <= kTextColumns * kTextRows && "a whole word of cells");
+  const Word cells = first_bytes(count);
+  assert((load_word(&text_kinds[i]) & cells) == 0 && "single cells only");
+  const Word old_bytes = load_word(&text_bytes[i]), old_attributes = load_word(&text_attributes[i]);
   const Word attributes = Word{static_cast<std::uint8_t>(attribute)} * kEveryByte;
-  Word changed = (load_word(&text_bytes[i]) ^ bytes) | (load_word(&text_attributes[i]) ^ attributes);
+  const Word changed = ((old_bytes ^ bytes) | (old_attributes ^ attributes)) & cells;
   if (changed == 0) return;
-  store_word(&text_bytes[i], bytes);
-  store_word(&text_attributes[i], attributes);
+  store_word(&text_bytes[i], (old_bytes & ~cells) | (bytes & cells));
+  store_word(&text_attributes[i], (old_attributes & ~cells) | (attributes & cells));
   mark_changed_cells(i, changed);
 }
 
 void Machine::mark_changed_cells(int index, std::uint64_t changed) {
-  for (; changed != 0; changed &= changed - 1) dirty_cells[index + first_nonzero_byte(changed)] = true;
+  // Each byte of `changed` folded to 1 if it is not 0: the dirty flags of
+  // its cells, stored as a word (a bool is one byte, 0 or 1).
+  static_assert(sizeof(bool) == 1);
+  Word flags = changed | changed >> 4;
+  flags |= flags >> 2;
+  flags = (flags | flags >> 1) & kEveryByte;
+  store_word(&dirty_cells[index], load_word(&dirty_cells[index]) | flags);
   any_dirty_cell = true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/machine/text_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -75,21 +76,23 @@ constexpr std::array<ByteClass, 256> kByteClasses = [] {
 // may mark bytes after a marked one too: callers only ask for none.)
 Word outside_ascii(Word bytes) { return (bytes | ((bytes - 0x20 * kEveryByte) & ~bytes)) & (0x80 * kEveryByte); }
 
-// Whether the eight cells from `index` show what put_plain_run would make
-// of these eight bytes: the same bytes and attribute, every pair whole in
-// the window (a trail after each lead and nowhere else), and in every
-// single cell a byte the run takes as one (for speed, only 0x20 to 0x7F).
-// A lead cell holds a lead byte and a trail cell a trail byte (only the
-// writer makes pairs), so the pairs match too.
-bool window_shown(const Machine& m, int index, Word bytes, TextAttribute attribute) {
-  if (bytes != load_word(&m.text_bytes[index]) ||
-      load_word(&m.text_attributes[index]) != kEveryByte * static_cast<std::uint8_t>(attribute))
+// Whether the `count` cells (1 to 8) from `index` show what put_plain_run
+// would make of as many bytes: the same bytes and attribute, every pair
+// whole among them (a trail after each lead and nowhere else), and in
+// every single cell a byte the run takes as one (for speed, only 0x20 to
+// 0x7F). A lead cell holds a lead byte and a trail cell a trail byte
+// (only the writer makes pairs), so the pairs match too.
+bool cells_shown(const Machine& m, int index, int count, Word bytes, TextAttribute attribute) {
+  const Word cells = first_bytes(count);
+  if (((bytes ^ load_word(&m.text_bytes[index])) |
+       (load_word(&m.text_attributes[index]) ^ kEveryByte * static_cast<std::uint8_t>(attribute))) &
+      cells)
     return false;
   static_assert(static_cast<int>(CellKind::kLead) == 1 && static_cast<int>(CellKind::kTrail) == 2);
-  const Word kinds = load_word(&m.text_kinds[index]);
+  const Word kinds = load_word(&m.text_kinds[index]) & cells;
   const Word leads = kinds & kEveryByte, trails = (kinds >> 1) & kEveryByte;
-  if (trails != leads << 8 || leads >> 56 != 0) return false;
-  const Word singles = ~(leads | trails) & kEveryByte;
+  if (trails != ((leads << 8) & cells) || leads >> (8 * (count - 1)) != 0) return false;
+  const Word singles = ~(leads | trails) & kEveryByte & cells;
   return (outside_ascii(bytes) & (singles << 7)) == 0;
 }
 
@@ -118,22 +121,21 @@ std::size_t put_plain_run(Machine& m, std::string_view bytes, std::size_t i) {
       m.set_cell(row, at, TextCell{byte, attribute, kind});
   };
   while (p != end && column != kTextColumns) {
-    if (p >= by_character_until && end - p >= kWordBytes && kTextColumns - column >= kWordBytes) {
-      const Word window = load_word(p);
-      const int index = row_start + column;
-      if (window_shown(m, index, window, attribute)) {
-        column += kWordBytes;
-        p += kWordBytes;
+    // A window of up to eight cells, with a whole word of cells from it.
+    const int index = row_start + column;
+    if (p >= by_character_until && index + kWordBytes <= kTextColumns * kTextRows) {
+      const int count = static_cast<int>(std::min<std::ptrdiff_t>({kWordBytes, end - p, kTextColumns - column}));
+      const Word window = load_bytes(p, count);
+      const Word cells = first_bytes(count);
+      const bool shown = cells_shown(m, index, count, window, attribute);
+      // ASCII bytes onto single cells cut no character.
+      if (shown || ((outside_ascii(window) | load_word(&m.text_kinds[index])) & cells) == 0) {
+        if (!shown) m.set_single_cells(row, column, count, window, attribute);
+        column += count;
+        p += count;
         continue;
       }
-      // Eight ASCII bytes onto eight single cells cut no character.
-      if (outside_ascii(window) == 0 && load_word(&m.text_kinds[index]) == 0) {
-        m.set_single_cells(row, column, window, attribute);
-        column += kWordBytes;
-        p += kWordBytes;
-        continue;
-      }
-      by_character_until = p + kWordBytes;
+      by_character_until = p + count;
     }
     if (kByteClasses[*p] == ByteClass::kSingle) {
       if (kind_at(column) != CellKind::kSingle) break;

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 
 namespace perudan::machine {
@@ -19,6 +20,18 @@ inline Word load_word(const void* p) {
   if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
   return w;
 }
+
+// The first n bytes (1 to 8) at p, the others 0.
+inline Word load_bytes(const void* p, int n) {
+  if (n == kWordBytes) return load_word(p);
+  Word w = 0;
+  std::memcpy(&w, p, static_cast<std::size_t>(n));
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  return w;
+}
+
+// The low n bytes (0 to 8) of a word set.
+inline constexpr Word first_bytes(int n) { return n == kWordBytes ? ~Word{0} : (Word{1} << 8 * n) - 1; }
 
 inline void store_word(void* p, Word w) {
   if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
