@@ -1,6 +1,7 @@
 #include "platform/machine/machine.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "platform/machine/words.h"
@@ -46,8 +47,22 @@ void DirtyRect::add_all() { *this = DirtyRect{0, 0, kScreenWidth - 1, kScreenHei
 
 void Machine::set_run(int x0, int x1, int y, std::uint8_t colour_index) {
   assert(x0 >= 0 && x0 <= x1 && x1 < kScreenWidth && y >= 0 && y < kScreenHeight && "run off the plane");
-  const auto [first, last] = repaint(&pixel(0, y), x0, x1, colour_index);
-  if (first > last) return;
+  std::uint8_t* const row = &pixel(0, y);
+  const int length = x1 - x0 + 1;
+  int first, last;
+  if (length <= kWordBytes && y * kScreenWidth + x0 + kWordBytes <= kScreenWidth * kScreenHeight) {
+    // A ball's row: one word, most often unchanged (the balls of a Slow
+    // flight overlap).
+    const Word old_pixels = load_word(row + x0), run = first_bytes(length);
+    const Word changed = (old_pixels ^ colour_index * kEveryByte) & run;
+    if (changed == 0) return;
+    store_word(row + x0, (old_pixels & ~run) | (colour_index * kEveryByte & run));
+    first = x0 + first_nonzero_byte(changed);
+    last = x0 + last_nonzero_byte(changed);
+  } else {
+    std::tie(first, last) = repaint(row, x0, x1, colour_index);
+    if (first > last) return;
+  }
   dirty_pixels.add(first, y);
   dirty_pixels.add(last, y);
   drawn.add(first, last, y);

@@ -124,7 +124,7 @@ std::size_t put_plain_run(Machine& m, std::string_view bytes, std::size_t i) {
     // A window of up to eight cells, with a whole word of cells from it.
     const int index = row_start + column;
     if (p >= by_character_until && index + kWordBytes <= kTextColumns * kTextRows) {
-      const int count = static_cast<int>(std::min<std::ptrdiff_t>({kWordBytes, end - p, kTextColumns - column}));
+      const int count = std::min(static_cast<int>(std::min<std::ptrdiff_t>(end - p, kWordBytes)), kTextColumns - column);
       const Word window = load_bytes(p, count);
       const Word cells = first_bytes(count);
       const bool shown = cells_shown(m, index, count, window, attribute);

@@ -30,8 +30,8 @@ inline Word load_bytes(const void* p, int n) {
   return w;
 }
 
-// The low n bytes (0 to 8) of a word set.
-inline constexpr Word first_bytes(int n) { return n == kWordBytes ? ~Word{0} : (Word{1} << 8 * n) - 1; }
+// The low n bytes (1 to 8) of a word set.
+inline constexpr Word first_bytes(int n) { return ~Word{0} >> 8 * (kWordBytes - n); }
 
 inline void store_word(void* p, Word w) {
   if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
