@@ -90,6 +90,7 @@ bool cells_shown(const Machine& m, int index, int count, Word bytes, TextAttribu
     return false;
   static_assert(static_cast<int>(CellKind::kLead) == 1 && static_cast<int>(CellKind::kTrail) == 2);
   const Word kinds = load_word(&m.text_kinds[index]) & cells;
+  if (kinds == 0) return (outside_ascii(bytes) & cells) == 0;  // single cells only: the usual case
   const Word leads = kinds & kEveryByte, trails = (kinds >> 1) & kEveryByte;
   if (trails != ((leads << 8) & cells) || leads >> (8 * (count - 1)) != 0) return false;
   const Word singles = ~(leads | trails) & kEveryByte & cells;
