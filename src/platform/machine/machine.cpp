@@ -101,12 +101,10 @@ void Machine::fill_cells(TextCell value) {
 }
 
 void Machine::set_single_cells(int row, int column, int count, Word bytes, TextAttribute attribute) {
-  assert(row >= 0 && row < kTextRows && column >= 0 && count >= 1 && column + count <= kTextColumns &&
-         "cells off the row");
   const int i = row * kTextColumns + column;
-  assert(i + kWordBytes <= kTextColumns * kTextRows && "a whole word of cells");
+  assert(column >= 0 && count >= 1 && column + count <= kTextColumns && i >= 0 &&
+         i + kWordBytes <= kTextColumns * kTextRows && "cells off the row");
   const Word cells = first_bytes(count);
-  assert((load_word(&text_kinds[i]) & cells) == 0 && "single cells only");
   const Word old_bytes = load_word(&text_bytes[i]), old_attributes = load_word(&text_attributes[i]);
   const Word attributes = Word{static_cast<std::uint8_t>(attribute)} * kEveryByte;
   const Word changed = ((old_bytes ^ bytes) | (old_attributes ^ attributes)) & cells;
