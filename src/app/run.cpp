@@ -82,6 +82,13 @@ bool open_output_files(const Options& options, OutputFiles* files) {
   return true;
 }
 
+// Both images into one file would leave the second's bytes, or neither.
+bool distinct_output_files(const OutputFiles& files) {
+  if (!files.screenshot || !files.graphics || files.screenshot->target() != files.graphics->target()) return true;
+  report("--screenshot and --graphics-png name the same file '" + files.screenshot->target().string() + "'");
+  return false;
+}
+
 bool write_output_files(const machine::Machine& machine, OutputFiles* files) {
   std::string error;
   if (files->screenshot && !files->screenshot->write(machine::screen_image(machine), &error)) {
@@ -129,6 +136,7 @@ int run(int argc, char** argv) {
 
   OutputFiles files;
   if (!open_output_files(options, &files)) return kStatusFailure;
+  if (!distinct_output_files(files)) return kStatusUsage;
 
   std::string error;
   std::unique_ptr<frontends::Frontend> frontend = open_frontend(options.ui, options.frontend, &error);
