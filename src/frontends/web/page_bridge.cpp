@@ -6,7 +6,7 @@
 EM_JS(int, perudan_page_take_input, (std::uint8_t * buffer, int capacity),
       { return Module.perudanPage.takeInput(HEAPU8.subarray(buffer, buffer + capacity)); });
 EM_ASYNC_JS(void, perudan_page_wait_for_input, (), { await Module.perudanPage.waitForInput(); });
-EM_ASYNC_JS(void, perudan_page_sleep_until, (double wake_ms), { await Module.perudanPage.sleepUntil(wake_ms); });
+EM_ASYNC_JS(void, perudan_page_sleep_for, (double ms), { await Module.perudanPage.sleepFor(ms); });
 EM_JS(void, perudan_page_present, (const std::uint8_t* rgba, int x, int y, int width, int height), {
   Module.perudanPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height);
 });
@@ -16,8 +16,7 @@ namespace perudan::frontends::page {
 
 int take_input(std::uint8_t* buffer, int capacity) { return perudan_page_take_input(buffer, capacity); }
 void wait_for_input() { perudan_page_wait_for_input(); }
-void sleep_until(double wake_ms) { perudan_page_sleep_until(wake_ms); }
-double now_ms() { return emscripten_get_now(); }
+void sleep_for(double ms) { perudan_page_sleep_for(ms); }
 void present(const std::uint8_t* rgba, int x, int y, int width, int height) {
   perudan_page_present(rgba, x, y, width, height);
 }

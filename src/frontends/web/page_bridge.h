@@ -15,11 +15,9 @@ int take_input(std::uint8_t* buffer, int capacity);
 // Suspends until the page has input to take (at once if it has some).
 void wait_for_input();
 
-// Suspends until the clock reads wake_ms (now_ms's clock); a time already
-// past only lets the browser draw and handle events.
-void sleep_until(double wake_ms);
-
-double now_ms();
+// Suspends for `ms` milliseconds; none or less only lets the browser draw
+// and handle events.
+void sleep_for(double ms);
 
 // Puts width x height RGBA pixels, row-major, at (x, y) of the canvas.
 void present(const std::uint8_t* rgba, int x, int y, int width, int height);

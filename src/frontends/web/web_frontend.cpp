@@ -1,15 +1,15 @@
 #include "frontends/web/web_frontend.h"
 
-#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "frontends/web/frame_clock.h"
+#include "frontends/common/frame_pacer.h"
 #include "frontends/web/page_bridge.h"
 #include "platform/machine/changed_area.h"
-#include "platform/machine/run_end.h"
+#include "platform/machine/keyboard.h"
 #include "platform/machine/screen_image.h"
 #include "platform/machine/sjis.h"
 
@@ -21,11 +21,9 @@ using machine::DirtyRect;
 using machine::kScreenWidth;
 using machine::Machine;
 
-constexpr std::uint8_t kBreakKey = 3;
-
 class WebFrontend final : public Frontend {
  public:
-  explicit WebFrontend(const FrontendOptions& options) : clock_(options.pace) {}
+  explicit WebFrontend(const FrontendOptions& options) : pacer_(options.pace) { pacer_.keep_to_clock(); }
 
   // kbhit waits too: in the browser nothing but a key can change what the
   // program sees, so there is no reason to wake before one.
@@ -37,33 +35,31 @@ class WebFrontend final : public Frontend {
       take_input(machine);
     }
     page::set_state("running");
-    clock_.restart();
+    pacer_.restart();
   }
 
   void poll_keys(Machine& machine) override { wait_for_key(machine); }
 
+  // Between the frames the browser has the page: it draws, and the page
+  // takes keys; only a shown frame gives it back, so a frame computed
+  // without being shown costs no wake-up.
   void frame_done(Machine& machine) override {
-    const FrameClock::Step step = clock_.ball_done(page::now_ms());
+    const FrameStep step = pacer_.ball_done(PacerClock::now());
     if (!step.present) return;
     present(machine);
-    page::sleep_until(step.wake_ms);
-    const std::size_t queued = machine.keys.size();
+    page::sleep_for(std::chrono::duration<double, std::milli>(step.wait_until - PacerClock::now()).count());
     take_input(machine);
-    if (std::find(machine.keys.begin() + queued, machine.keys.end(), kBreakKey) != machine.keys.end())
-      machine::end_run(machine::kStatusBreak);
   }
 
   void finish(Machine& machine) override { present(machine); }
 
  private:
   // Typed text arrives as UTF-8 and goes to the queue as Shift-JIS, as the
-  // window's text events do.
+  // window's text events do; a break ends the run at once.
   void take_input(Machine& machine) {
     std::array<std::uint8_t, 4096> buffer;
     const int count = page::take_input(buffer.data(), static_cast<int>(buffer.size()));
-    const std::string bytes =
-        machine::utf8_to_sjis(std::string_view(reinterpret_cast<const char*>(buffer.data()), count));
-    machine.keys.insert(machine.keys.end(), bytes.begin(), bytes.end());
+    machine::type_keys(machine, machine::utf8_to_sjis(std::string_view(reinterpret_cast<const char*>(buffer.data()), count)));
   }
 
   // Composes what changed and puts it on the canvas.
@@ -90,7 +86,7 @@ class WebFrontend final : public Frontend {
     canvas_filled_ = true;
   }
 
-  FrameClock clock_;
+  FramePacer pacer_;
   machine::Image image_;             // the screen as last composed
   std::vector<std::uint8_t> rgba_;  // staging for the canvas
   bool canvas_filled_ = false;

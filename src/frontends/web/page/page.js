@@ -5,7 +5,7 @@
 'use strict';
 
 (() => {
-  // The console's key bytes: what the window and the terminal send too.
+  // The console's key bytes (platform/machine/keyboard.h).
   const kBreak = 3, kBackspace = 8, kReturn = 13, kEscape = 27;
   const kMaxPace = 100000;  // as --pace
 
@@ -46,9 +46,8 @@
       if (this.input.length > 0) return Promise.resolve();
       return new Promise(resolve => { this.wake = resolve; });
     }
-    sleepUntil(wakeMs) {
+    sleepFor(delay) {
       return new Promise(resolve => {
-        const delay = wakeMs - performance.now();
         if (delay > 0) {
           this.timer = setTimeout(() => { this.timer = null; resolve(); }, delay);
         } else {
