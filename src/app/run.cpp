@@ -121,13 +121,6 @@ bool write_output_files(const machine::Machine& machine, OutputFiles* files) {
   return true;
 }
 
-void write_run_end_message(const std::string& message) {
-  if (message.empty()) return;
-  std::cerr << message;
-  if (message.back() != '\n') std::cerr << '\n';
-  std::cerr.flush();
-}
-
 }  // namespace
 
 int run(int argc, char** argv) {
