@@ -8,6 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 socket="perudan-terminal-test-$$"
+starts=0
 unset TMUX
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 # shellcheck disable=SC2317  # run by lib.sh on exit
@@ -19,6 +20,11 @@ start() {
   local width=$1 height=$2
   shift 2
   tm kill-server 2>/dev/null || true
+  # A server just killed may still answer on its socket and then exit
+  # under the new client ("server exited unexpectedly"): each session gets
+  # a socket of its own.
+  starts=$((starts + 1))
+  socket="perudan-terminal-test-$$-$starts"
   rm -f "$tmp/before" "$tmp/after" "$tmp/status" "$tmp/pid" "$tmp/stderr"
   {
     echo 'stty -g >"$1/before"'
