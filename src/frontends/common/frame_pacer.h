@@ -12,7 +12,7 @@ namespace perudan::frontends {
 
 using PacerClock = std::chrono::steady_clock;
 
-// 60 frames a second, the old machine's display.
+// 60 frames a second, the refresh rate of most displays.
 inline constexpr PacerClock::duration kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
 
 // What to do after a ball: present the screen (if `present`), then take
