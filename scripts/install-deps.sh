@@ -7,6 +7,7 @@
 #   build  compile and run the program (every front-end)
 #   test   build, plus the test tools: GoogleTest, tmux, Xvfb, valgrind
 #   fuzz   clang and its fuzzing and sanitizer runtimes
+#   web    the WebAssembly build (emscripten) and its browser tests (Chromium)
 #   aarch64  the cross compiler, the arm64 libraries the headless build
 #            links (multiarch) and qemu-user to run its tests
 set -euo pipefail
@@ -15,6 +16,7 @@ declare -A group=(
   [build]="cmake g++ make pkg-config libpng-dev libsdl2-dev libchafa-dev unifont"
   [test]="libgtest-dev tmux xvfb xdotool x11-apps python3 time valgrind"
   [fuzz]="clang libclang-rt-14-dev"
+  [web]="emscripten node-acorn chromium chromium-driver python3-selenium"
   [aarch64]="g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libgtest-dev:arm64"
 )
 
