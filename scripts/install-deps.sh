@@ -10,7 +10,7 @@
 set -euo pipefail
 
 declare -A group=(
-  [build]="cmake g++ make pkg-config libpng-dev libsdl2-dev libchafa-dev unifont"
+  [build]="cmake g++ make pkg-config libpng-dev libsdl2-dev libchafa-dev libncurses-dev unifont"
   [test]="libgtest-dev tmux xvfb xdotool x11-apps python3 time valgrind"
   [fuzz]="clang libclang-rt-14-dev"
 )

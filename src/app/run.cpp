@@ -13,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/frontend_loader.h"
 #include "app/options.h"
+#include "app/standard_descriptors.h"
 #include "app/usage.h"
 #include "frontends/common/png_writer.h"
 #include "frontends/headless/headless_frontend.h"
@@ -54,12 +55,14 @@ std::unique_ptr<frontends::Frontend> open_frontend(UiChoice ui, const frontends:
   }
   // Piped keys never open a window or take over a terminal.
   if (!::isatty(STDIN_FILENO)) return frontends::make_headless_frontend();
-  std::string ignored;
 #if PERUDAN_HAVE_WINDOW
+  std::string ignored;
   if (frontends::window_display_available())
     if (auto window = load_frontend(frontends::kWindowModule, options, &ignored)) return window;
 #endif
-  if (auto terminal = open_frontend(UiChoice::kTerminal, options, &ignored)) return terminal;
+  // Where the terminal would be drawn on but cannot be (TERM=dumb, say),
+  // its reason is the answer: headless output there would be a surprise.
+  if (::isatty(STDOUT_FILENO)) return open_frontend(UiChoice::kTerminal, options, error);
   return frontends::make_headless_frontend();
 }
 
@@ -137,6 +140,7 @@ int run_program(machine::Machine& machine, frontends::Frontend& frontend, Progra
 }  // namespace
 
 int run(int argc, char** argv) {
+  open_closed_standard_descriptors();
   const ParseResult parsed = parse_options(argc, argv);
   const Options& options = parsed.options;
 
