@@ -48,6 +48,25 @@ struct DirtyRect {
   friend bool operator==(const DirtyRect&, const DirtyRect&) = default;
 };
 
+// Per pixel row, the columns that may differ from the colour of the last
+// fill; every other pixel of the row holds that colour. A hint that lets
+// the next fill skip what was never drawn, not part of what the machine
+// shows: it takes no part in comparisons.
+struct DrawnSpans {
+  std::uint8_t backdrop = 0;  // the colour of the last fill; the plane starts at 0
+  std::array<std::int16_t, kScreenHeight> from, to;  // inclusive; none when from > to
+  DrawnSpans() { clear(); }
+  void clear() {
+    from.fill(kScreenWidth);
+    to.fill(-1);
+  }
+  void add(int x0, int x1, int y) {
+    if (x0 < from[y]) from[y] = static_cast<std::int16_t>(x0);
+    if (x1 > to[y]) to[y] = static_cast<std::int16_t>(x1);
+  }
+  friend bool operator==(const DrawnSpans&, const DrawnSpans&) { return true; }
+};
+
 struct Machine {
   // Graphics plane: one colour index 0..7 per pixel, row-major.
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
@@ -56,8 +75,17 @@ struct Machine {
   std::int16_t colour = 7;
   std::int16_t position_x = 0, position_y = 0;
 
-  // Text plane, row-major, with the cursor (0-based) and current attribute.
-  std::array<TextCell, kTextColumns * kTextRows> cells{};
+  // Text plane, row-major: each cell's byte, attribute and kind in arrays
+  // of their own, so that a run of cells compares a word at a time (read
+  // a cell whole with cell()); with the cursor (0-based) and current
+  // attribute. Blank at first.
+  std::array<std::uint8_t, kTextColumns * kTextRows> text_bytes = [] {
+    std::array<std::uint8_t, kTextColumns * kTextRows> blanks;
+    blanks.fill(TextCell{}.byte);
+    return blanks;
+  }();
+  std::array<TextAttribute, kTextColumns * kTextRows> text_attributes{};
+  std::array<CellKind, kTextColumns * kTextRows> text_kinds{};
   int cursor_row = 0, cursor_column = 0;
   TextAttribute attribute = TextAttribute::kNormal;
   // Partial attribute escape sequence carried between printf calls.
@@ -73,13 +101,16 @@ struct Machine {
 
   // What changed since a front-end last took the changes.
   DirtyRect dirty_pixels;
+  DrawnSpans drawn;
   std::array<bool, kTextColumns * kTextRows> dirty_cells{};
   bool any_dirty_cell = false;
 
   std::uint8_t& pixel(int x, int y) { return pixels[y * kScreenWidth + x]; }
   std::uint8_t pixel(int x, int y) const { return pixels[y * kScreenWidth + x]; }
-  TextCell& cell(int row, int column) { return cells[row * kTextColumns + column]; }
-  const TextCell& cell(int row, int column) const { return cells[row * kTextColumns + column]; }
+  TextCell cell(int row, int column) const {
+    const int i = row * kTextColumns + column;
+    return TextCell{text_bytes[i], text_attributes[i], text_kinds[i]};
+  }
 
   // Every change goes through these so that dirty tracking is exact. Inline:
   // the readout and the balls call them for every cell and pixel.
@@ -89,19 +120,25 @@ struct Machine {
     if (p == colour_index) return;
     p = colour_index;
     dirty_pixels.add(x, y);
+    drawn.add(x, x, y);
   }
+  // Pixels x0 to x1 (x0 <= x1, on-plane) of row y to one colour; the same
+  // changes as setting them one by one.
+  void set_run(int x0, int x1, int y, std::uint8_t colour_index);
   void set_cell(int row, int column, TextCell value) {
     assert(row >= 0 && row < kTextRows && column >= 0 && column < kTextColumns && "cell off the plane");
-    TextCell& c = cell(row, column);
-    if (c == value) return;
-    c = value;
-    dirty_cells[row * kTextColumns + column] = true;
+    const int i = row * kTextColumns + column;
+    if (text_bytes[i] == value.byte && text_attributes[i] == value.attribute && text_kinds[i] == value.kind) return;
+    text_bytes[i] = value.byte;
+    text_attributes[i] = value.attribute;
+    text_kinds[i] = value.kind;
+    dirty_cells[i] = true;
     any_dirty_cell = true;
   }
-  // Every pixel to one colour; the same dirty rectangle as setting them one
-  // by one, found a row at a time.
+  // Every pixel, or every cell, to one value; the same changes as setting
+  // them one by one, found a row at a time.
   void fill_pixels(std::uint8_t colour_index);
-  void mark_all_dirty();
+  void fill_cells(TextCell value);
   void clear_dirty();
 
   friend bool operator==(const Machine&, const Machine&) = default;

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 namespace perudan::console {
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kSignificantDigits = 16;
 constexpr int kDecimals = 6;
+static_assert(kMaxFormattedLength == 1 + 309 + 1 + kDecimals, "the longest %f text: DBL_MAX");
 
 using Uint128 = unsigned __int128;
 
@@ -45,11 +47,13 @@ std::uint64_t scaled_and_rounded(std::uint64_t mantissa, int shift, int q) {
 }
 
 // Exact integer arithmetic for 10^-6 <= v < 2^52, the readout's range: the
-// scaled value then stays within 128 bits. to_chars elsewhere, which is
-// correctly rounded too but several times slower.
+// scaled value then stays within 128 bits. snprintf elsewhere, which is
+// correctly rounded too (glibc and musl) but several times slower; neither
+// std::bit_cast nor a floating-point to_chars is in every C++20 library.
 Significand significand(double v) {
   if (v >= 1e-6 && v < 0x1p52) {
-    const auto bits = std::bit_cast<std::uint64_t>(v);
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
     const int binary_exponent = static_cast<int>(bits >> 52) - 1075;  // of the 53-bit mantissa
     const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
     // floor(log10(2^e)) for the leading bit's power e; the first digit's
@@ -64,9 +68,7 @@ Significand significand(double v) {
   }
   // "d.ddddddddddddddde+X"
   char scientific[32];
-  const char* const end = std::to_chars(scientific, scientific + sizeof scientific, v, std::chars_format::scientific,
-                                        kSignificantDigits - 1)
-                              .ptr;
+  const char* const end = scientific + std::snprintf(scientific, sizeof scientific, "%.*e", kSignificantDigits - 1, v);
   Significand s{static_cast<std::uint64_t>(scientific[0] - '0'), 0};
   for (int i = 2; i <= kSignificantDigits; ++i) s.digits = s.digits * 10 + static_cast<std::uint64_t>(scientific[i] - '0');
   const char* exponent = scientific + kSignificantDigits + 2;
@@ -74,16 +76,36 @@ Significand significand(double v) {
   return s;
 }
 
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
 // Writes n's decimal digits ending just before `end`, at least `min_digits`
-// of them; returns where they start.
+// of them (zeros in front); returns where they start. Two digits a step.
 char* put_digits_before(char* end, std::uint64_t n, int min_digits) {
-  for (int i = 0; i < min_digits || n > 0; ++i, n /= 10) *--end = static_cast<char>('0' + n % 10);
+  char* const padded = end - min_digits;
+  for (; n >= 100; n /= 100) {
+    end -= 2;
+    std::copy_n(&kDigitPairs[2 * (n % 100)], 2, end);
+  }
+  if (n >= 10) {
+    end -= 2;
+    std::copy_n(&kDigitPairs[2 * n], 2, end);
+  } else if (n > 0) {
+    *--end = static_cast<char>('0' + n);
+  }
+  while (end > padded) *--end = '0';
   return end;
 }
 
 }  // namespace
 
-std::string format_f(double value) {
+std::string_view format_f(double value, std::span<char, kMaxFormattedLength> out) {
   if (std::isnan(value)) return "nan";
   const bool negative = value < 0;
   if (std::isinf(value)) return negative ? "-inf" : "inf";
@@ -91,9 +113,7 @@ std::string format_f(double value) {
   // Only the rounding to six decimals differs from %f, which rounds once,
   // on the exact binary value.
   const Significand s = significand(std::fabs(value));
-  // Sign, at most 309 integer digits, the point, six decimals.
-  char buffer[1 + 309 + 1 + kDecimals];
-  char* const end = buffer + sizeof buffer;
+  char* const end = out.data() + out.size();
   char* const point = end - kDecimals - 1;
   *point = '.';
   char* start;
@@ -121,7 +141,7 @@ std::string format_f(double value) {
     start = put_digits_before(start, s.digits / scale, 1);
   }
   if (negative) *--start = '-';
-  return std::string(start, end);
+  return std::string_view(start, end);
 }
 
 }  // namespace perudan::console
