@@ -15,7 +15,7 @@
 set -euo pipefail
 
 declare -A group=(
-  [build]="cmake g++ make pkg-config libpng-dev libsdl2-dev libchafa-dev unifont"
+  [build]="cmake g++ make pkg-config libpng-dev libsdl2-dev libchafa-dev libncurses-dev unifont"
   [test]="libgtest-dev tmux xvfb xdotool x11-apps python3 time valgrind dpkg-dev file lintian desktop-file-utils"
   [package]="dpkg-dev file"
   [fuzz]="clang libclang-rt-14-dev"
