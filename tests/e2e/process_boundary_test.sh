@@ -93,9 +93,14 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --ui=window "--graphics-png=$keep" </de
 expect_status "no display" 1
 keep_check "no display"
 
-# A broken pipe while the screen is dumped.
-status=0
-"$bin" --ui=headless "--screenshot=$keep" </dev/null 2>/dev/null | true || status=$?
+# A broken pipe while the screen is dumped: standard output is a pipe whose
+# reader is already gone (SIGPIPE at its default, as from a shell).
+python3 - "$bin" --ui=headless "--screenshot=$keep" <<'PY'
+import os, subprocess, sys
+reader, writer = os.pipe()
+os.close(reader)
+subprocess.call(sys.argv[1:], stdin=subprocess.DEVNULL, stdout=writer, stderr=subprocess.DEVNULL)
+PY
 keep_check "broken pipe"
 
 # One file named twice, also through a link or a roundabout path: refused
