@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <type_traits>
 #include <utility>
 
 namespace perudan::machine {
@@ -13,7 +12,7 @@ namespace {
 using Word = std::uint64_t;
 constexpr int kWordBytes = sizeof(Word);
 
-Word load_word(const std::uint8_t* p) {
+Word load_word(const void* p) {
   Word w;
   std::memcpy(&w, p, sizeof w);
   return w;
@@ -90,24 +89,17 @@ void Machine::fill_pixels(std::uint8_t colour_index) {
 }
 
 void Machine::fill_cells(TextCell value) {
-  // Compared a word of bytes at a time; only the cells under a word that
-  // differs are set (set_cell skips those already equal).
-  static_assert(std::has_unique_object_representations_v<TextCell>, "cells compared as bytes");
-  std::array<TextCell, kTextColumns> filled_row;
-  filled_row.fill(value);
-  const auto* const filled = reinterpret_cast<const std::uint8_t*>(filled_row.data());
-  constexpr int kRowBytes = sizeof filled_row;
-  for (int row = 0; row < kTextRows; ++row) {
-    const auto* const bytes = reinterpret_cast<const std::uint8_t*>(&cell(row, 0));
-    if (std::memcmp(bytes, filled, kRowBytes) == 0) continue;  // most rows: blank already
-    for (int at = 0; at < kRowBytes; at += kWordBytes) {
-      const int word_end = std::min(at + kWordBytes, kRowBytes);
-      if (word_end - at == kWordBytes ? load_word(bytes + at) == load_word(filled + at)
-                                      : std::memcmp(bytes + at, filled + at, word_end - at) == 0)
-        continue;
-      constexpr int kCellBytes = sizeof(TextCell);
-      for (int column = at / kCellBytes; column <= (word_end - 1) / kCellBytes; ++column) set_cell(row, column, value);
-    }
+  // Eight cells compared at a time, in each of the three arrays; only the
+  // cells of a group that differs are set (set_cell skips equal ones).
+  static_assert(kTextColumns * kTextRows % kWordBytes == 0, "whole words of cells");
+  const Word bytes = Word{value.byte} * 0x0101010101010101u;
+  const Word attributes = Word{static_cast<std::uint8_t>(value.attribute)} * 0x0101010101010101u;
+  const Word kinds = Word{static_cast<std::uint8_t>(value.kind)} * 0x0101010101010101u;
+  for (int i = 0; i < kTextColumns * kTextRows; i += kWordBytes) {
+    if (load_word(&text_bytes[i]) == bytes && load_word(&text_attributes[i]) == attributes &&
+        load_word(&text_kinds[i]) == kinds)
+      continue;
+    for (int j = i; j < i + kWordBytes; ++j) set_cell(j / kTextColumns, j % kTextColumns, value);
   }
 }
 
