@@ -21,17 +21,6 @@ screen() { tm capture-pane -p -t main; }
 keys() { tm send-keys -t main "$@"; }
 command() { keys -l "$1"; keys Enter; }
 
-# wait_for TEXT: until the screen shows TEXT (10 s at most).
-wait_for() {
-  for _ in $(seq 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "screen never showed '$1'"
-  screen >&2
-  return 1
-}
-
 # expect_mode WHAT raw|line: the terminal's settings and cursor.
 expect_mode() {
   local settings cursor

@@ -93,13 +93,15 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --ui=window "--graphics-png=$keep" </de
 expect_status "no display" 1
 keep_check "no display"
 
-# A broken pipe while the screen is dumped: standard output is a pipe whose
-# reader is already gone (SIGPIPE at its default, as from a shell).
-python3 - "$bin" --ui=headless "--screenshot=$keep" <<'PY'
+# A broken pipe when the screen is dumped: a pipe whose reader is gone.
+python3 - "$bin" "$keep" <<'PY' || fail "broken pipe"
 import os, subprocess, sys
-reader, writer = os.pipe()
-os.close(reader)
-subprocess.call(sys.argv[1:], stdin=subprocess.DEVNULL, stdout=writer, stderr=subprocess.DEVNULL)
+read_end, write_end = os.pipe()
+os.close(read_end)
+code = subprocess.call([sys.argv[1], '--ui=headless', '--screenshot=' + sys.argv[2]],
+                       stdin=subprocess.DEVNULL, stdout=write_end, stderr=subprocess.DEVNULL)
+if code != -13:
+    sys.exit(f'ended with {code}, not by SIGPIPE')
 PY
 keep_check "broken pipe"
 
