@@ -64,7 +64,10 @@ if [ -n "$window_module" ]; then
   for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
   [ -s "$tmp/display" ] || fail "Xvfb did not start: $(tail -1 "$tmp/xvfb.log")"
   export DISPLAY=:$(head -1 "$tmp/display")
-  "$bin" --ui=window --scale=1 </dev/null >/dev/null 2>"$tmp/window.err" &
+  # SDL's drivers leave allocations behind at exit (see scripts/sanitize.sh):
+  # no leak check for the window in a sanitizer build.
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    "$bin" --ui=window --scale=1 </dev/null >/dev/null 2>"$tmp/window.err" &
   pid=$!
   window=$(timeout 10 xdotool search --sync --name '^perudan' | head -1)
   if [ -n "$window" ]; then
