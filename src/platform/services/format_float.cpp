@@ -103,6 +103,14 @@ char* put_digits_before(char* end, std::uint64_t n, int min_digits) {
   return end;
 }
 
+// The six decimals of n < 10^6, zeros in front, from `at` on.
+void put_decimals(char* at, std::uint64_t n) {
+  static_assert(kDecimals == 6);
+  std::copy_n(&kDigitPairs[2 * (n / 10000)], 2, at);
+  std::copy_n(&kDigitPairs[2 * (n / 100 % 100)], 2, at + 2);
+  std::copy_n(&kDigitPairs[2 * (n % 100)], 2, at + 4);
+}
+
 }  // namespace
 
 std::string_view format_f(double value, std::span<char, kMaxFormattedLength> out) {
@@ -127,7 +135,7 @@ std::string_view format_f(double value, std::span<char, kMaxFormattedLength> out
         dropped < static_cast<int>(kPowersOfTen.size())
             ? (s.digits + 5 * kPowersOfTen[dropped - 1]) / kPowersOfTen[dropped]
             : 0;
-    put_digits_before(end, millionths % kPowersOfTen[kDecimals], kDecimals);
+    put_decimals(point + 1, millionths % kPowersOfTen[kDecimals]);
     start = put_digits_before(point, millionths / kPowersOfTen[kDecimals], 1);
   } else {
     // Every digit lies at or above the millionths: nothing to round. The
