@@ -1,8 +1,8 @@
 // The console's printf: Shift-JIS text with "%f", "%s" and "%%" onto the
 // text plane at the cursor.
-#include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/machine/host.h"
 #include "platform/machine/sjis.h"
@@ -26,6 +26,7 @@ class PrintedText {
   explicit PrintedText(Machine& m) : m_(m) {}
 
   void add(std::string_view piece) {
+    if (piece.empty()) return;
     if (length_ > 0 && (machine::is_sjis_lead(static_cast<std::uint8_t>(text_[length_ - 1])) ||
                         length_ + piece.size() > sizeof text_))
       flush();
@@ -33,7 +34,7 @@ class PrintedText {
       write_text(m_, piece);
       return;
     }
-    std::copy(piece.begin(), piece.end(), text_ + length_);
+    std::memcpy(text_ + length_, piece.data(), piece.size());
     length_ += piece.size();
   }
 
@@ -52,13 +53,15 @@ class PrintedText {
 
 void print_formatted(std::string_view format, std::span<const PrintArg> args) {
   PrintedText out(machine::bound_machine());
-  std::size_t next_arg = 0, literal_start = 0;
+  std::size_t next_arg = 0;
+  const char* literal = format.data();
+  const char* const end = literal + format.size();
   // '%' (0x25) is never the trail byte of a double-byte character.
-  for (std::size_t i = format.find('%'); i != std::string_view::npos; i = format.find('%', literal_start)) {
-    out.add(format.substr(literal_start, i - literal_start));
-    assert(i + 1 < format.size() && "printf format ends in a lone '%'");
-    const char conversion = format[++i];
-    literal_start = i + 1;
+  while (const auto* percent = static_cast<const char*>(std::memchr(literal, '%', static_cast<std::size_t>(end - literal)))) {
+    out.add(std::string_view(literal, percent));
+    assert(percent + 1 < end && "printf format ends in a lone '%'");
+    const char conversion = percent[1];
+    literal = percent + 2;
     if (conversion == '%') {
       out.add("%");
       continue;
@@ -76,7 +79,7 @@ void print_formatted(std::string_view format, std::span<const PrintArg> args) {
       assert(false && "printf supports only %f, %s and %%");
     }
   }
-  out.add(format.substr(literal_start));
+  out.add(std::string_view(literal, end));
   out.flush();
   assert(next_arg == args.size() && "printf: more arguments than conversions");
 }
