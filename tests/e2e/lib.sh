@@ -3,6 +3,8 @@
 # e2e_init "$@" first (its $1 is the perudan binary) and e2e_finish last.
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=screens.sh
+source "$here/screens.sh"
 
 # e2e_init BINARY: sets $bin, a fresh $tmp removed on exit (after the
 # script's own e2e_cleanup, if it defines one) and the failure count.
@@ -90,4 +92,16 @@ expect_rows() {
 
 png_summary() {  # FILE [ROW...]
   python3 "$here/png_summary.py" "$@"
+}
+
+# wait_for TEXT: until the script's own `screen` (a tmux capture) shows
+# TEXT, 10 s at most.
+wait_for() {
+  for _ in $(seq 100); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "screen never showed '$1'"
+  screen >&2
+  return 1
 }

@@ -39,17 +39,6 @@ start() {
 screen() { tm capture-pane -p -t main; }
 keys() { tm send-keys -t main "$@"; }
 
-# wait_for TEXT: until the screen shows TEXT (10 s at most).
-wait_for() {
-  for _ in $(seq 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "screen never showed '$1'"
-  screen >&2
-  return 1
-}
-
 # wait_end NAME STATUS: the program ended with STATUS and gave the terminal
 # back as it found it, cursor shown.
 wait_end() {
@@ -144,33 +133,7 @@ screen | cmp -s - "$tmp/result" || fail 'arrow and function keys changed the Res
 [[ -s $tmp/status ]] && fail 'arrow and function keys ended the run'
 keys Escape
 wait_end 'farewell' 0
-expect_pane 'farewell' <<'SCREEN'
- ご利用ありがとうございました
-
-御感想等のメールをお待ちしてます
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-SCREEN
+expect_pane 'farewell' < <(farewell_screen)
 # The shell prompt starts on the line below the farewell.
 [[ $(tm display -p -t main '#{cursor_x},#{cursor_y}') == 0,3 ]] ||
   fail "farewell: cursor at $(tm display -p -t main '#{cursor_x},#{cursor_y}'), expected 0,3"
