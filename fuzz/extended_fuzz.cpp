@@ -25,7 +25,7 @@
 #include "platform/machine/run_end.h"
 #include "platform/services/extended_hardware.h"
 #include "platform/services/extended_software.h"
-#include "platform/test_host.h"
+#include "support/scripted_host.h"
 
 namespace {
 

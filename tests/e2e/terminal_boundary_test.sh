@@ -99,6 +99,8 @@ for signal in TERM HUP QUIT; do
   command "python3 $here/exit_kind.py $tmp/ended $bin --ui=terminal"
   for _ in $(seq 100); do [[ -s $tmp/ended.pid ]] && break; sleep 0.1; done
   wait_for '何かキーを押して下さい'
+  # The title can be drawn before the pid is written.
+  for _ in $(seq 100); do [[ -s $tmp/ended.pid ]] && break; sleep 0.05; done
   kill "-$signal" "$(cat "$tmp/ended.pid")"
   for _ in $(seq 100); do [[ -s $tmp/ended ]] && break; sleep 0.1; done
   expect_eq "kill -$signal" "signal SIG$signal" "$(cat "$tmp/ended" 2>/dev/null)"
