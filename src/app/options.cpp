@@ -22,12 +22,46 @@ bool parse_count(std::string_view text, int max, int* value) {
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 bool is_value_option(std::string_view name) {
-  return name == "--ui" || name == "--screenshot" || name == "--graphics-png" || name == "--pace" || name == "--scale";
+  return name == "--ui" || name == "--screenshot" || name == "--graphics-png" || name == "--pace" || name == "--scale" ||
+         name == "--terminal-format" || name == "--terminal-symbols";
 }
 
 bool is_option(std::string_view word) {
   const std::string_view name = word.substr(0, word.find('='));
   return name == "--help" || name == "--version" || is_value_option(name);
+}
+
+template <typename Choice>
+struct Named {
+  std::string_view name;
+  Choice choice;
+};
+
+constexpr Named<frontends::TerminalFormat> kTerminalFormats[] = {{"auto", frontends::TerminalFormat::kAuto},
+                                                                 {"symbols", frontends::TerminalFormat::kSymbols},
+                                                                 {"sixels", frontends::TerminalFormat::kSixels},
+                                                                 {"kitty", frontends::TerminalFormat::kKitty},
+                                                                 {"iterm", frontends::TerminalFormat::kIterm}};
+constexpr Named<frontends::TerminalSymbols> kTerminalSymbols[] = {{"blocks", frontends::TerminalSymbols::kBlocks},
+                                                                  {"sextants", frontends::TerminalSymbols::kSextants},
+                                                                  {"braille", frontends::TerminalSymbols::kBraille}};
+
+template <typename Choice, std::size_t N>
+std::string pick(const Named<Choice> (&choices)[N], std::string_view name, std::string_view value, Choice* out) {
+  std::string names;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (value == choices[i].name) {
+      *out = choices[i].choice;
+      return "";
+    }
+    names += std::string(i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(choices[i].name);
+  }
+  return "invalid value " + quoted(value) + " for " + quoted(name) + " (" + names + ")";
+}
+
+std::string apply_terminal_option(std::string_view name, std::string_view value, Options& options) {
+  if (name == "--terminal-format") return pick(kTerminalFormats, name, value, &options.frontend.terminal_format);
+  return pick(kTerminalSymbols, name, value, &options.frontend.terminal_symbols);
 }
 
 // Applies one "--name[=value]" word; returns the error line or "".
@@ -62,6 +96,7 @@ std::string apply_option(std::string_view word, Options& options) {
       }
     return "invalid value " + quoted(value) + " for '--ui' (auto, window, terminal or headless)";
   }
+  if (name == "--terminal-format" || name == "--terminal-symbols") return apply_terminal_option(name, value, options);
   if (name == "--screenshot") {
     options.screenshot_path = value;
   } else if (name == "--graphics-png") {

@@ -98,7 +98,7 @@ sys.exit(bad)
 PY
 }
 
-# --- Title screen: text and the yellow frame at cell resolution; then the
+# --- Title screen: text and the yellow frame in sextants; then the
 # default flight, the Result screen, arrows ignored, the farewell.
 start 80 25
 wait_for '何かキーを押して下さい'
@@ -108,7 +108,7 @@ expect_pane 'title screen' <<'SCREEN'
 
 
 
-                     ▛▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▜
+                     🬕🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬨
                      ▌                                        ▐
                      ▌    ペルダン                            ▐
                      ▌                                        ▐
@@ -119,7 +119,7 @@ expect_pane 'title screen' <<'SCREEN'
                      ▌                                        ▐
                      ▌                                        ▐
                      ▌                                        ▐
-                     ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀
+                     🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂
 
                            何かキーを押して下さい
 

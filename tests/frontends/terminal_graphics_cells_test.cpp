@@ -62,7 +62,7 @@ class GraphicsCellsTest : public ::testing::TestWithParam<ShapeCase> {};
 TEST_P(GraphicsCellsTest, Cell) {
   auto machine = std::make_unique<Machine>();
   GetParam().draw(*machine);
-  GraphicsCells cells;
+  GraphicsCells cells(TerminalSymbols::kBlocks);
   cells.update(*machine, whole_plane());
   EXPECT_EQ(cells.cells()[cell_index(GetParam().row, GetParam().column)], GetParam().cell);
 }
@@ -76,7 +76,7 @@ TEST(GraphicsCellsPartialTest, PartialUpdatesMatchFullRedraw) {
   auto machine = std::make_unique<Machine>();
   horizontal_line(*machine, 290, 7);
   vertical_line(*machine, 20, 7);
-  GraphicsCells partial;
+  GraphicsCells partial(TerminalSymbols::kBlocks);
   partial.update(*machine, whole_plane());
   machine->clear_dirty();
   for (int ball = 0; ball < 40; ++ball) {
@@ -87,7 +87,7 @@ TEST(GraphicsCellsPartialTest, PartialUpdatesMatchFullRedraw) {
     partial.update(*machine, machine->dirty_pixels);
     machine->clear_dirty();
   }
-  GraphicsCells full;
+  GraphicsCells full(TerminalSymbols::kBlocks);
   full.update(*machine, whole_plane());
   EXPECT_EQ(partial.cells(), full.cells());
 }

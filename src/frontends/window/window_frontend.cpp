@@ -22,8 +22,6 @@ using machine::kCellHeight;
 using machine::kCellWidth;
 using machine::kScreenHeight;
 using machine::kScreenWidth;
-using machine::kTextColumns;
-using machine::kTextRows;
 using machine::Machine;
 
 using Clock = std::chrono::steady_clock;
@@ -35,22 +33,6 @@ constexpr int kPollWaitMs = 50;
 constexpr char kTitle[] = "perudan \xE2\x80\x94 \xE3\x83\x9A\xE3\x83\xAB\xE3\x83\x80\xE3\x83\xB3";  // "perudan — ペルダン"
 
 std::uint32_t argb(machine::Rgb c) { return 0xFF000000u | c.r << 16 | c.g << 8 | c.b; }
-
-// The pixels to recompose: the changed graphics, and every changed cell
-// with its neighbours, since a double-byte character is drawn from both
-// of its cells.
-DirtyRect changed_area(const Machine& machine) {
-  DirtyRect area = machine.dirty_pixels;
-  if (!machine.any_dirty_cell) return area;
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int column = 0; column < kTextColumns; ++column) {
-      if (!machine.dirty_cells[row * kTextColumns + column]) continue;
-      area.add(std::max(column - 1, 0) * kCellWidth, row * kCellHeight);
-      area.add((std::min(column + 1, kTextColumns - 1) + 1) * kCellWidth - 1, (row + 1) * kCellHeight - 1);
-    }
-  }
-  return area;
-}
 
 class WindowFrontend final : public Frontend {
  public:
@@ -198,7 +180,7 @@ class WindowFrontend final : public Frontend {
   // Takes the machine's changes into the texture, and draws the window if
   // anything changed there or in the window.
   void present(Machine& machine) {
-    DirtyRect area = changed_area(machine);
+    DirtyRect area = machine::changed_area(machine);
     if (!texture_filled_) area.add_all();
     if (!area.empty()) {
       machine::compose_into(machine, image_, area);

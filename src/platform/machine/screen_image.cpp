@@ -88,6 +88,19 @@ Image screen_image(const Machine& machine) {
   return image;
 }
 
+DirtyRect changed_area(const Machine& machine) {
+  DirtyRect area = machine.dirty_pixels;
+  if (!machine.any_dirty_cell) return area;
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int column = 0; column < kTextColumns; ++column) {
+      if (!machine.dirty_cells[row * kTextColumns + column]) continue;
+      area.add(std::max(column - 1, 0) * kCellWidth, row * kCellHeight);
+      area.add((std::min(column + 1, kTextColumns - 1) + 1) * kCellWidth - 1, (row + 1) * kCellHeight - 1);
+    }
+  }
+  return area;
+}
+
 void compose_into(const Machine& machine, Image& image, DirtyRect rect) {
   assert(image.width == kScreenWidth && image.height == kScreenHeight &&
          image.pixels.size() == static_cast<std::size_t>(kScreenWidth * kScreenHeight) && "image not screen-sized");

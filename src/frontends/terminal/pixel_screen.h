@@ -1,0 +1,42 @@
+// The terminal front-end's picture in a pixel format: the composed screen
+// (both planes, as --screenshot writes it) scaled to the picture's cells,
+// sent as the tiles that changed since the last frame, each placed with a
+// cursor move.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "frontends/terminal/pixel_encoder.h"
+#include "frontends/terminal/tile_diff.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/screen_image.h"
+
+namespace perudan::frontends {
+
+class PixelScreen {
+ public:
+  PixelScreen(TerminalFormat format, char** environment) : format_(format), encoder_(format, environment) {}
+
+  // An image that reaches a sixel terminal's bottom row scrolls it.
+  bool spares_last_row() const { return format_ == TerminalFormat::kSixels; }
+
+  // Places the picture anew (start, resize); the next update redraws all.
+  void set_layout(const PictureLayout& layout);
+
+  // The bytes that bring the terminal up to date with the machine's
+  // changes since they were last taken (the caller clears them).
+  std::string update(const machine::Machine& machine);
+
+  const PictureLayout& layout() const { return tiles_->layout(); }
+
+ private:
+  TerminalFormat format_;
+  PixelEncoder encoder_;
+  std::optional<TileDiff> tiles_;
+  machine::Image image_;
+  bool image_composed_ = false;
+  bool terminal_known_ = false;
+};
+
+}  // namespace perudan::frontends
