@@ -7,9 +7,9 @@
 
 namespace perudan::frontends {
 
-PictureLayout fit_picture(int columns, int rows, int cell_width, int cell_height, bool spare_last_row) {
-  assert(columns > 0 && rows > 0 && cell_width > 0 && cell_height > 0 && "a terminal has cells");
-  if (spare_last_row && rows > 1) --rows;
+PictureLayout fit_picture(int columns, int rows, int cell_width, int cell_height, int spare_rows) {
+  assert(columns > 0 && rows > 0 && cell_width > 0 && cell_height > 0 && spare_rows >= 0 && "a terminal has cells");
+  rows = std::max(rows - spare_rows, 1);
   PictureLayout layout{columns, rows, cell_width, cell_height};
   // Width against height in pixels, both sides multiplied out to stay in
   // integers: the side that runs out first sets the size.

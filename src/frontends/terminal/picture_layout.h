@@ -14,9 +14,9 @@ struct PictureLayout {
   friend bool operator==(const PictureLayout&, const PictureLayout&) = default;
 };
 
-// In a terminal of `columns` x `rows` cells of the given pixel size; with
-// `spare_last_row`, the picture leaves the bottom row free (an image that
-// reaches it scrolls a sixel terminal).
-PictureLayout fit_picture(int columns, int rows, int cell_width, int cell_height, bool spare_last_row);
+// In a terminal of `columns` x `rows` cells of the given pixel size,
+// leaving `spare_rows` free at the bottom: the cursor goes below an image,
+// and one that ends in the bottom row scrolls the terminal.
+PictureLayout fit_picture(int columns, int rows, int cell_width, int cell_height, int spare_rows);
 
 }  // namespace perudan::frontends

@@ -70,8 +70,13 @@ std::string PixelEncoder::encode(const Tile& tile, const PictureLayout& layout) 
   // chafa makes a sixel image a whole number of bands high, resampling the
   // rest; rows of transparent pixels below the tile make up the last band
   // instead and leave what is under them as it is.
-  const int image_height =
-      format_ == TerminalFormat::kSixels ? (height + kSixelBand - 1) / kSixelBand * kSixelBand : height;
+  // xterm merges a sixel image into one that holds it whole, and keeps
+  // only some sixty apart: the whole picture reaches a band further than
+  // any tile's last band, so that every tile lands inside it.
+  const bool whole = tile.columns == layout.columns && tile.rows == layout.rows;
+  const int image_height = format_ == TerminalFormat::kSixels
+                               ? (height + kSixelBand - 1) / kSixelBand * kSixelBand + (whole ? kSixelBand : 0)
+                               : height;
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * image_height * 4, 0);
   for (std::size_t i = 0; i < tile.pixels.size(); ++i) {
     rgba[i * 4] = tile.pixels[i].r;
@@ -90,12 +95,13 @@ std::string PixelEncoder::encode(const Tile& tile, const PictureLayout& layout) 
 
   ChafaCanvasConfig* config = chafa_canvas_config_new();
   chafa_canvas_config_set_pixel_mode(config, pixel_mode(format_));
-  chafa_canvas_config_set_geometry(config, tile.columns, tile.rows);
-  chafa_canvas_config_set_cell_geometry(config, layout.cell_width, image_height / tile.rows);
+  // Sixels count pixels only: one cell row as high as the padded image.
+  const bool sixels = format_ == TerminalFormat::kSixels;
+  chafa_canvas_config_set_geometry(config, tile.columns, sixels ? 1 : tile.rows);
+  chafa_canvas_config_set_cell_geometry(config, layout.cell_width, sixels ? image_height : layout.cell_height);
   // Sixels: the 16 standard colours hold the 8 of the palette exactly,
   // where a palette chafa chose for the tile could drop a rare one.
-  chafa_canvas_config_set_canvas_mode(
-      config, format_ == TerminalFormat::kSixels ? CHAFA_CANVAS_MODE_INDEXED_16 : CHAFA_CANVAS_MODE_TRUECOLOR);
+  chafa_canvas_config_set_canvas_mode(config, sixels ? CHAFA_CANVAS_MODE_INDEXED_16 : CHAFA_CANVAS_MODE_TRUECOLOR);
   chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
   chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
   ChafaCanvas* canvas = chafa_canvas_new(config);

@@ -18,8 +18,9 @@ class PixelScreen {
  public:
   PixelScreen(TerminalFormat format, char** environment) : format_(format), encoder_(format, environment) {}
 
-  // An image that reaches a sixel terminal's bottom row scrolls it.
-  bool spares_last_row() const { return format_ == TerminalFormat::kSixels; }
+  // Rows the picture leaves free at the bottom: a sixel tile's last band
+  // may reach into the row below it, and the cursor goes below that.
+  int spare_rows() const { return format_ == TerminalFormat::kSixels ? 2 : 1; }
 
   // Places the picture anew (start, resize); the next update redraws all.
   void set_layout(const PictureLayout& layout);

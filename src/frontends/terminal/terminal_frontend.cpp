@@ -148,7 +148,7 @@ class TerminalFrontend : public Frontend {
     if (!pixels_) return;
     CellSize cell = cell_size(columns_, rows_, size.ws_xpixel, size.ws_ypixel, answers_);
     if (cell.width == 0) cell = kAssumedCell;
-    pixels_->set_layout(fit_picture(columns_, rows_, cell.width, cell.height, pixels_->spares_last_row()));
+    pixels_->set_layout(fit_picture(columns_, rows_, cell.width, cell.height, pixels_->spare_rows()));
   }
 
   // Shows the machine; in a terminal too small for it, asks for room and

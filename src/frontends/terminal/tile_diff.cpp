@@ -22,13 +22,16 @@ TileDiff::TileDiff(const PictureLayout& layout)
       tiles_across_((layout.columns + kTileColumns - 1) / kTileColumns),
       shown_(static_cast<std::size_t>(layout.width()) * layout.height()) {}
 
-Tile TileDiff::make_tile(const machine::Image& screen, int tile_column, int tile_row) const {
+int TileDiff::whole_index() const { return tiles_across_ * layout_.rows; }
+
+Tile TileDiff::make_tile(const machine::Image& screen, int column, int row, int columns, int rows) const {
   Tile tile;
-  tile.index = tile_row * tiles_across_ + tile_column;
-  tile.column = tile_column * kTileColumns;
-  tile.row = tile_row;
-  tile.columns = std::min(kTileColumns, layout_.columns - tile.column);
-  tile.rows = 1;
+  tile.index = columns == layout_.columns && rows == layout_.rows ? whole_index()
+                                                                  : row * tiles_across_ + column / kTileColumns;
+  tile.column = column;
+  tile.row = row;
+  tile.columns = columns;
+  tile.rows = rows;
   const int left = tile.column * layout_.cell_width, top = tile.row * layout_.cell_height;
   const int width = tile.columns * layout_.cell_width, height = tile.rows * layout_.cell_height;
   tile.pixels.reserve(static_cast<std::size_t>(width) * height);
@@ -38,20 +41,25 @@ Tile TileDiff::make_tile(const machine::Image& screen, int tile_column, int tile
 }
 
 std::vector<Tile> TileDiff::update(const machine::Image& screen, const machine::DirtyRect& changed) {
-  int x0 = 0, x1 = layout_.width() - 1, y0 = 0, y1 = layout_.height() - 1;
-  if (known_) {
-    if (changed.empty()) return {};
-    picture_range(changed.x0, changed.x1, screen.width, layout_.width(), &x0, &x1);
-    picture_range(changed.y0, changed.y1, screen.height, layout_.height(), &y0, &y1);
+  if (!known_) {
+    known_ = true;
+    Tile whole = make_tile(screen, 0, 0, layout_.columns, layout_.rows);
+    shown_ = whole.pixels;
+    return {std::move(whole)};
   }
-  const int cell_width = layout_.cell_width * kTileColumns;
+  if (changed.empty()) return {};
+  int x0, x1, y0, y1;
+  picture_range(changed.x0, changed.x1, screen.width, layout_.width(), &x0, &x1);
+  picture_range(changed.y0, changed.y1, screen.height, layout_.height(), &y0, &y1);
+  const int tile_width = layout_.cell_width * kTileColumns;
   std::vector<Tile> tiles;
   for (int row = y0 / layout_.cell_height; row <= y1 / layout_.cell_height; ++row) {
-    for (int column = x0 / cell_width; column <= x1 / cell_width; ++column) {
-      Tile tile = make_tile(screen, column, row);
+    for (int across = x0 / tile_width; across <= x1 / tile_width; ++across) {
+      const int column = across * kTileColumns;
+      Tile tile = make_tile(screen, column, row, std::min(kTileColumns, layout_.columns - column), 1);
       const int left = tile.column * layout_.cell_width, top = tile.row * layout_.cell_height;
       const int width = tile.columns * layout_.cell_width;
-      bool differs = !known_;
+      bool differs = false;
       for (int y = 0; y < layout_.cell_height; ++y) {
         auto shown = shown_.begin() + static_cast<std::ptrdiff_t>(top + y) * layout_.width() + left;
         auto fresh = tile.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width;
@@ -63,7 +71,6 @@ std::vector<Tile> TileDiff::update(const machine::Image& screen, const machine::
       if (differs) tiles.push_back(std::move(tile));
     }
   }
-  known_ = true;
   return tiles;
 }
 

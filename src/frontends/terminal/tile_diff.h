@@ -2,6 +2,9 @@
 // them a change of the screen alters: only those are sent, so a ball costs
 // a tile or two, not the whole picture. The grid is fixed so that a tile
 // only ever replaces the same tile (an image protocol may keep each one).
+// What is new as a whole goes as one tile of the whole picture: a
+// terminal keeps a limited number of separate images (xterm some sixty)
+// and merges a small one into the image it lands on.
 #pragma once
 
 #include <vector>
@@ -12,7 +15,7 @@
 namespace perudan::frontends {
 
 struct Tile {
-  int index = 0;               // in the grid, row by row
+  int index = 0;               // in the grid, row by row; the whole picture is kWhole
   int column = 0, row = 0;     // top left cell in the picture
   int columns = 0, rows = 0;   // cells
   std::vector<machine::Rgb> pixels;  // columns x rows cells of pixels, row-major
@@ -23,16 +26,19 @@ class TileDiff {
   static constexpr int kTileColumns = 4;  // cells; a tile is one cell row high
   explicit TileDiff(const PictureLayout& layout);
 
+  // The index of the tile that is the whole picture: after the grid's.
+  int whole_index() const;
+
   // The tiles touched by the screen pixels in `changed` whose picture
-  // pixels differ from those last returned (every tile after forget()),
-  // in grid order; they count as sent from then on.
+  // pixels differ from those last returned, in grid order (after
+  // forget(), the whole picture); they count as sent from then on.
   std::vector<Tile> update(const machine::Image& screen, const machine::DirtyRect& changed);
 
   void forget() { known_ = false; }
   const PictureLayout& layout() const { return layout_; }
 
  private:
-  Tile make_tile(const machine::Image& screen, int tile_column, int tile_row) const;
+  Tile make_tile(const machine::Image& screen, int column, int row, int columns, int rows) const;
 
   PictureLayout layout_;
   int tiles_across_;
