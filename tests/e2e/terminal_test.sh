@@ -8,6 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 socket="perudan-terminal-test-$$"
+starts=0
 unset TMUX
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 # shellcheck disable=SC2317  # run by lib.sh on exit
@@ -19,6 +20,10 @@ start() {
   local width=$1 height=$2
   shift 2
   tm kill-server 2>/dev/null || true
+  # A new server on a new socket: one started on the socket of a server
+  # still exiting fails ("server exited unexpectedly").
+  starts=$((starts + 1))
+  socket="perudan-terminal-test-$$-$starts"
   rm -f "$tmp/before" "$tmp/after" "$tmp/status" "$tmp/pid" "$tmp/stderr"
   {
     echo 'stty -g >"$1/before"'

@@ -6,6 +6,7 @@
 #include "frontends/terminal/picture_layout.h"
 #include "frontends/terminal/picture_scale.h"
 #include "frontends/terminal/tile_diff.h"
+#include "platform/machine/changed_area.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/screen_image.h"
 #include "platform/machine/text_writer.h"

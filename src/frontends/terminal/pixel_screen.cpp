@@ -2,10 +2,9 @@
 
 #include <cassert>
 
-namespace perudan::frontends {
+#include "platform/machine/changed_area.h"
 
-using machine::kCellHeight;
-using machine::kCellWidth;
+namespace perudan::frontends {
 
 void PixelScreen::set_layout(const PictureLayout& layout) {
   tiles_.emplace(layout);
@@ -19,11 +18,7 @@ std::string PixelScreen::update(const machine::Machine& machine) {
   image_composed_ = true;
   if (!area.empty()) {
     machine::compose_into(machine, image_, area);
-    // compose_into redraws whole cells; those may have changed too.
-    area.x0 = area.x0 / kCellWidth * kCellWidth;
-    area.y0 = area.y0 / kCellHeight * kCellHeight;
-    area.x1 = (area.x1 / kCellWidth + 1) * kCellWidth - 1;
-    area.y1 = (area.y1 / kCellHeight + 1) * kCellHeight - 1;
+    area = machine::whole_cells(area);
   }
   std::string out;
   if (!terminal_known_) {

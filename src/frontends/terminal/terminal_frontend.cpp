@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 
 extern char** environ;
 
+#include "frontends/common/frame_pacer.h"
 #include "frontends/terminal/frame_composer.h"
 #include "frontends/terminal/frame_writer.h"
 #include "frontends/terminal/graphics_cells.h"
@@ -23,20 +23,19 @@ extern char** environ;
 #include "frontends/terminal/terminal_detection.h"
 #include "frontends/terminal/terminal_query.h"
 #include "frontends/terminal/terminal_session.h"
+#include "platform/machine/keyboard.h"
 #include "platform/machine/run_end.h"
 
 namespace perudan::frontends {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = PacerClock;
 using machine::Machine;
 
-constexpr auto kFramePeriod = std::chrono::microseconds(16667);  // 60 frames a second
 // kbhit's loop on the Title screen wakes ten times a second at most.
 constexpr auto kPollWait = std::chrono::milliseconds(100);
 constexpr auto kEscapeTimeout = std::chrono::milliseconds(KeyDecoder::kEscapeTimeoutMs);
-constexpr char kBreakKey = 3;  // Ctrl-C, a plain byte in raw mode
 // Taken for a forced pixel format when the terminal tells no cell size.
 constexpr CellSize kAssumedCell{machine::kCellWidth, machine::kCellHeight};
 
@@ -52,11 +51,10 @@ class TerminalFrontend : public Frontend {
   TerminalFrontend(std::unique_ptr<TerminalSession> session, const FrontendOptions& options, ColourMode mode,
                    const TerminalFindings& findings)
       : session_(std::move(session)),
-        pace_(options.pace),
         answers_(findings.answers),
         graphics_(options.terminal_symbols),
-        writer_(mode) {
-    assert(pace_ >= 0 && "the pace is a ball count");
+        writer_(mode),
+        pacer_(options.pace) {
     if (findings.format != TerminalFormat::kSymbols) pixels_.emplace(findings.format, environ);
     for (const char byte : findings.early_bytes) decoder_.feed(static_cast<std::uint8_t>(byte), &early_keys_);
     read_size();
@@ -76,23 +74,10 @@ class TerminalFrontend : public Frontend {
   }
 
   void frame_done(Machine& machine) override {
-    const Clock::time_point now = Clock::now();
-    if (pace_ == 0) {
-      if (now - last_present_ >= kFramePeriod) present(machine);
-      wait_and_present(machine, now);
-      return;
-    }
-    if (++balls_ < pace_) {
-      wait_and_present(machine, now);
-      return;
-    }
-    balls_ = 0;
-    present(machine);
-    // A late frame starts the beat afresh instead of rushing to catch up.
-    if (next_tick_ + kFramePeriod < now) next_tick_ = now;
-    next_tick_ += kFramePeriod;
-    do wait_and_present(machine, next_tick_);
-    while (Clock::now() < next_tick_);
+    const FrameStep step = pacer_.ball_done(Clock::now());
+    if (step.present) present(machine);
+    do wait_and_present(machine, step.wait_until);
+    while (Clock::now() < step.wait_until);
   }
 
   void finish(Machine& machine) override {
@@ -173,7 +158,6 @@ class TerminalFrontend : public Frontend {
       wait_for_input(machine, std::nullopt);
     }
     draw(machine, true);
-    last_present_ = Clock::now();
   }
 
   void draw(Machine& machine, bool report_errors) {
@@ -226,8 +210,7 @@ class TerminalFrontend : public Frontend {
     if (ready > 0 && (fds[1].revents & POLLIN) && session_->take_resize()) resized_ = true;
     if (ready > 0 && fds[0].revents) read_keys(&keys);
     if (decoder_.waiting() && Clock::now() - last_byte_ >= kEscapeTimeout) decoder_.timeout(&keys);
-    if (keys.find(kBreakKey) != std::string::npos) machine::end_run(machine::kStatusBreak);
-    machine.keys.insert(machine.keys.end(), keys.begin(), keys.end());
+    machine::type_keys(machine, keys);
   }
 
   // The terminal gone (hang-up without SIGHUP, EOF, EIO) ends the run with
@@ -261,7 +244,6 @@ class TerminalFrontend : public Frontend {
   }
 
   std::unique_ptr<TerminalSession> session_;
-  int pace_;
   int columns_ = 0, rows_ = 0;
   bool resized_ = false;
   bool asked_for_room_ = false;
@@ -279,9 +261,7 @@ class TerminalFrontend : public Frontend {
   CellGrid shown_{};
   bool picture_current_ = false;
 
-  int balls_ = 0;
-  Clock::time_point next_tick_{};
-  Clock::time_point last_present_{};
+  FramePacer pacer_;
 };
 
 }  // namespace

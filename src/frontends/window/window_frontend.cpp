@@ -2,14 +2,16 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
 
+#include "frontends/common/frame_pacer.h"
 #include "frontends/window/window_display.h"
 #include "frontends/window/window_fit.h"
 #include "frontends/window/window_keys.h"
+#include "platform/machine/changed_area.h"
+#include "platform/machine/keyboard.h"
 #include "platform/machine/run_end.h"
 #include "platform/machine/screen_image.h"
 
@@ -18,14 +20,11 @@ namespace perudan::frontends {
 namespace {
 
 using machine::DirtyRect;
-using machine::kCellHeight;
-using machine::kCellWidth;
 using machine::kScreenHeight;
 using machine::kScreenWidth;
 using machine::Machine;
 
-using Clock = std::chrono::steady_clock;
-constexpr Clock::duration kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
+using Clock = PacerClock;
 // Longest a kbhit waits for input. A key ends the wait at once, so this
 // only sets how often an idle loop around kbhit wakes.
 constexpr int kPollWaitMs = 50;
@@ -36,7 +35,7 @@ std::uint32_t argb(machine::Rgb c) { return 0xFF000000u | c.r << 16 | c.g << 8 |
 
 class WindowFrontend final : public Frontend {
  public:
-  explicit WindowFrontend(const FrontendOptions& options) : options_(options) {}
+  explicit WindowFrontend(const FrontendOptions& options) : options_(options), pacer_(options.pace) {}
   ~WindowFrontend() override { close(); }
   WindowFrontend(const WindowFrontend&) = delete;
   WindowFrontend& operator=(const WindowFrontend&) = delete;
@@ -96,24 +95,10 @@ class WindowFrontend final : public Frontend {
   }
 
   void frame_done(Machine& machine) override {
-    if (options_.pace <= 0) {
-      handle_pending(machine);
-      const Clock::time_point now = Clock::now();
-      if (now < next_frame_) return;
-      next_frame_ = now + kFramePeriod;
-      present(machine);
-      return;
-    }
-    if (++balls_in_frame_ < options_.pace) {
-      handle_pending(machine);
-      return;
-    }
-    balls_in_frame_ = 0;
-    const Clock::time_point now = Clock::now();
-    // After a pause (a key wait, a slow machine) the next frame is one
-    // period from now, not a burst to catch up.
-    next_frame_ = next_frame_ + kFramePeriod < now ? now + kFramePeriod : next_frame_ + kFramePeriod;
-    handle_until(next_frame_, machine);
+    const FrameStep step = pacer_.ball_done(Clock::now());
+    handle_pending(machine);
+    if (step.present) present(machine);
+    handle_until(step.wait_until, machine);
   }
 
   void finish(Machine& machine) override {
@@ -154,8 +139,7 @@ class WindowFrontend final : public Frontend {
     }
     const ConsoleInput input = console_input(event, previous_event_);
     previous_event_ = event;
-    if (input.is_break) machine::end_run(machine::kStatusBreak);
-    machine.keys.insert(machine.keys.end(), input.bytes.begin(), input.bytes.end());
+    machine::type_keys(machine, input.bytes);
   }
 
   void handle_pending(Machine& machine) {
@@ -163,17 +147,19 @@ class WindowFrontend final : public Frontend {
     while (SDL_PollEvent(&event)) handle(event, machine);
   }
 
-  // Shows the screen and handles events as they come until `deadline`,
-  // sleeping in between.
+  // Handles events as they come until `deadline`, showing what they
+  // change, sleeping in between.
   void handle_until(Clock::time_point deadline, Machine& machine) {
     for (;;) {
-      handle_pending(machine);
-      present(machine);
       const Clock::duration left = deadline - Clock::now();
       if (left <= Clock::duration::zero()) return;
       const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) handle(event, machine);
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) {
+        handle(event, machine);
+        handle_pending(machine);
+      }
+      present(machine);
     }
   }
 
@@ -184,12 +170,7 @@ class WindowFrontend final : public Frontend {
     if (!texture_filled_) area.add_all();
     if (!area.empty()) {
       machine::compose_into(machine, image_, area);
-      // compose_into redraws whole cells; send those too.
-      area.x0 = area.x0 / kCellWidth * kCellWidth;
-      area.y0 = area.y0 / kCellHeight * kCellHeight;
-      area.x1 = (area.x1 / kCellWidth + 1) * kCellWidth - 1;
-      area.y1 = (area.y1 / kCellHeight + 1) * kCellHeight - 1;
-      upload(area);
+      upload(machine::whole_cells(area));
       machine.clear_dirty();
       texture_filled_ = true;
       stale_ = true;
@@ -226,8 +207,7 @@ class WindowFrontend final : public Frontend {
   bool texture_filled_ = false;
   bool stale_ = true;  // the window does not show the texture yet
   SDL_Event previous_event_{};
-  Clock::time_point next_frame_{};
-  int balls_in_frame_ = 0;
+  FramePacer pacer_;
 };
 
 }  // namespace

@@ -34,11 +34,6 @@ Image graphics_image(const Machine& machine);
 // black on white for highlighted cells.
 Image screen_image(const Machine& machine);
 
-// The pixels to recompose since the changes were last taken: the changed
-// graphics, and every changed cell with its neighbours, since a
-// double-byte character is drawn from both of its cells.
-DirtyRect changed_area(const Machine& machine);
-
 // Brings the part of image inside rect (and the rest of the text cells it
 // touches) up to date with the machine, as screen_image would draw it, so a
 // front-end redraws only what changed. Does nothing for an empty rect.
