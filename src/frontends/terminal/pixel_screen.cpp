@@ -26,7 +26,13 @@ std::string PixelScreen::update(const machine::Machine& machine) {
     tiles_->forget();
     terminal_known_ = true;
   }
-  for (const Tile& tile : tiles_->update(image_, area)) {
+  std::vector<Tile> tiles = tiles_->update(image_, area);
+  if (format_ != TerminalFormat::kKitty && tiles.size() > 1) {
+    std::vector<Tile> blocks;
+    for (const CellBlock& b : group_tiles(tiles)) blocks.push_back(tiles_->sent_region(b.column, b.row, b.columns, b.rows));
+    tiles = std::move(blocks);
+  }
+  for (const Tile& tile : tiles) {
     out += "\x1b[" + std::to_string(tile.row + 1) + ";" + std::to_string(tile.column + 1) + "H";
     out += encoder_.encode(tile, tiles_->layout());
   }

@@ -1,7 +1,8 @@
 // The terminal front-end's picture in a pixel format: the composed screen
 // (both planes, as --screenshot writes it) scaled to the picture's cells,
 // sent as the tiles that changed since the last frame, each placed with a
-// cursor move.
+// cursor move: kitty tile by tile, since it keeps each tile as an image of
+// its own; the others in blocks of touching tiles.
 #pragma once
 
 #include <optional>

@@ -34,10 +34,14 @@ class TileDiff {
   // forget(), the whole picture); they count as sent from then on.
   std::vector<Tile> update(const machine::Image& screen, const machine::DirtyRect& changed);
 
+  // The picture as last returned, over any block of cells.
+  Tile sent_region(int column, int row, int columns, int rows) const;
+
   void forget() { known_ = false; }
   const PictureLayout& layout() const { return layout_; }
 
  private:
+  Tile blank_tile(int column, int row, int columns, int rows) const;  // no pixels yet
   Tile make_tile(const machine::Image& screen, int column, int row, int columns, int rows) const;
 
   PictureLayout layout_;
@@ -45,5 +49,16 @@ class TileDiff {
   std::vector<machine::Rgb> shown_;  // the picture as sent
   bool known_ = false;
 };
+
+// Changed tiles that touch (also at a corner) drawn as one image, the
+// bounding block of cells of each group, in the order of their first tile:
+// a ball is one image, the live readout another. Fewer images cost less
+// per image (a sixel palette is 200 bytes) where the terminal takes any
+// block of cells (sixels, iTerm2).
+struct CellBlock {
+  int column = 0, row = 0, columns = 0, rows = 0;
+  friend bool operator==(const CellBlock&, const CellBlock&) = default;
+};
+std::vector<CellBlock> group_tiles(const std::vector<Tile>& tiles);
 
 }  // namespace perudan::frontends
