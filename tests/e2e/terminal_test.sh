@@ -137,6 +137,11 @@ SCREEN
 keys Enter
 wait_for 'キーガイド'
 expect_text_over 'Result screen after the default flight' '\r'
+# The x-axis (pixel row 300, the top third of row 19) is whole in sextants,
+# also where the last balls cross it: white over their green.
+axis=$(screen | sed -n 19p)
+[[ $axis =~ ^[🬂🬨]{80}$ ]] || fail "x-axis row broken: [$axis]"
+tm capture-pane -e -p -t main | sed -n 19p | grep -qF $'\e[48;5;46m' || fail 'no ball under the x-axis'
 screen >"$tmp/result"
 keys Up Down Left Right F1 F5 PageUp Home BSpace
 sleep 0.5
