@@ -18,9 +18,26 @@ e2e_init() {
   trap e2e_exit EXIT
 }
 
+# Processes the script started (e2e_xvfb and its own, added to the
+# array), ended on exit.
+pids=()
+
 e2e_exit() {
   if declare -F e2e_cleanup >/dev/null; then e2e_cleanup || true; fi
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   rm -rf "$tmp"
+}
+
+# e2e_xvfb WIDTHxHEIGHT: a virtual X server on a free display (-displayfd
+# reports it once the server is ready) and DISPLAY set to it; the script
+# is skipped when the server does not start.
+e2e_xvfb() {
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+  [ -s "$tmp/display" ] || { echo "skipped: Xvfb did not start: $(tail -1 "$tmp/xvfb.log")"; exit "$failures"; }
+  DISPLAY=:$(head -1 "$tmp/display")
+  export DISPLAY
 }
 
 # e2e_finish NAME: the verdict line; exit status 1 after any failure.

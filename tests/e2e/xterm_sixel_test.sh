@@ -8,20 +8,12 @@ set -uo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-pids=()
-# shellcheck disable=SC2317  # run by lib.sh on exit
-e2e_cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-}
 
 for tool in Xvfb xterm xdotool xwd python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 0; }
 done
 
-Xvfb -displayfd 3 -screen 0 800x600x24 3>"$tmp/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $tmp/display ]] && break; sleep 0.05; done
-export DISPLAY=:$(cat "$tmp/display")
+e2e_xvfb 800x600
 
 # DejaVu Sans Mono at 10 points: cells of 8 x 17 pixels.
 cat >"$tmp/run.sh" <<SCRIPT

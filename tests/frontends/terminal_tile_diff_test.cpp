@@ -106,19 +106,15 @@ TEST(PictureLayoutTest, KeepsTheScreensShapeToACell) {
 TEST(PictureScaleTest, SpansCoverEveryScreenPixelAndKeepThinLines) {
   // Down (640 to 480) each picture pixel covers one or two screen pixels;
   // up (400 to 800) one, every screen pixel twice.
-  int first, last;
-  screen_span(0, 480, 640, &first, &last);
-  EXPECT_EQ(first, 0);
-  EXPECT_EQ(last, 1);
-  screen_span(1, 480, 640, &first, &last);
-  EXPECT_EQ(first, 1);
-  EXPECT_EQ(last, 2);
-  screen_span(2, 480, 640, &first, &last);
-  EXPECT_EQ(first, 2);
-  EXPECT_EQ(last, 4);
-  screen_span(7, 800, 400, &first, &last);
-  EXPECT_EQ(first, 3);
-  EXPECT_EQ(last, 4);
+  const struct {
+    int index, picture, screen, first, last;
+  } spans[] = {{0, 480, 640, 0, 1}, {1, 480, 640, 1, 2}, {2, 480, 640, 2, 4}, {7, 800, 400, 3, 4}};
+  for (const auto& c : spans) {
+    int first = 0, last = 0;
+    screen_span(c.index, c.picture, c.screen, &first, &last);
+    EXPECT_EQ(first, c.first) << c.index;
+    EXPECT_EQ(last, c.last) << c.index;
+  }
 
   auto machine = std::make_unique<Machine>();
   machine->set_pixel(3, 0, 7);
