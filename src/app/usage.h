@@ -36,6 +36,14 @@ Options:
                        planes) to FILE as a 640x400 PNG
   --graphics-png=FILE  when the run ends, write the graphics plane alone
                        to FILE as a 640x400 PNG (digital 8-colour palette)
+  --trace=FILE         write every instant of every flight to FILE as CSV:
+                       flight,t,x,y,vx,vy,v,drawn, the values as the live
+                       readout prints them; FILE is replaced once the
+                       first flight is written, and each flight is on
+                       disk when the Result screen shows
+  --stop-at-ball=N     headless: end the run right after ball N of the
+                       session is drawn, as when input runs out (for a
+                       picture of a flight in progress)
   --help               show this help and exit
   --version            show the version and exit
 

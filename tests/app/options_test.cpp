@@ -106,6 +106,7 @@ TEST(Options, RejectsBadOptionsWithOneLine) {
        "invalid value 'sixel' for '--terminal-format' (auto, symbols, sixels, kitty or iterm)"},
       {"--terminal-symbols", "option '--terminal-symbols' needs a value, as in '--terminal-symbols=...'"},
       {"--terminal-symbols=quads", "invalid value 'quads' for '--terminal-symbols' (blocks, sextants or braille)"},
+      {"--stop-at-ball=0", "invalid value '0' for '--stop-at-ball' (a whole number from 1 to 1000000000)"},
   };
   for (const auto& c : cases) EXPECT_EQ(parse({c.word, "alice"}).error, c.error) << c.word;
 }
@@ -116,6 +117,16 @@ TEST(Options, FindsTheProgramsArgumentsAfterABadOption) {
   const ParseResult result = parse({"--pace=x", "--bogus", "alice", "pw"});
   EXPECT_EQ(result.error, "invalid value 'x' for '--pace' (a whole number from 0 to 100000)");
   EXPECT_EQ(result.options.program_arguments, (std::vector<int>{3, 4}));
+}
+
+TEST(Options, StopAtBallIsHeadlessOnly) {
+  for (const char* ui : {"--ui=auto", "--ui=headless"}) {
+    const ParseResult result = parse({ui, "--stop-at-ball=24"});
+    EXPECT_EQ(result.error, "") << ui;
+    EXPECT_EQ(result.options.frontend.stop_at_ball, 24) << ui;
+  }
+  for (const char* ui : {"--ui=window", "--ui=terminal"})
+    EXPECT_EQ(parse({"--stop-at-ball=1", ui}).error, "option '--stop-at-ball' needs the headless front-end") << ui;
 }
 
 }  // namespace

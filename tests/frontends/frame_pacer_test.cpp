@@ -68,5 +68,20 @@ TEST(FramePacer, ThePaceChangesFromTheNextBall) {
   EXPECT_EQ(pacer.ball_done(kStart + 4ms), (FrameStep{true, kStart + 1ms + 2 * kFramePeriod}));
 }
 
+TEST(FramePacer, KeptToTheClockFramesPastAreComputedAndNotShown) {
+  FramePacer pacer(1);
+  pacer.keep_to_clock();
+  EXPECT_EQ(pacer.ball_done(kStart), (FrameStep{true, kStart + kFramePeriod}));
+  // Woken a second late (a background tab): the balls of the frames whose
+  // time has passed run at once, and the first frame still ahead is shown.
+  const PacerClock::time_point late = kStart + 1s;
+  for (int frame = 2; kStart + frame * kFramePeriod <= late; ++frame)
+    EXPECT_EQ(pacer.ball_done(late), (FrameStep{false, kStart + frame * kFramePeriod})) << frame;
+  EXPECT_EQ(pacer.ball_done(late), (FrameStep{true, kStart + 61 * kFramePeriod}));
+  // A wait for keys: a fresh beat from the next ball.
+  pacer.restart();
+  EXPECT_EQ(pacer.ball_done(kStart + 5s), (FrameStep{true, kStart + 5s + kFramePeriod}));
+}
+
 }  // namespace
 }  // namespace perudan::frontends

@@ -30,8 +30,7 @@ class TileDiffTest : public ::testing::Test {
   TileDiff tiles_{layout_};
 
   std::vector<Position> changed() {
-    const machine::DirtyRect area = machine::changed_area(*machine_);
-    machine::compose_into(*machine_, image_, area);
+    const machine::DirtyRect area = machine::compose_into(*machine_, image_, machine::changed_area(*machine_));
     machine_->clear_dirty();
     std::vector<Position> positions;
     for (const Tile& tile : tiles_.update(image_, area)) {
@@ -64,7 +63,7 @@ TEST_F(TileDiffTest, ABallChangesTheTilesItTouches) {
   EXPECT_EQ(changed(), (std::vector<Position>{{12, 10}, {16, 10}, {12, 11}, {16, 11}}));
   // Drawing what is already there sends nothing.
   machine_->set_pixel(100, 200, 2);
-  machine_->mark_all_dirty();
+  machine_->dirty_pixels.add_all();
   EXPECT_TRUE(changed().empty());
 }
 

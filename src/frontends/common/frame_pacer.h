@@ -39,6 +39,11 @@ class FramePacer {
     }
     if (++balls_in_frame_ < balls_per_frame_) return {false, now};
     balls_in_frame_ = 0;
+    if (keep_to_clock_ && next_frame_ != PacerClock::time_point{}) {
+      next_frame_ += kFramePeriod;
+      // A frame whose time has passed is computed but not shown.
+      return {next_frame_ > now, next_frame_};
+    }
     // After a pause (a key wait, a slow machine) the next frame is one
     // period from now, not a burst to catch up.
     next_frame_ = next_frame_ + kFramePeriod < now ? now + kFramePeriod : next_frame_ + kFramePeriod;
@@ -54,9 +59,22 @@ class FramePacer {
   }
   int balls_per_frame() const { return balls_per_frame_; }
 
+  // For a page, which the browser may wake late (by a second or more while
+  // its tab is in the background): the frames keep to the clock, those
+  // whose time passed while the page slept are computed without being
+  // shown, and the flight is where the clock says when the tab comes back.
+  // The beat then starts afresh only at restart().
+  void keep_to_clock() { keep_to_clock_ = true; }
+  // After a wait for keys: the next frame ends one period after its first ball.
+  void restart() {
+    next_frame_ = {};
+    balls_in_frame_ = 0;
+  }
+
  private:
   int balls_per_frame_ = 0;
   int balls_in_frame_ = 0;
+  bool keep_to_clock_ = false;
   PacerClock::time_point next_frame_{};
 };
 

@@ -15,7 +15,8 @@ namespace {
 
 class HeadlessFrontend : public Frontend {
  public:
-  HeadlessFrontend(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {}
+  HeadlessFrontend(int input_fd, int output_fd, int stop_at_ball)
+      : input_fd_(input_fd), output_fd_(output_fd), stop_at_ball_(stop_at_ball) {}
 
   void wait_for_key(machine::Machine& machine) override {
     while (machine.keys.empty()) read_keys(machine);
@@ -24,7 +25,9 @@ class HeadlessFrontend : public Frontend {
   // Every byte counts as typed ahead, so kbhit waits for the next one.
   void poll_keys(machine::Machine& machine) override { wait_for_key(machine); }
 
-  void frame_done(machine::Machine&) override {}
+  void frame_done(machine::Machine&) override {
+    if (stop_at_ball_ > 0 && ++balls_ == stop_at_ball_) machine::end_run(0);
+  }
 
   void finish(machine::Machine& machine) override {
     std::string dump;
@@ -59,12 +62,14 @@ class HeadlessFrontend : public Frontend {
 
   int input_fd_;
   int output_fd_;
+  int stop_at_ball_;
+  int balls_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<Frontend> make_headless_frontend(int input_fd, int output_fd) {
-  return std::make_unique<HeadlessFrontend>(input_fd, output_fd);
+std::unique_ptr<Frontend> make_headless_frontend(int input_fd, int output_fd, int stop_at_ball) {
+  return std::make_unique<HeadlessFrontend>(input_fd, output_fd, stop_at_ball);
 }
 
 }  // namespace perudan::frontends

@@ -16,10 +16,8 @@ std::string PixelScreen::update(const machine::Machine& machine) {
   machine::DirtyRect area = machine::changed_area(machine);
   if (!image_composed_) area.add_all();
   image_composed_ = true;
-  if (!area.empty()) {
-    machine::compose_into(machine, image_, area);
-    area = machine::whole_cells(area);
-  }
+  // compose_into redraws whole cells; those may have changed too.
+  area = machine::compose_into(machine, image_, area);
   std::string out;
   if (!terminal_known_) {
     out = "\x1b[0m\x1b[H\x1b[2J" + encoder_.forget_all();

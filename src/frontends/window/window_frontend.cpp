@@ -169,8 +169,7 @@ class WindowFrontend final : public Frontend {
     DirtyRect area = machine::changed_area(machine);
     if (!texture_filled_) area.add_all();
     if (!area.empty()) {
-      machine::compose_into(machine, image_, area);
-      upload(machine::whole_cells(area));
+      upload(machine::compose_into(machine, image_, area));
       machine.clear_dirty();
       texture_filled_ = true;
       stale_ = true;

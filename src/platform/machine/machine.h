@@ -126,7 +126,6 @@ struct Machine {
   // them one by one, found a row at a time.
   void fill_pixels(std::uint8_t colour_index);
   void fill_cells(TextCell value);
-  void mark_all_dirty();
   void clear_dirty();
 
   friend bool operator==(const Machine&, const Machine&) = default;

@@ -143,11 +143,9 @@ bool take_sequence_byte(Machine& m, std::uint8_t byte) {
   return false;
 }
 
-}  // namespace
-
-void write_text(Machine& m, std::string_view bytes) {
+void write(Machine& m, std::string_view bytes, bool plain_runs) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (m.escape_length == 0) {
+    if (plain_runs && m.escape_length == 0) {
       i = put_plain_run(m, bytes, i);
       if (i == bytes.size()) break;
     }
@@ -167,6 +165,12 @@ void write_text(Machine& m, std::string_view bytes) {
     }
   }
 }
+
+}  // namespace
+
+void write_text(Machine& m, std::string_view bytes) { write(m, bytes, true); }
+
+void write_text_by_character(Machine& m, std::string_view bytes) { write(m, bytes, false); }
 
 void erase_back(Machine& m, int width) {
   for (int i = 0; i < width; ++i) {
