@@ -16,28 +16,55 @@ done
 e2e_xvfb 800x600
 run '\r' --screenshot="$tmp/headless.png"
 
+# dump: the window of the terminal's process that is mapped now (kitty
+# maps its window after a first one it destroys) into $tmp/window.xwd.
+dump() {
+  local window
+  for window in $(xdotool search --pid "$pid" 2>/dev/null); do
+    xwd -id "$window" -silent >"$tmp/window.xwd" 2>/dev/null && return 0
+  done
+  return 1
+}
+
+# shows RRGGBB: waits (20 s at most) until the window holds that colour.
+shows() {
+  for _ in $(seq 40); do
+    dump && python3 -c '
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+f = struct.unpack(">25I", data[:100])
+pixels = data[f[0] + 12 * f[19]:]  # 32-bit pixels, blue first
+sys.exit(0 if tuple(bytes.fromhex(sys.argv[2])) in set(zip(pixels[2::4], pixels[1::4], pixels[::4])) else 1)
+' "$tmp/window.xwd" "$1" && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
 # check NAME SPARE_ROWS TOLERANCE TERMINAL...: runs perudan in TERMINAL (a
 # command that takes the program to run after it), presses Return at the
 # title and compares the window with the screenshot once the flight is
 # over; the picture leaves SPARE_ROWS rows free at the bottom, and the last
 # pixel column of a tile may be off by TOLERANCE levels.
 check() {
-  local name=$1 spare=$2 tolerance=$3 window
+  local name=$1 spare=$2 tolerance=$3
   shift 3
   rm -f "$tmp/status" "$tmp/stderr" "$tmp/window.xwd"
   printf '%q --ui=terminal 2>%q\necho $? >%q\nexec sleep 600\n' "$bin" "$tmp/stderr" "$tmp/status" >"$tmp/run.sh"
   "$@" bash "$tmp/run.sh" >/dev/null 2>&1 &
-  local pid=$!
+  pid=$!
   pids+=("$pid")
-  sleep 2
+  # The title (its yellow frame), then the Result screen: the flight over
+  # once two dumps a second apart agree.
+  shows 'ffff00' || { fail "$name: the title never showed"; return; }
   xdotool mousemove 300 200 key Return
-  sleep 4
-  # The window of the terminal's process that is mapped now (kitty maps
-  # its window after a first one it destroys).
-  for window in $(xdotool search --pid "$pid" 2>/dev/null); do
-    xwd -id "$window" -silent >"$tmp/window.xwd" 2>/dev/null && break
+  shows '00ff00' || { fail "$name: no flight"; return; }
+  cp "$tmp/window.xwd" "$tmp/previous.xwd"
+  for _ in $(seq 20); do
+    sleep 1
+    dump && cmp -s "$tmp/window.xwd" "$tmp/previous.xwd" && break
+    cp "$tmp/window.xwd" "$tmp/previous.xwd"
   done
-  [[ -s $tmp/window.xwd ]] || { fail "$name: no window"; return; }
   [[ -s $tmp/stderr ]] && fail "$name: stderr: $(cat "$tmp/stderr")"
   kill "$pid"
   python3 - "$tmp/headless.png" "$tmp/window.xwd" "$spare" "$tolerance" <<'PY' || fail "$name: the window differs from the screenshot"
