@@ -23,7 +23,8 @@ using perudan::machine::Machine;
 
 // What the writer may change; the graphics plane it never touches.
 bool same_text_state(const Machine& a, const Machine& b) {
-  return a.cells == b.cells && a.dirty_cells == b.dirty_cells && a.any_dirty_cell == b.any_dirty_cell &&
+  return a.text_bytes == b.text_bytes && a.text_attributes == b.text_attributes && a.text_kinds == b.text_kinds &&
+         a.dirty_cells == b.dirty_cells && a.any_dirty_cell == b.any_dirty_cell &&
          a.cursor_row == b.cursor_row && a.cursor_column == b.cursor_column && a.attribute == b.attribute &&
          a.escape == b.escape && a.escape_length == b.escape_length;
 }

@@ -16,6 +16,7 @@
 #include "app/frontend_loader.h"
 #include "app/options.h"
 #include "app/program_run.h"
+#include "app/standard_descriptors.h"
 #include "app/usage.h"
 #include "frontends/common/png_writer.h"
 #include "frontends/common/trace_file.h"
@@ -56,13 +57,14 @@ std::unique_ptr<frontends::Frontend> open_frontend(UiChoice ui, const frontends:
   // Piped keys never open a window or take over a terminal; a stop inside
   // a flight is a headless run.
   if (!::isatty(STDIN_FILENO) || options.stop_at_ball > 0) return open_frontend(UiChoice::kHeadless, options, error);
-  std::string ignored;
 #if PERUDAN_HAVE_WINDOW
+  std::string ignored;
   if (frontends::window_display_available())
     if (auto window = load_frontend(frontends::kWindowModule, options, &ignored)) return window;
 #endif
-  if (auto terminal = open_frontend(UiChoice::kTerminal, options, &ignored)) return terminal;
-  return frontends::make_headless_frontend();
+  // Where the terminal would be drawn on but cannot be (TERM=dumb, say),
+  // its reason is the answer: headless output there would be a surprise.
+  return open_frontend(::isatty(STDOUT_FILENO) ? UiChoice::kTerminal : UiChoice::kHeadless, options, error);
 }
 
 struct OutputFiles {
@@ -124,6 +126,7 @@ bool write_output_files(const machine::Machine& machine, OutputFiles* files) {
 }  // namespace
 
 int run(int argc, char** argv) {
+  open_closed_standard_descriptors();
   const ParseResult parsed = parse_options(argc, argv);
   const Options& options = parsed.options;
 

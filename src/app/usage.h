@@ -54,7 +54,8 @@ written to standard output as 25 lines of UTF-8.
 Exit status: 0 after the farewell, and 0 when standard input runs out
 while the program waits for a key; 130 after a break (Ctrl-C);
 129, 131 or 132 after a floating-point fault; 1 when a front-end or an
-output file fails; 2 for a bad command line.
+output file fails; 2 for a bad command line. A signal such as SIGTERM
+ends the process by that signal, the terminal restored first.
 )";
 
 }  // namespace perudan::app

@@ -111,7 +111,13 @@ for ((i = 0; i < 100; i++)); do
   if [[ $cmdline == *alice* && $cmdline != *s3cr3t-pw* ]]; then erased=yes; break; fi
   sleep 0.05
 done
-expect_eq "password erased from /proc/$pid/cmdline [$cmdline]" yes "$erased"
+# Under qemu-user /proc shows the emulator's own command line, out of the
+# program's reach.
+if [[ -n ${PERUDAN_E2E_EMULATED:-} ]]; then
+  echo "skipped under the emulator: password erased from /proc/PID/cmdline"
+else
+  expect_eq "password erased from /proc/$pid/cmdline [$cmdline]" yes "$erased"
+fi
 exec 3>&-
 wait "$pid"
 expect_eq "status at end of input" 0 "$?"

@@ -17,7 +17,8 @@ two_argument_farewell_screen() {  # USER MASK
 
 # The readout block (rows 3 to 18, from the left of column 40): one row
 # for each VALUE given, in the order the program prints them, so the first
-# five are the readout of the instant shown.
+# five are the readout of the instant shown. The rows are printf formats
+# of one value; plot_test.sh hands them to its Python.
 readout_rows=(
   '現在位置    　横方向  %s m'
   '            　縦方向  %s m'

@@ -1,5 +1,6 @@
 #include "frontends/headless/headless_frontend.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,13 +38,19 @@ class HeadlessFrontend : public Frontend {
 
  private:
   // Blocks for at least one byte; the end of input (or a read error) while
-  // the program waits ends the run normally.
+  // the program waits ends the run normally. A non-blocking input that has
+  // nothing yet is waited on: only its end ends the input.
   void read_keys(machine::Machine& machine) {
     unsigned char buffer[4096];
     ssize_t count;
-    do {
+    for (;;) {
       count = ::read(input_fd_, buffer, sizeof buffer);
-    } while (count < 0 && errno == EINTR);
+      if (count >= 0) break;
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) break;
+      pollfd ready{input_fd_, POLLIN, 0};
+      ::poll(&ready, 1, -1);
+    }
     if (count <= 0) machine::end_run(0);
     machine.keys.insert(machine.keys.end(), buffer, buffer + count);
   }

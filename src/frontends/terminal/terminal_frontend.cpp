@@ -20,6 +20,7 @@ extern char** environ;
 #include "frontends/terminal/graphics_cells.h"
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/pixel_screen.h"
+#include "frontends/terminal/terminal_addressing.h"
 #include "frontends/terminal/terminal_detection.h"
 #include "frontends/terminal/terminal_query.h"
 #include "frontends/terminal/terminal_session.h"
@@ -267,6 +268,7 @@ class TerminalFrontend : public Frontend {
 }  // namespace
 
 std::unique_ptr<Frontend> make_terminal_frontend(const FrontendOptions& options, std::string* error) {
+  if (!terminal_can_address(std::getenv("TERM"), error)) return nullptr;
   std::unique_ptr<TerminalSession> session = TerminalSession::open(STDIN_FILENO, STDOUT_FILENO, error);
   if (!session) return nullptr;
   const ColourMode mode = colour_mode_from_environment(std::getenv("COLORTERM"), std::getenv("TERM"));

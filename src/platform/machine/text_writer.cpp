@@ -1,9 +1,11 @@
 #include "platform/machine/text_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "platform/machine/sjis.h"
+#include "platform/machine/words.h"
 
 namespace perudan::machine {
 
@@ -68,41 +70,89 @@ constexpr std::array<ByteClass, 256> kByteClasses = [] {
   return classes;
 }();
 
+// The bytes of a word that are not 0x20 to 0x7F, the ones a plain run
+// takes as single-byte characters without a look at the next byte: a byte
+// below 0x20 borrows and sets its top bit, one from 0x80 has it. (A borrow
+// may mark bytes after a marked one too: callers only ask for none.)
+Word outside_ascii(Word bytes) { return (bytes | ((bytes - 0x20 * kEveryByte) & ~bytes)) & (0x80 * kEveryByte); }
+
+// Whether the `count` cells (1 to 8) from `index` show what put_plain_run
+// would make of as many bytes: the same bytes and attribute, every pair
+// whole among them (a trail after each lead and nowhere else), and in
+// every single cell a byte the run takes as one (for speed, only 0x20 to
+// 0x7F). A lead cell holds a lead byte and a trail cell a trail byte
+// (only the writer makes pairs), so the pairs match too.
+bool cells_shown(const Machine& m, int index, int count, Word bytes, TextAttribute attribute) {
+  const Word cells = first_bytes(count);
+  if (((bytes ^ load_word(&m.text_bytes[index])) |
+       (load_word(&m.text_attributes[index]) ^ kEveryByte * static_cast<std::uint8_t>(attribute))) &
+      cells)
+    return false;
+  static_assert(static_cast<int>(CellKind::kLead) == 1 && static_cast<int>(CellKind::kTrail) == 2);
+  const Word kinds = load_word(&m.text_kinds[index]) & cells;
+  if (kinds == 0) return (outside_ascii(bytes) & cells) == 0;  // single cells only: the usual case
+  const Word leads = kinds & kEveryByte, trails = (kinds >> 1) & kEveryByte;
+  if (trails != ((leads << 8) & cells) || leads >> (8 * (count - 1)) != 0) return false;
+  const Word singles = ~(leads | trails) & kEveryByte & cells;
+  return (outside_ascii(bytes) & (singles << 7)) == 0;
+}
+
 // The readout's common case, without the per-byte bookkeeping: from byte i
 // on, characters that cut no other character (a single byte onto a single
 // cell, a pair onto cells that start no other pair and end none) and that
-// need no wrap before them, up to the end of the row. Returns the index of
-// the first byte left for the general path.
+// need no wrap before them, up to the end of the row. Most of the readout
+// is on the row already: eight cells that show their bytes are passed
+// over after one test, eight ASCII bytes onto single cells are stored a
+// word at a time, and the rest goes a character at a time.
+// Returns the index of the first byte left for the general path.
 std::size_t put_plain_run(Machine& m, std::string_view bytes, std::size_t i) {
   const int row = m.cursor_row;
+  const int row_start = row * kTextColumns;
   const TextAttribute attribute = m.attribute;
-  const TextCell* const row_cells = &m.cell(row, 0);
-  const TextCell* const row_end = row_cells + kTextColumns;
-  const TextCell* cell = row_cells + m.cursor_column;
+  int column = m.cursor_column;
   const auto* const first = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const std::uint8_t* const end = first + bytes.size();
   const std::uint8_t* p = first + i;
+  const std::uint8_t* by_character_until = p;
+  const auto kind_at = [&](int at) { return m.text_kinds[row_start + at]; };
   // Most cells already hold what is written again: set_cell only for the others.
-  const auto put = [&](const TextCell* at, std::uint8_t byte, CellKind kind) {
-    if (at->byte != byte || at->attribute != attribute || at->kind != kind)
-      m.set_cell(row, static_cast<int>(at - row_cells), TextCell{byte, attribute, kind});
+  const auto put = [&](int at, std::uint8_t byte, CellKind kind) {
+    const int index = row_start + at;
+    if (m.text_bytes[index] != byte || m.text_attributes[index] != attribute || m.text_kinds[index] != kind)
+      m.set_cell(row, at, TextCell{byte, attribute, kind});
   };
-  while (p != end && cell != row_end) {
+  while (p != end && column != kTextColumns) {
+    // A window of up to eight cells, with a whole word of cells from it.
+    const int index = row_start + column;
+    if (p >= by_character_until && index + kWordBytes <= kTextColumns * kTextRows) {
+      const int count = std::min(static_cast<int>(std::min<std::ptrdiff_t>(end - p, kWordBytes)), kTextColumns - column);
+      const Word window = load_bytes(p, count);
+      const Word cells = first_bytes(count);
+      const bool shown = cells_shown(m, index, count, window, attribute);
+      // ASCII bytes onto single cells cut no character.
+      if (shown || ((outside_ascii(window) | load_word(&m.text_kinds[index])) & cells) == 0) {
+        if (!shown) m.set_single_cells(row, column, count, window, attribute);
+        column += count;
+        p += count;
+        continue;
+      }
+      by_character_until = p + count;
+    }
     if (kByteClasses[*p] == ByteClass::kSingle) {
-      if (cell->kind != CellKind::kSingle) break;
-      put(cell++, *p++, CellKind::kSingle);
+      if (kind_at(column) != CellKind::kSingle) break;
+      put(column++, *p++, CellKind::kSingle);
       continue;
     }
-    if (kByteClasses[*p] == ByteClass::kOther || end - p < 2 || row_end - cell < 2 || !is_sjis_trail(p[1]) ||
-        cell[0].kind == CellKind::kTrail || cell[1].kind == CellKind::kLead)
+    if (kByteClasses[*p] == ByteClass::kOther || end - p < 2 || kTextColumns - column < 2 || !is_sjis_trail(p[1]) ||
+        kind_at(column) == CellKind::kTrail || kind_at(column + 1) == CellKind::kLead)
       break;
-    put(cell, p[0], CellKind::kLead);
-    put(cell + 1, p[1], CellKind::kTrail);
-    cell += 2;
+    put(column, p[0], CellKind::kLead);
+    put(column + 1, p[1], CellKind::kTrail);
+    column += 2;
     p += 2;
   }
-  m.cursor_column = static_cast<int>(cell - row_cells);
-  if (cell == row_end) new_line(m);
+  m.cursor_column = column;
+  if (column == kTextColumns) new_line(m);
   return static_cast<std::size_t>(p - first);
 }
 
