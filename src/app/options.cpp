@@ -33,6 +33,8 @@ struct Named {
   Choice choice;
 };
 
+constexpr Named<UiChoice> kUiChoices[] = {
+    {"auto", UiChoice::kAuto}, {"window", UiChoice::kWindow}, {"terminal", UiChoice::kTerminal}, {"headless", UiChoice::kHeadless}};
 constexpr Named<frontends::TerminalFormat> kTerminalFormats[] = {{"auto", frontends::TerminalFormat::kAuto},
                                                                  {"symbols", frontends::TerminalFormat::kSymbols},
                                                                  {"sixels", frontends::TerminalFormat::kSixels},
@@ -42,6 +44,8 @@ constexpr Named<frontends::TerminalSymbols> kTerminalSymbols[] = {{"blocks", fro
                                                                   {"sextants", frontends::TerminalSymbols::kSextants},
                                                                   {"braille", frontends::TerminalSymbols::kBraille}};
 
+// Sets *out to the choice named `value`, or returns the error line that
+// lists the names.
 template <typename Choice, std::size_t N>
 std::string pick(const Named<Choice> (&choices)[N], std::string_view name, std::string_view value, Choice* out) {
   std::string names;
@@ -77,21 +81,7 @@ std::string apply_option(std::string_view word, Options& options) {
   if (!has_value || value.empty())
     return "option " + quoted(name) + " needs a value, as in " + quoted(std::string(name) + "=...");
 
-  if (name == "--ui") {
-    constexpr struct {
-      std::string_view name;
-      UiChoice choice;
-    } kChoices[] = {{"auto", UiChoice::kAuto},
-                    {"window", UiChoice::kWindow},
-                    {"terminal", UiChoice::kTerminal},
-                    {"headless", UiChoice::kHeadless}};
-    for (const auto& c : kChoices)
-      if (value == c.name) {
-        options.ui = c.choice;
-        return "";
-      }
-    return "invalid value " + quoted(value) + " for '--ui' (auto, window, terminal or headless)";
-  }
+  if (name == "--ui") return pick(kUiChoices, name, value, &options.ui);
   if (name == "--terminal-format" || name == "--terminal-symbols") return apply_terminal_option(name, value, options);
   if (name == "--screenshot") {
     options.screenshot_path = value;
