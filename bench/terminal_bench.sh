@@ -125,6 +125,10 @@ if len(phases) >= 2 and len(phases[1]) > 2:
     print(f"first flight frame (axes, readout, ball 1): {flight[0][2]} bytes")
     print(f"Result screen frame:           {flight[-1][2]} bytes")
     print(f"bytes per ball (balls 2 on):   {per_ball:.1f} over {len(balls)} frames")
+    # Large frames reach the terminal in pieces that the split above may
+    # cut or join; the phase's total over the default flight's 47 balls
+    # does not depend on it (it includes the first and last frames).
+    print(f"flight phase per ball (/ 47):  {sum(f[2] for f in flight) / 47:.1f}")
 print(f"CPU while idle at the title:   {idle_ticks / hz:.2f} s in 5 s ({100 * idle_ticks / hz / 5:.2f} % of one core)")
 PY
   if [[ $format != symbols ]]; then kill "$xterm_pid" 2>/dev/null || true; fi
