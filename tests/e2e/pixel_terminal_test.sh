@@ -45,7 +45,7 @@ sys.exit(0 if tuple(bytes.fromhex(sys.argv[2])) in set(zip(pixels[2::4], pixels[
 # command that takes the program to run after it), presses Return at the
 # title and compares the window with the screenshot once the flight is
 # over; the picture leaves SPARE_ROWS rows free at the bottom, and the last
-# pixel column of a tile may be off by TOLERANCE levels.
+# pixel column of a cell may be off by TOLERANCE levels.
 check() {
   local name=$1 spare=$2 tolerance=$3
   shift 3
@@ -120,8 +120,9 @@ for y in range(ph):
         want, got = expected(x, y), window(offset[0] + x, offset[1] + y)
         seen[got] = seen.get(got, 0) + 1
         # kitty samples each image's last column a little towards the
-        # next texel: there, and only there, a few levels off.
-        edge = edge_tolerance and x % (4 * cw) == 4 * cw - 1
+        # next texel: there, and only there, a few levels off (its tiles
+        # are one cell wide).
+        edge = edge_tolerance and x % cw == cw - 1
         if want != got and not (edge and max(abs(a - b) for a, b in zip(want, got)) <= edge_tolerance):
             bad.append((x, y, want, got))
 if bad:

@@ -27,7 +27,7 @@ class TileDiffTest : public ::testing::Test {
   PictureLayout layout_{80, 23, 8, 17};
   std::unique_ptr<Machine> machine_ = std::make_unique<Machine>();
   machine::Image image_ = machine::screen_image(*machine_);
-  TileDiff tiles_{layout_};
+  TileDiff tiles_{layout_, 4};
 
   std::vector<Position> changed() {
     const machine::DirtyRect area = machine::compose_into(*machine_, image_, machine::changed_area(*machine_));

@@ -7,7 +7,7 @@
 namespace perudan::frontends {
 
 void PixelScreen::set_layout(const PictureLayout& layout) {
-  tiles_.emplace(layout);
+  tiles_.emplace(layout, tile_columns());
   terminal_known_ = false;
 }
 

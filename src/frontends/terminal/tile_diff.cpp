@@ -17,9 +17,10 @@ void picture_range(int first, int last, int screen_size, int picture_size, int* 
 
 }  // namespace
 
-TileDiff::TileDiff(const PictureLayout& layout)
+TileDiff::TileDiff(const PictureLayout& layout, int tile_columns)
     : layout_(layout),
-      tiles_across_((layout.columns + kTileColumns - 1) / kTileColumns),
+      tile_columns_(tile_columns),
+      tiles_across_((layout.columns + tile_columns - 1) / tile_columns),
       shown_(static_cast<std::size_t>(layout.width()) * layout.height()) {}
 
 int TileDiff::whole_index() const { return tiles_across_ * layout_.rows; }
@@ -36,7 +37,7 @@ Tile TileDiff::make_tile(const machine::Image& screen, int column, int row, int 
 Tile TileDiff::blank_tile(int column, int row, int columns, int rows) const {
   Tile tile;
   tile.index = columns == layout_.columns && rows == layout_.rows ? whole_index()
-                                                                  : row * tiles_across_ + column / kTileColumns;
+                                                                  : row * tiles_across_ + column / tile_columns_;
   tile.column = column;
   tile.row = row;
   tile.columns = columns;
@@ -100,12 +101,12 @@ std::vector<Tile> TileDiff::update(const machine::Image& screen, const machine::
   int x0, x1, y0, y1;
   picture_range(changed.x0, changed.x1, screen.width, layout_.width(), &x0, &x1);
   picture_range(changed.y0, changed.y1, screen.height, layout_.height(), &y0, &y1);
-  const int tile_width = layout_.cell_width * kTileColumns;
+  const int tile_width = layout_.cell_width * tile_columns_;
   std::vector<Tile> tiles;
   for (int row = y0 / layout_.cell_height; row <= y1 / layout_.cell_height; ++row) {
     for (int across = x0 / tile_width; across <= x1 / tile_width; ++across) {
-      const int column = across * kTileColumns;
-      Tile tile = make_tile(screen, column, row, std::min(kTileColumns, layout_.columns - column), 1);
+      const int column = across * tile_columns_;
+      Tile tile = make_tile(screen, column, row, std::min(tile_columns_, layout_.columns - column), 1);
       const int left = tile.column * layout_.cell_width, top = tile.row * layout_.cell_height;
       const int width = tile.columns * layout_.cell_width;
       bool differs = false;

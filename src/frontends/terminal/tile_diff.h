@@ -23,8 +23,8 @@ struct Tile {
 
 class TileDiff {
  public:
-  static constexpr int kTileColumns = 4;  // cells; a tile is one cell row high
-  explicit TileDiff(const PictureLayout& layout);
+  // Tiles `tile_columns` cells wide and one cell row high.
+  TileDiff(const PictureLayout& layout, int tile_columns);
 
   // The index of the tile that is the whole picture: after the grid's.
   int whole_index() const;
@@ -45,6 +45,7 @@ class TileDiff {
   Tile make_tile(const machine::Image& screen, int column, int row, int columns, int rows) const;
 
   PictureLayout layout_;
+  int tile_columns_;
   int tiles_across_;
   std::vector<machine::Rgb> shown_;  // the picture as sent
   bool known_ = false;
