@@ -41,6 +41,21 @@ SCRIPTS = [
 ]
 
 
+def differences(shown, reference):
+    """'' when both images are equal, else where they differ."""
+    if shown[:2] != reference[:2]:
+        return f'size {shown[:2]} against {reference[:2]}'
+    width = shown[0]
+    pixels = [(i // 3 % width, i // 3 // width) for i in range(0, len(shown[2]), 3)
+              if shown[2][i:i + 3] != reference[2][i:i + 3]]
+    if not pixels:
+        return ''
+    i = (pixels[0][1] * width + pixels[0][0]) * 3
+    return (f'{len(pixels)} pixels differ, the first at {pixels[0]}: {shown[2][i:i + 3].hex()} '
+            f'against {reference[2][i:i + 3].hex()}; box {min(p[0] for p in pixels)},{min(p[1] for p in pixels)}'
+            f' to {max(p[0] for p in pixels)},{max(p[1] for p in pixels)}')
+
+
 def native(keys, arguments):
     """Exit status and the RGB bytes of the native headless --screenshot."""
     with tempfile.TemporaryDirectory() as folder:
@@ -77,7 +92,7 @@ class WebPageTest(unittest.TestCase):
     def assert_same_screen(self, name, keys, arguments, expected_status, via):
         status, reference = native(keys, arguments)
         self.assertEqual(status, expected_status or 0, name + ': native status')
-        self.assertEqual(self.page.pixels(), reference, name + ' (' + via + '): canvas differs from --screenshot')
+        self.assertEqual(differences(self.page.pixels(), reference), '', name + ' (' + via + '): canvas against --screenshot')
         if expected_status is None:
             self.assertEqual(self.page.state(), 'waiting', name)
         else:
@@ -91,8 +106,12 @@ class WebPageTest(unittest.TestCase):
                     shown = self.start_with_id(*arguments)
                     self.assertEqual(shown, '*' * len(arguments[1]), 'the password field keeps only asterisks')
                     self.assertNotIn(arguments[1], self.driver.page_source)
-                self.page.send(keys)
-                self.page.settle()
+                # A typed break ends the run at once, ahead of keys not yet
+                # read; piped keys are read in order. So it comes alone.
+                before, _, after = keys.partition(b'\x03')
+                for chunk in (before, b'\x03' + after) if b'\x03' in keys else (keys,):
+                    self.page.send(chunk)
+                    self.page.settle()
                 self.assert_same_screen(name, keys, arguments, expected_status, 'sent bytes')
 
     def test_keyboard_and_key_bar_send_the_same_keys(self):
@@ -149,7 +168,7 @@ class WebPageTest(unittest.TestCase):
         self.assertEqual(self.page.state(), 'ended')
         self.driver.find_element(By.CSS_SELECTOR, '#tools [data-action=restart]').click()
         self.page.wait_until(lambda: self.page.state() == 'waiting')
-        self.assertEqual(self.page.pixels(), native(b'', [])[1], 'restart shows the title screen')
+        self.assertEqual(differences(self.page.pixels(), native(b'', [])[1]), '', 'restart shows the title screen')
 
     def test_no_frame_is_composed_while_waiting(self):
         self.page.open('?pace=0')

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/services/bit_copy.h"
 #include "platform/services/fault.h"
 
 namespace perudan::arith {
@@ -178,12 +179,12 @@ std::uint64_t narrow(ExtBits bits, Format format) {
 }  // namespace
 
 SoftwareExt::SoftwareExt(float v) {
-  const auto b = std::bit_cast<std::uint32_t>(v);
+  const auto b = bit_copy<std::uint32_t>(v);
   bits_ = widen(b >> 31, (b >> 23) & 0xff, b & 0x7fffff, kFloat);
 }
 
 SoftwareExt::SoftwareExt(double v) {
-  const auto b = std::bit_cast<std::uint64_t>(v);
+  const auto b = bit_copy<std::uint64_t>(v);
   bits_ = widen(b >> 63, (b >> 52) & 0x7ff, b & 0xfffffffffffff, kDouble);
 }
 
@@ -197,11 +198,11 @@ SoftwareExt::SoftwareExt(int v) {
   bits_ = {magnitude << shift, static_cast<std::uint16_t>((v < 0 ? kSign : 0) | (63 - shift + kBias))};
 }
 
-double SoftwareExt::to_double() const { return std::bit_cast<double>(narrow(bits_, kDouble)); }
+double SoftwareExt::to_double() const { return bit_copy<double>(narrow(bits_, kDouble)); }
 
 float SoftwareExt::to_float() const {
   // One rounding straight from 64 to 24 significant bits.
-  return std::bit_cast<float>(static_cast<std::uint32_t>(narrow(bits_, kFloat)));
+  return bit_copy<float>(static_cast<std::uint32_t>(narrow(bits_, kFloat)));
 }
 
 SoftwareExt SoftwareExt::add(SoftwareExt a, SoftwareExt b, bool subtract) {
