@@ -56,14 +56,15 @@ TEST(FramePacer, UnpacedPresentsAtMostOnceAPeriodAndNeverWaits) {
                                     {false, kStart + kFramePeriod + 1ms}}));
 }
 
-TEST(FramePacer, ThePaceChangesFromTheNextBall) {
+TEST(FramePacer, FastForwardRunsUnpacedUntilCleared) {
   FramePacer pacer(2);
   EXPECT_EQ(pacer.ball_done(kStart), (FrameStep{false, kStart}));
-  pacer.set_balls_per_frame(0);  // fast-forward
-  EXPECT_EQ(pacer.balls_per_frame(), 0);
+  pacer.set_unpaced(true);
+  EXPECT_TRUE(pacer.unpaced());
   EXPECT_EQ(pacer.ball_done(kStart + 1ms), (FrameStep{true, kStart + 1ms}));
   EXPECT_EQ(pacer.ball_done(kStart + 2ms), (FrameStep{false, kStart + 2ms}));
-  pacer.set_balls_per_frame(2);  // back: a fresh frame of two balls
+  pacer.set_unpaced(false);  // a fresh frame of two balls
+  EXPECT_FALSE(pacer.unpaced());
   EXPECT_EQ(pacer.ball_done(kStart + 3ms), (FrameStep{false, kStart + 3ms}));
   EXPECT_EQ(pacer.ball_done(kStart + 4ms), (FrameStep{true, kStart + 1ms + 2 * kFramePeriod}));
 }

@@ -12,7 +12,7 @@ namespace perudan::frontends {
 
 using PacerClock = std::chrono::steady_clock;
 
-// 60 frames a second, the old machine's display.
+// 60 frames a second, the refresh rate of most displays.
 inline constexpr PacerClock::duration kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
 
 // What to do after a ball: present the screen (if `present`), then take
@@ -28,11 +28,13 @@ class FramePacer {
  public:
   // Balls shown per frame; 0 = as fast as possible, presenting at most
   // once a frame period.
-  explicit FramePacer(int balls_per_frame) { set_balls_per_frame(balls_per_frame); }
+  explicit FramePacer(int balls_per_frame) : balls_per_frame_(balls_per_frame) {
+    assert(balls_per_frame >= 0 && "the pace is a ball count");
+  }
 
   // One ball of the flight has been drawn at `now`.
   FrameStep ball_done(PacerClock::time_point now) {
-    if (balls_per_frame_ == 0) {
+    if (balls_per_frame_ == 0 || unpaced_) {
       if (now < next_frame_) return {false, now};
       next_frame_ = now + kFramePeriod;
       return {true, now};
@@ -50,14 +52,13 @@ class FramePacer {
     return {true, next_frame_};
   }
 
-  // Changes the pace from the next ball on (0 = unpaced, as for a
-  // fast-forward); the ball count of the frame under way starts afresh.
-  void set_balls_per_frame(int balls_per_frame) {
-    assert(balls_per_frame >= 0 && "the pace is a ball count");
-    balls_per_frame_ = balls_per_frame;
+  // Fast-forward: while set, the balls run as fast as possible whatever
+  // the pace; once cleared, the pace resumes with a fresh frame.
+  void set_unpaced(bool unpaced) {
+    unpaced_ = unpaced;
     balls_in_frame_ = 0;
   }
-  int balls_per_frame() const { return balls_per_frame_; }
+  bool unpaced() const { return unpaced_; }
 
   // For a page, which the browser may wake late (by a second or more while
   // its tab is in the background): the frames keep to the clock, those
@@ -72,7 +73,8 @@ class FramePacer {
   }
 
  private:
-  int balls_per_frame_ = 0;
+  int balls_per_frame_;
+  bool unpaced_ = false;
   int balls_in_frame_ = 0;
   bool keep_to_clock_ = false;
   PacerClock::time_point next_frame_{};

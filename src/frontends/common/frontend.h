@@ -12,6 +12,9 @@ struct FrontendOptions {
   int pace = 1;
   // Window scale factor; 0 = the largest that fits the display.
   int scale = 0;
+  // Headless only: end the run once this ball of the session is drawn; 0 =
+  // never.
+  int stop_at_ball = 0;
 };
 
 class Frontend : public machine::Host {

@@ -16,6 +16,7 @@
 #include "frontends/terminal/frame_writer.h"
 #include "frontends/terminal/graphics_cells.h"
 #include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/terminal_addressing.h"
 #include "frontends/terminal/terminal_session.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/run_end.h"
@@ -207,6 +208,7 @@ class TerminalFrontend : public Frontend {
 }  // namespace
 
 std::unique_ptr<Frontend> make_terminal_frontend(const FrontendOptions& options, std::string* error) {
+  if (!terminal_can_address(std::getenv("TERM"), error)) return nullptr;
   std::unique_ptr<TerminalSession> session = TerminalSession::open(STDIN_FILENO, STDOUT_FILENO, error);
   if (!session) return nullptr;
   const ColourMode mode = colour_mode_from_environment(std::getenv("COLORTERM"), std::getenv("TERM"));

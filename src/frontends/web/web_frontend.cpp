@@ -67,8 +67,7 @@ class WebFrontend final : public Frontend {
     DirtyRect area = machine::changed_area(machine);
     if (!canvas_filled_) area.add_all();
     if (area.empty()) return;
-    machine::compose_into(machine, image_, area);
-    area = machine::whole_cells(area);
+    area = machine::compose_into(machine, image_, area);
     const int width = area.x1 - area.x0 + 1, height = area.y1 - area.y0 + 1;
     rgba_.resize(static_cast<std::size_t>(width) * height * 4);
     std::uint8_t* out = rgba_.data();

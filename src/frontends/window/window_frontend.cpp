@@ -48,6 +48,9 @@ class WindowFrontend final : public Frontend {
     // Only the display the environment names: when it does not answer, SDL
     // would go on to drivers that show nothing. SDL_VIDEODRIVER still wins.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, display_drivers().c_str());
+    // SIGINT and SIGTERM end the process by that signal, as in the other
+    // front-ends, instead of becoming a quit event and status 130.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       *error = "perudan: cannot open a window: no display answers at " + display_names() + " (" + SDL_GetError() + ")";
       return false;
@@ -169,8 +172,7 @@ class WindowFrontend final : public Frontend {
     DirtyRect area = machine::changed_area(machine);
     if (!texture_filled_) area.add_all();
     if (!area.empty()) {
-      machine::compose_into(machine, image_, area);
-      upload(machine::whole_cells(area));
+      upload(machine::compose_into(machine, image_, area));
       machine.clear_dirty();
       texture_filled_ = true;
       stale_ = true;
