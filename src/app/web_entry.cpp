@@ -13,6 +13,7 @@
 #include "app/program_run.h"
 #include "frontends/web/web_frontend.h"
 #include "platform/machine/machine.h"
+#include "platform/services/flight_log.h"
 
 // user_id (UTF-8) null: no arguments, the title screen; otherwise the
 // two-argument mode. pace as --pace. Returns the exit status.
@@ -26,7 +27,13 @@ extern "C" int perudan_web_run(const char* user_id, int password_length, int pac
   const std::unique_ptr<frontends::Frontend> frontend = frontends::make_web_frontend(options);
   auto machine = std::make_unique<machine::Machine>();
   std::string message;
-  const int status = app::run_program(*machine, *frontend, command_line, &message);
+  const std::unique_ptr<frontends::TraceCsv> trace = frontends::make_web_trace();
+  int status;
+  {
+    flight_log::ScopedListener tracing(*trace);
+    status = app::run_program(*machine, *frontend, command_line, &message);
+  }
+  trace->finish();
   app::write_run_end_message(message);
   return status;
 }

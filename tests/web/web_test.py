@@ -161,6 +161,20 @@ class WebPageTest(unittest.TestCase):
         self.assertEqual((self.page.state(), self.page.status()), ('ended', 130), 'during the flight')
         self.assertLess(self.page.frames(), 30, 'the flight went on after the break')
 
+    def test_trace_equals_the_native_trace_file(self):
+        keys = b'x \r80\r\x1b\r\x1b'  # two flights, then the farewell
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, 'trace.csv')
+            subprocess.run([NATIVE, '--ui=headless', '--trace=' + path], input=keys, capture_output=True,
+                           timeout=60, check=True)
+            with open(path, encoding='utf-8') as file:
+                reference = file.read()
+        self.page.open('?pace=0')
+        self.page.send(keys)
+        self.page.settle()
+        self.assertEqual(self.page.state(), 'ended')
+        self.assertEqual(self.page.script('return perudan.trace()'), reference)
+
     def test_restart_starts_a_new_run(self):
         self.page.open('?pace=0')
         self.page.send(b'x\x1b')

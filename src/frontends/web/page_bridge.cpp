@@ -11,6 +11,8 @@ EM_JS(void, perudan_page_present, (const std::uint8_t* rgba, int x, int y, int w
   Module.perudanPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height);
 });
 EM_JS(void, perudan_page_set_state, (const char* state), { Module.perudanPage.setState(UTF8ToString(state)); });
+EM_JS(void, perudan_page_append_trace, (const char* text, int length),
+      { Module.perudanPage.appendTrace(UTF8ToString(text, length)); });
 
 namespace perudan::frontends::page {
 
@@ -21,5 +23,6 @@ void present(const std::uint8_t* rgba, int x, int y, int width, int height) {
   perudan_page_present(rgba, x, y, width, height);
 }
 void set_state(const char* state) { perudan_page_set_state(state); }
+void append_trace(std::string_view text) { perudan_page_append_trace(text.data(), static_cast<int>(text.size())); }
 
 }  // namespace perudan::frontends::page

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace perudan::frontends::page {
 
@@ -24,5 +25,8 @@ void present(const std::uint8_t* rgba, int x, int y, int width, int height);
 
 // "waiting" or "running", for the canvas's data-state.
 void set_state(const char* state);
+
+// More of the session's trace (CSV, UTF-8), for the page's download.
+void append_trace(std::string_view text);
 
 }  // namespace perudan::frontends::page

@@ -29,6 +29,7 @@
   class Run {
     constructor() {
       this.input = [];  // Uint8Arrays, one per key or typed character
+      this.trace = [];  // the session's trace (CSV), flight by flight
       this.wake = null;
       this.timer = null;
       this.detached = false;
@@ -59,6 +60,9 @@
       if (this.detached) return;
       context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), x, y);
       canvas.dataset.frames = String(Number(canvas.dataset.frames) + 1);
+    }
+    appendTrace(text) {
+      this.trace.push(text);
     }
     setState(state) {
       if (!this.detached) canvas.dataset.state = state;
@@ -176,16 +180,19 @@
     start(request);
   });
 
+  function download(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+  }
+
   const actions = {
     plain: () => start({ userId: null, passwordLength: 0 }),
     restart: () => start(lastStart),
-    save: () => canvas.toBlob(blob => {
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = 'perudan.png';
-      link.click();
-      setTimeout(() => URL.revokeObjectURL(link.href), 0);
-    }, 'image/png'),
+    save: () => canvas.toBlob(blob => download(blob, 'perudan.png'), 'image/png'),
+    trace: () => download(new Blob(current ? current.trace : [], { type: 'text/csv' }), 'perudan-trace.csv'),
     fullscreen: () => (document.fullscreenElement ? document.exitFullscreen() : stage.requestFullscreen()),
   };
   for (const button of document.querySelectorAll('[data-action]'))
@@ -213,6 +220,7 @@
   window.perudan = {
     send: bytes => send(Uint8Array.from(bytes)),
     pendingInput: () => (current ? current.input.length : 0),
+    trace: () => (current ? current.trace.join('') : ''),
   };
 
   start(lastStart);
