@@ -199,7 +199,8 @@
     button.addEventListener('click', () => actions[button.dataset.action]());
 
   // The largest whole number of device pixels per screen pixel that fits;
-  // below 1, the largest fit. CSS scales; the backing store stays 640 x 400.
+  // below 1, the largest fit, smoothed. CSS scales; the backing store stays
+  // 640 x 400.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const tall = aspect.checked ? 1.2 : 1;
@@ -208,6 +209,7 @@
     const height = (full ? window.innerHeight : window.innerHeight - 24) * ratio;
     const exact = Math.min(width / canvas.width, height / (canvas.height * tall));
     const scale = exact >= 1 ? Math.floor(exact) : exact;
+    canvas.classList.toggle('reduced', scale < 1);
     canvas.style.width = canvas.width * scale / ratio + 'px';
     canvas.style.height = canvas.height * scale * tall / ratio + 'px';
   }
