@@ -6,6 +6,7 @@ PERUDAN is the native binary (its headless --screenshot is the reference),
 PAGE_DIR the built page (build-web/page). Run with /usr/bin/python3.
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -205,6 +206,19 @@ class WebPageTest(unittest.TestCase):
         self.assertEqual(outside, [])
         self.assertEqual([path for path in self.server.paths if not path.startswith(self.server.folder)], [])
         self.assertIn(self.server.folder + 'perudan.wasm', self.server.paths)
+
+    def test_a_page_without_its_program_says_so(self):
+        with tempfile.TemporaryDirectory() as folder:
+            broken = os.path.join(folder, 'page')
+            shutil.copytree(PAGE_DIR, broken, ignore=shutil.ignore_patterns('perudan.wasm'))
+            server = PageServer(broken)
+            try:
+                self.driver.get(server.base + 'index.html')
+                failure = self.driver.find_element(By.ID, 'failure')
+                self.page.wait_until(failure.is_displayed, 10)
+                self.assertIn('perudan.wasm: 404', failure.text)
+            finally:
+                server.close()
 
     def test_serve_script(self):
         server = subprocess.Popen([os.path.join(REPO, 'scripts', 'serve-web.sh'), '0'], stdout=subprocess.PIPE,

@@ -12,6 +12,8 @@
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
   const endedNote = document.getElementById('ended');
+  const failureNote = document.getElementById('failure');
+  const keybar = document.getElementById('keybar');
   const aspect = document.getElementById('aspect');
   const stage = document.getElementById('stage');
   const userIdField = document.getElementById('user-id');
@@ -102,6 +104,14 @@
     return WebAssembly.compile(await response.arrayBuffer());
   }
 
+  // Only a program that could not be loaded (a page opened from a file, a
+  // missing perudan.wasm) ends here; the program's own ends are statuses.
+  function failed(error) {
+    failureNote.textContent = 'perudan を読み込めません / cannot load perudan: ' + error.message +
+      ' — ウェブサーバーから開いてください / open the page from a web server (scripts/serve-web.sh)';
+    failureNote.hidden = false;
+  }
+
   async function start(request) {
     lastStart = request;
     if (current) current.detach();
@@ -177,7 +187,7 @@
     passwordField.value = '';
     passwordLength = 0;
     if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
-    start(request);
+    start(request).catch(failed);
   });
 
   function download(blob, name) {
@@ -189,8 +199,8 @@
   }
 
   const actions = {
-    plain: () => start({ userId: null, passwordLength: 0 }),
-    restart: () => start(lastStart),
+    plain: () => start({ userId: null, passwordLength: 0 }).catch(failed),
+    restart: () => start(lastStart).catch(failed),
     save: () => canvas.toBlob(blob => download(blob, 'perudan.png'), 'image/png'),
     trace: () => download(new Blob(current ? current.trace : [], { type: 'text/csv' }), 'perudan-trace.csv'),
     fullscreen: () => (document.fullscreenElement ? document.exitFullscreen() : stage.requestFullscreen()),
@@ -206,7 +216,8 @@
     const tall = aspect.checked ? 1.2 : 1;
     const full = document.fullscreenElement === stage;
     const width = (full ? window.innerWidth : stage.clientWidth) * ratio;
-    const height = (full ? window.innerHeight : window.innerHeight - 24) * ratio;
+    // Full screen keeps the key bar below the screen, for touch screens.
+    const height = (full ? window.innerHeight - keybar.offsetHeight - 16 : window.innerHeight - 24) * ratio;
     const exact = Math.min(width / canvas.width, height / (canvas.height * tall));
     const scale = exact >= 1 ? Math.floor(exact) : exact;
     canvas.classList.toggle('reduced', scale < 1);
@@ -225,5 +236,5 @@
     trace: () => (current ? current.trace.join('') : ''),
   };
 
-  start(lastStart);
+  start(lastStart).catch(failed);
 })();
