@@ -8,9 +8,10 @@ or fails. Run with Debian's Python (it has selenium):
   goal at most 1 MB compressed.
 - Time from navigation to the title screen (data-state "waiting"), median
   of 5 loads with the browser's cache off.
-- Per ball of a Slow flight (interval 0.003 s, 3,093 balls) at ?pace=0, as
-  fast as possible but shown 60 times a second, against the native
-  headless program (which shows nothing), median of 5.
+- Per ball of a Slow flight (interval 0.003 s, 3,093 balls) against the
+  native headless program (which shows nothing), medians of 5: at ?pace=0,
+  as fast as possible and shown 60 times a second, and at ?pace=100000,
+  shown only at its end (one frame's wait included).
 - The renderer's main-thread time (Chromium's TaskDuration) over 5 s at
   the title screen: what a waiting page costs.
 """
@@ -60,8 +61,8 @@ def time_to_title(page):
           f'(median of {RUNS}; {min(times):.0f} to {max(times):.0f})')
 
 
-def browser_slow_flight_ms(page):
-    page.open('?pace=0')
+def browser_slow_flight_ms(page, query):
+    page.open(query)
     page.send(SLOW)
     page.settle()
     page.script('''
@@ -83,10 +84,14 @@ def native_ms(binary, keys):
 
 
 def per_ball(page, binary):
-    browser = statistics.median(browser_slow_flight_ms(page) for _ in range(RUNS))
     native = statistics.median(native_ms(binary, SLOW + b'\r') - native_ms(binary, SLOW) for _ in range(RUNS))
-    print(f'Slow flight per ball: browser {browser * 1000 / SLOW_BALLS:.2f} us, native {native * 1000 / SLOW_BALLS:.2f} us'
-          f' ({browser / native:.1f} times; medians of {RUNS})')
+    print(f'Slow flight per ball (medians of {RUNS}): native headless {native * 1000 / SLOW_BALLS:.2f} us')
+    # pace=0 shows the flight 60 times a second; a pace beyond the flight's
+    # balls shows only its end: the program's own cost.
+    for query, what in (('?pace=0', 'shown 60 times a second'), ('?pace=100000', 'shown at its end')):
+        browser = statistics.median(browser_slow_flight_ms(page, query) for _ in range(RUNS))
+        print(f'  browser {query:13} {browser * 1000 / SLOW_BALLS:6.2f} us ({browser / native:4.1f} times native),'
+              f' {what}')
 
 
 def waiting_cost(page):
