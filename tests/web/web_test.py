@@ -184,6 +184,12 @@ class WebPageTest(unittest.TestCase):
         self.driver.find_element(By.CSS_SELECTOR, '#tools [data-action=restart]').click()
         self.page.wait_until(lambda: self.page.state() == 'waiting')
         self.assertEqual(differences(self.page.pixels(), native(b'', [])[1]), '', 'restart shows the title screen')
+        # The keys go to the program, not to the buttons clicked last.
+        self.driver.find_element(By.ID, 'aspect').click()
+        for key in ('x', ' '):
+            ActionChains(self.driver).send_keys(key).perform()
+            self.page.settle()
+        self.assert_same_screen('keys after the buttons', b'x ', [], None, 'keyboard')
 
     def test_no_frame_is_composed_while_waiting(self):
         self.page.open('?pace=0')

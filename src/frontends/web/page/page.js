@@ -157,7 +157,7 @@
   }
 
   document.addEventListener('keydown', event => {
-    if (event.target instanceof HTMLInputElement) return;  // the start form
+    if (event.target instanceof HTMLInputElement && event.target.type !== 'checkbox') return;  // the start form
     const bytes = keyBytes(event);
     if (!bytes) return;
     event.preventDefault();
@@ -205,8 +205,12 @@
     trace: () => download(new Blob(current ? current.trace : [], { type: 'text/csv' }), 'perudan-trace.csv'),
     fullscreen: () => (document.fullscreenElement ? document.exitFullscreen() : stage.requestFullscreen()),
   };
-  for (const button of document.querySelectorAll('[data-action]'))
-    button.addEventListener('click', () => actions[button.dataset.action]());
+  for (const button of document.querySelectorAll('[data-action]')) {
+    button.addEventListener('click', () => {
+      button.blur();  // so that Space and Return go to the program, not to the button
+      actions[button.dataset.action]();
+    });
+  }
 
   // The largest whole number of device pixels per screen pixel that fits;
   // below 1, the largest fit, smoothed. CSS scales; the backing store stays
@@ -226,7 +230,10 @@
   }
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
-  aspect.addEventListener('change', fit);
+  aspect.addEventListener('change', () => {
+    aspect.blur();
+    fit();
+  });
   fit();
 
   // For scripts and tests: key bytes in, and whether any wait to be taken.
