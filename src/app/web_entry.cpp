@@ -11,9 +11,10 @@
 
 #include "app/command_line.h"
 #include "app/program_run.h"
+#include "frontends/common/trace_csv.h"
+#include "frontends/web/page_bridge.h"
 #include "frontends/web/web_frontend.h"
 #include "platform/machine/machine.h"
-#include "platform/services/flight_log.h"
 
 // user_id (UTF-8) null: no arguments, the title screen; otherwise the
 // two-argument mode. pace as --pace. Returns the exit status.
@@ -27,13 +28,15 @@ extern "C" int perudan_web_run(const char* user_id, int password_length, int pac
   const std::unique_ptr<frontends::Frontend> frontend = frontends::make_web_frontend(options);
   auto machine = std::make_unique<machine::Machine>();
   std::string message;
-  const std::unique_ptr<frontends::TraceCsv> trace = frontends::make_web_trace();
+  // The trace of every flight, for the page's download, as --trace writes it.
+  frontends::TraceCsv trace(
+      [](std::string_view text) { frontends::page::add_trace(text.data(), static_cast<int>(text.size())); });
   int status;
   {
-    flight_log::ScopedListener tracing(*trace);
+    flight_log::ScopedListener tracing(trace);
     status = app::run_program(*machine, *frontend, command_line, &message);
   }
-  trace->finish();
+  trace.finish();
   app::write_run_end_message(message);
   return status;
 }

@@ -97,6 +97,4 @@ std::unique_ptr<Frontend> make_web_frontend(const FrontendOptions& options) {
   return std::make_unique<WebFrontend>(options);
 }
 
-std::unique_ptr<TraceCsv> make_web_trace() { return std::make_unique<TraceCsv>(page::append_trace); }
-
 }  // namespace perudan::frontends

@@ -6,14 +6,9 @@
 #include <memory>
 
 #include "frontends/common/frontend.h"
-#include "frontends/common/trace_csv.h"
 
 namespace perudan::frontends {
 
 std::unique_ptr<Frontend> make_web_frontend(const FrontendOptions& options);
-
-// The session's trace, as --trace writes it, handed to the page flight by
-// flight for its download.
-std::unique_ptr<TraceCsv> make_web_trace();
 
 }  // namespace perudan::frontends

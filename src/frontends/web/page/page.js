@@ -14,6 +14,7 @@
   const endedNote = document.getElementById('ended');
   const failureNote = document.getElementById('failure');
   const keybar = document.getElementById('keybar');
+  const saveData = document.querySelector('[data-action="data"]');
   const aspect = document.getElementById('aspect');
   const stage = document.getElementById('stage');
   const userIdField = document.getElementById('user-id');
@@ -31,10 +32,15 @@
   class Run {
     constructor() {
       this.input = [];  // Uint8Arrays, one per key or typed character
-      this.trace = [];  // the session's trace (CSV), flight by flight
       this.wake = null;
       this.timer = null;
       this.detached = false;
+      this.trace = [];  // the CSV text of the flights so far, in pieces
+    }
+    addTrace(text) {
+      if (this.detached) return;
+      this.trace.push(text);
+      saveData.disabled = false;
     }
     takeInput(view) {
       let count = 0;
@@ -62,9 +68,6 @@
       if (this.detached) return;
       context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), x, y);
       canvas.dataset.frames = String(Number(canvas.dataset.frames) + 1);
-    }
-    appendTrace(text) {
-      this.trace.push(text);
     }
     setState(state) {
       if (!this.detached) canvas.dataset.state = state;
@@ -118,6 +121,7 @@
     const run = new Run();
     current = run;
     endedNote.hidden = true;
+    saveData.disabled = true;
     delete canvas.dataset.status;
     canvas.dataset.state = 'running';
     compiled = compiled || await compile();
@@ -202,7 +206,9 @@
     plain: () => start({ userId: null, passwordLength: 0 }).catch(failed),
     restart: () => start(lastStart).catch(failed),
     save: () => canvas.toBlob(blob => download(blob, 'perudan.png'), 'image/png'),
-    trace: () => download(new Blob(current ? current.trace : [], { type: 'text/csv' }), 'perudan-trace.csv'),
+    data: () => {
+      if (current && current.trace.length > 0) download(new Blob(current.trace, { type: 'text/csv' }), 'perudan-trace.csv');
+    },
     fullscreen: () => (document.fullscreenElement ? document.exitFullscreen() : stage.requestFullscreen()),
   };
   for (const button of document.querySelectorAll('[data-action]')) {
