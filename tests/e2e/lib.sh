@@ -105,3 +105,18 @@ wait_for() {
   screen >&2
   return 1
 }
+
+# start_xvfb NAME: an Xvfb on a free display (-displayfd reports it once
+# the server is ready); sets $xvfb_display (":N") and $xvfb_pid, or
+# returns 1 with the server's last words in $xvfb_error.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/$1.display" 2>"$tmp/$1.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$tmp/$1.display" ] && break; sleep 0.1; done
+  if [ ! -s "$tmp/$1.display" ]; then
+    # shellcheck disable=SC2034  # read by the scripts
+    xvfb_error=$(tail -1 "$tmp/$1.log")
+    return 1
+  fi
+  xvfb_display=:$(head -1 "$tmp/$1.display")
+}

@@ -83,12 +83,11 @@ def close(window):
 sys.exit(compare(sys.argv[2], sys.argv[3]) if sys.argv[1] == 'compare' else close(int(sys.argv[2])))
 EOF
 
-# -displayfd picks a free display and reports it once the server is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { echo "skipped: Xvfb did not start: $(tail -1 "$tmp/xvfb.log")"; exit "$failures"; }
-export DISPLAY=:$(head -1 "$tmp/display")
+started=0
+start_xvfb main && started=1
+pids+=("$xvfb_pid")
+[ "$started" -eq 1 ] || { echo "skipped: Xvfb did not start: $xvfb_error"; exit "$failures"; }
+export DISPLAY=$xvfb_display
 
 # Starts the window and sets $pid and $window.
 start() {
@@ -179,5 +178,21 @@ for case in "TERM|" "HUP|--screenshot=$tmp/keep.png"; do
   expect_eq "kill -$signal: the screenshot file" "precious|keep.png" "$(cat "$tmp/keep.png")|$(cd "$tmp" && ls -A | grep keep)"
   rm -f "$tmp/ended" "$tmp/ended.pid"
 done
+
+# The X server going away mid-run (Xlib ends the process with exit(1)):
+# the screenshot file stays as it was, and no temporary file is left.
+if start_xvfb doomed; then
+  pids+=("$xvfb_pid")
+  DISPLAY=$xvfb_display "$bin" --ui=window --scale=1 "--screenshot=$tmp/keep.png" </dev/null >/dev/null 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  if DISPLAY=$xvfb_display timeout 10 xdotool search --sync --name '^perudan' >/dev/null; then
+    kill "$xvfb_pid"
+    expect_end 1 "the X server gone"
+  else
+    fail "the X server gone: no window appeared"
+  fi
+  expect_eq "the X server gone: the screenshot file" "precious|keep.png" "$(cat "$tmp/keep.png")|$(cd "$tmp" && ls -A | grep keep)"
+fi
 
 e2e_finish window
