@@ -26,6 +26,12 @@ Options:
   --pace=N             balls of the flight shown per frame at 60 frames
                        a second (default 1; 0 = as fast as possible)
   --scale=N            window scale factor (default 0 = largest that fits)
+  --terminal-format=F  how the terminal shows the screen: auto (default),
+                       symbols, sixels, kitty or iterm. auto: real pixels
+                       where the terminal answers that it can show them,
+                       symbols in tmux, screen and everywhere else
+  --terminal-symbols=S the symbols of the symbol format: blocks, sextants
+                       (default) or braille
   --screenshot=FILE    when the run ends, write the screen as shown (both
                        planes) to FILE as a 640x400 PNG
   --graphics-png=FILE  when the run ends, write the graphics plane alone

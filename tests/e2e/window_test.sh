@@ -7,11 +7,6 @@ set -uo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-pids=()
-# shellcheck disable=SC2317  # run by lib.sh on exit
-e2e_cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-}
 
 # Without a display that answers the window cannot open: one line, a
 # non-zero status.
@@ -83,11 +78,7 @@ def close(window):
 sys.exit(compare(sys.argv[2], sys.argv[3]) if sys.argv[1] == 'compare' else close(int(sys.argv[2])))
 EOF
 
-started=0
-start_xvfb main && started=1
-pids+=("$xvfb_pid")
-[ "$started" -eq 1 ] || { echo "skipped: Xvfb did not start: $xvfb_error"; exit "$failures"; }
-export DISPLAY=$xvfb_display
+e2e_xvfb 1280x1024
 
 # Starts the window and sets $pid and $window.
 start() {
@@ -182,7 +173,6 @@ done
 # The X server going away mid-run (Xlib ends the process with exit(1)):
 # the screenshot file stays as it was, and no temporary file is left.
 if start_xvfb doomed; then
-  pids+=("$xvfb_pid")
   DISPLAY=$xvfb_display "$bin" --ui=window --scale=1 "--screenshot=$tmp/keep.png" </dev/null >/dev/null 2>&1 &
   pid=$!
   pids+=("$pid")

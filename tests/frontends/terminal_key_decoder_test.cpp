@@ -37,6 +37,9 @@ const KeyCase kKeyCases[] = {
     {"FunctionKeysDropped", "\x1bOP\x1b[15~\x1b[24~\x1b[1;5P", false, ""},
     {"LinuxConsoleFunctionKeyDropped", "\x1b[[A", false, ""},
     {"TerminalReportDropped", "\x1b[?1;2c\x1b[12;40R", false, ""},
+    // A late answer to the kitty graphics query, between two keys.
+    {"ApcAnswerDropped", "a\x1b_Gi=31;OK\x1b\\b", false, "ab"},
+    {"BreakCutsApc", "\x1b_Gi=31\x03", false, "\x03"},
     {"KeyAfterArrow", "\x1b[Bx", false, "x"},
     {"KeypadPlusMinusEnter", "\x1bOk\x1bOm\x1bOM", false, "+-\r"},
     {"KeypadDigits", "\x1bOp\x1bOy\x1bOn", false, "09."},

@@ -6,6 +6,13 @@
 
 namespace perudan::frontends {
 
+// How the terminal front-end draws: characters and symbols, or real
+// pixels through one of the image protocols; auto asks the terminal.
+enum class TerminalFormat { kAuto, kSymbols, kSixels, kKitty, kIterm };
+// The symbols of the symbol format: 2 x 2 blocks, 2 x 3 sextants or
+// 2 x 4 braille dots per character cell.
+enum class TerminalSymbols { kBlocks, kSextants, kBraille };
+
 struct FrontendOptions {
   // Balls of the flight shown per frame at 60 frames a second; 0 = as fast
   // as possible.
@@ -15,6 +22,8 @@ struct FrontendOptions {
   // Headless only: end the run once this ball of the session is drawn; 0 =
   // never.
   int stop_at_ball = 0;
+  TerminalFormat terminal_format = TerminalFormat::kAuto;
+  TerminalSymbols terminal_symbols = TerminalSymbols::kSextants;
 };
 
 class Frontend : public machine::Host {

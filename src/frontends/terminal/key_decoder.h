@@ -27,7 +27,7 @@ class KeyDecoder {
   bool waiting() const { return state_ != State::kGround; }
 
  private:
-  enum class State { kGround, kEscape, kCsi, kCsiLinux, kSs3, kUtf8 };
+  enum class State { kGround, kEscape, kCsi, kCsiLinux, kSs3, kApc, kApcEscape, kUtf8 };
 
   void ground(std::uint8_t byte, std::string* keys);
   void csi(std::uint8_t byte, std::string* keys);
