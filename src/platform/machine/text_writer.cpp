@@ -76,25 +76,53 @@ constexpr std::array<ByteClass, 256> kByteClasses = [] {
 // may mark bytes after a marked one too: callers only ask for none.)
 Word outside_ascii(Word bytes) { return (bytes | ((bytes - 0x20 * kEveryByte) & ~bytes)) & (0x80 * kEveryByte); }
 
-// Whether the `count` cells (1 to 8) from `index` show what put_plain_run
-// would make of as many bytes: the same bytes and attribute, every pair
-// whole among them (a trail after each lead and nowhere else), and in
-// every single cell a byte the run takes as one (for speed, only 0x20 to
-// 0x7F). A lead cell holds a lead byte and a trail cell a trail byte
-// (only the writer makes pairs), so the pairs match too.
-bool cells_shown(const Machine& m, int index, int count, Word bytes, TextAttribute attribute) {
-  const Word cells = first_bytes(count);
-  if (((bytes ^ load_word(&m.text_bytes[index])) |
-       (load_word(&m.text_attributes[index]) ^ kEveryByte * static_cast<std::uint8_t>(attribute))) &
-      cells)
-    return false;
-  static_assert(static_cast<int>(CellKind::kLead) == 1 && static_cast<int>(CellKind::kTrail) == 2);
-  const Word kinds = load_word(&m.text_kinds[index]) & cells;
-  if (kinds == 0) return (outside_ascii(bytes) & cells) == 0;  // single cells only: the usual case
-  const Word leads = kinds & kEveryByte, trails = (kinds >> 1) & kEveryByte;
-  if (trails != ((leads << 8) & cells) || leads >> (8 * (count - 1)) != 0) return false;
-  const Word singles = ~(leads | trails) & kEveryByte & cells;
-  return (outside_ascii(bytes) & (singles << 7)) == 0;
+// Of the n bytes at p (within the row from cell `index`), how many lead
+// cells already show what put_plain_run would make of them, compared a
+// word at a time: the same bytes and attribute, and in every single cell
+// a byte the run takes as one (for speed, only 0x20 to 0x7F). The plane
+// keeps its pairs whole (a trail after each lead and nowhere else, the
+// lead holding a lead byte and the trail a trail byte: only the writer
+// makes pairs), so among cells that hold the run's bytes a pair is one
+// the run makes too, unless the first cell is a trail or the last a lead,
+// which are left out.
+int cells_shown(const Machine& m, int index, const std::uint8_t* p, int n, TextAttribute attribute) {
+  static_assert(static_cast<int>(CellKind::kSingle) == 0 && static_cast<int>(CellKind::kTrail) == 2);
+  if (m.text_kinds[index] == CellKind::kTrail) return 0;
+  const Word attributes = kEveryByte * static_cast<std::uint8_t>(attribute);
+  // A byte not 0 marks a cell that differs among the word's cells from `at`.
+  const auto differing = [&](Word bytes, int at) {
+    Word wrong = (bytes ^ load_word(&m.text_bytes[at])) | (load_word(&m.text_attributes[at]) ^ attributes);
+    // Only where the run has bytes outside 0x20 to 0x7F do the kinds
+    // matter: 0x80 in each single cell (kinds are 0 to 2, so adding 0x7F
+    // sets the top bit of the others and carries into no other byte).
+    if (const Word outside = outside_ascii(bytes); outside != 0)
+      wrong |= outside & ~(load_word(&m.text_kinds[at]) + 0x7F * kEveryByte);
+    return wrong;
+  };
+  // Whole words (the row ends before the plane does, so index + n cells
+  // are on it), then the last 1 to 7 cells as the tail of the word that
+  // ends with them, or alone in a short run.
+  int k = 0;
+  Word wrong = 0;
+  for (; k + kWordBytes <= n; k += kWordBytes)
+    if ((wrong = differing(load_word(p + k), index + k)) != 0) break;
+  if (wrong == 0 && k < n) {
+    const int tail = n - k;
+    if (n >= kWordBytes) {
+      wrong = differing(load_word(p + n - kWordBytes), index + n - kWordBytes) >> 8 * (kWordBytes - tail);
+    } else if (index + kWordBytes <= kTextColumns * kTextRows) {
+      wrong = differing(load_bytes(p, n), index) & first_bytes(n);
+    } else {
+      for (int c = 0; c < n && wrong == 0; ++c)
+        if (p[c] != m.text_bytes[index + c] || m.text_attributes[index + c] != attribute ||
+            (m.text_kinds[index + c] == CellKind::kSingle && (p[c] < 0x20 || p[c] > 0x7F)))
+          wrong = Word{1} << 8 * c;
+    }
+    if (wrong == 0) k = n;
+  }
+  if (wrong != 0) k += first_nonzero_byte(wrong);
+  if (k > 0 && m.text_kinds[index + k - 1] == CellKind::kLead) --k;
+  return k;
 }
 
 // Of the n bytes at p (1 to 8), how many make whole characters as
@@ -123,9 +151,10 @@ int whole_characters(const std::uint8_t* p, int n, Word& kinds) {
 // on, characters that cut no other character (a single byte onto a single
 // cell, a pair onto cells that start no other pair and end none) and that
 // need no wrap before them, up to the end of the row. Most of the readout
-// is on the row already: eight cells that show their bytes are passed
-// over after one test, whole characters onto single cells are stored a
-// word at a time, and the rest goes a character at a time.
+// is on the row already: the cells that show their bytes are passed over
+// a word at a time up to the first that differs, whole characters onto
+// single cells are stored a word at a time, and the rest goes a character
+// at a time.
 // Returns the index of the first byte left for the general path.
 std::size_t put_plain_run(Machine& m, std::string_view bytes, std::size_t i) {
   const int row = m.cursor_row;
@@ -144,19 +173,22 @@ std::size_t put_plain_run(Machine& m, std::string_view bytes, std::size_t i) {
       m.set_cell(row, at, TextCell{byte, attribute, kind});
   };
   while (p != end && column != kTextColumns) {
-    // A window of up to eight cells, with a whole word of cells from it.
     const int index = row_start + column;
-    if (p >= by_character_until && index + kWordBytes <= kTextColumns * kTextRows) {
-      int count = std::min(static_cast<int>(std::min<std::ptrdiff_t>(end - p, kWordBytes)), kTextColumns - column);
-      const Word window = load_bytes(p, count);
-      if (cells_shown(m, index, count, window, attribute)) {
-        column += count;
-        p += count;
+    if (p >= by_character_until) {
+      const int n = static_cast<int>(std::min<std::ptrdiff_t>(end - p, kTextColumns - column));
+      const int shown = cells_shown(m, index, p, n, attribute);
+      if (shown > 0) {
+        column += shown;
+        p += shown;
         continue;
       }
-      // Onto single cells nothing is cut: the characters that fit whole go
-      // in at once.
-      if ((load_word(&m.text_kinds[index]) & first_bytes(count)) == 0) {
+      // Onto single cells nothing is cut: the characters of a window of up
+      // to eight cells that fit whole go in at once (with a whole word of
+      // cells from it).
+      int count = std::min(n, kWordBytes);
+      if (index + kWordBytes <= kTextColumns * kTextRows &&
+          (load_word(&m.text_kinds[index]) & first_bytes(count)) == 0) {
+        const Word window = load_bytes(p, count);
         Word kinds = 0;  // ASCII bytes are single-byte characters
         if ((outside_ascii(window) & first_bytes(count)) != 0) count = whole_characters(p, count, kinds);
         if (count > 0) {

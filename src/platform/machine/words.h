@@ -21,13 +21,21 @@ inline Word load_word(const void* p) {
   return w;
 }
 
-// The first n bytes (1 to 8) at p, the others 0.
+// The first n bytes (1 to 8) at p, the others 0: two loads of a fixed
+// size that overlap in the middle (the same bytes, so they combine by or),
+// not a copy of a variable length, which is a call.
 inline Word load_bytes(const void* p, int n) {
+  const auto* const bytes = static_cast<const unsigned char*>(p);
   if (n == kWordBytes) return load_word(p);
-  Word w = 0;
-  std::memcpy(&w, p, static_cast<std::size_t>(n));
-  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-  return w;
+  const auto load = [](const unsigned char* at, auto value) {
+    std::memcpy(&value, at, sizeof value);
+    if constexpr (std::endian::native == std::endian::big)
+      value = static_cast<decltype(value)>(__builtin_bswap64(value) >> 8 * (kWordBytes - sizeof value));
+    return Word{value};
+  };
+  if (n >= 4) return load(bytes, std::uint32_t{}) | load(bytes + n - 4, std::uint32_t{}) << 8 * (n - 4);
+  if (n >= 2) return load(bytes, std::uint16_t{}) | load(bytes + n - 2, std::uint16_t{}) << 8 * (n - 2);
+  return bytes[0];
 }
 
 // The low n bytes (1 to 8) of a word set.
