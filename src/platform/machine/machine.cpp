@@ -100,33 +100,6 @@ void Machine::fill_cells(TextCell value) {
   }
 }
 
-void Machine::set_cells(int row, int column, int count, Word bytes, TextAttribute attribute, Word kinds) {
-  const int i = row * kTextColumns + column;
-  assert(column >= 0 && count >= 1 && column + count <= kTextColumns && i >= 0 &&
-         i + kWordBytes <= kTextColumns * kTextRows && "cells off the row");
-  const Word cells = first_bytes(count);
-  const Word old_bytes = load_word(&text_bytes[i]), old_attributes = load_word(&text_attributes[i]);
-  const Word old_kinds = load_word(&text_kinds[i]);
-  const Word attributes = Word{static_cast<std::uint8_t>(attribute)} * kEveryByte;
-  const Word changed = ((old_bytes ^ bytes) | (old_attributes ^ attributes) | (old_kinds ^ kinds)) & cells;
-  if (changed == 0) return;
-  store_word(&text_bytes[i], (old_bytes & ~cells) | (bytes & cells));
-  store_word(&text_attributes[i], (old_attributes & ~cells) | (attributes & cells));
-  store_word(&text_kinds[i], (old_kinds & ~cells) | (kinds & cells));
-  mark_changed_cells(i, changed);
-}
-
-void Machine::mark_changed_cells(int index, std::uint64_t changed) {
-  // Each byte of `changed` folded to 1 if it is not 0: the dirty flags of
-  // its cells, stored as a word (a bool is one byte, 0 or 1).
-  static_assert(sizeof(bool) == 1);
-  Word flags = changed | changed >> 4;
-  flags |= flags >> 2;
-  flags = (flags | flags >> 1) & kEveryByte;
-  store_word(&dirty_cells[index], load_word(&dirty_cells[index]) | flags);
-  any_dirty_cell = true;
-}
-
 void Machine::clear_dirty() {
   dirty_pixels = DirtyRect{};
   dirty_cells.fill(false);

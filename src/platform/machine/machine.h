@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "platform/machine/words.h"
+
 namespace perudan::machine {
 
 inline constexpr int kScreenWidth = 640;   // pixels
@@ -143,15 +145,38 @@ struct Machine {
   // whole word of cells from there, to these bytes and kinds (the first
   // cell's the lowest byte of each word, as words.h loads them) and one
   // attribute; the same changes as set_cell on each. The caller keeps the
-  // pairs whole.
-  void set_cells(int row, int column, int count, std::uint64_t bytes, TextAttribute attribute, std::uint64_t kinds);
+  // pairs whole. Inline: the text writer stores most of the readout here.
+  void set_cells(int row, int column, int count, Word bytes, TextAttribute attribute, Word kinds) {
+    const int i = row * kTextColumns + column;
+    assert(column >= 0 && count >= 1 && column + count <= kTextColumns && i >= 0 &&
+           i + kWordBytes <= kTextColumns * kTextRows && "cells off the row");
+    const Word cells = first_bytes(count);
+    const Word old_bytes = load_word(&text_bytes[i]), old_attributes = load_word(&text_attributes[i]);
+    const Word old_kinds = load_word(&text_kinds[i]);
+    const Word attributes = Word{static_cast<std::uint8_t>(attribute)} * kEveryByte;
+    const Word changed = ((old_bytes ^ bytes) | (old_attributes ^ attributes) | (old_kinds ^ kinds)) & cells;
+    if (changed == 0) return;
+    store_word(&text_bytes[i], (old_bytes & ~cells) | (bytes & cells));
+    store_word(&text_attributes[i], (old_attributes & ~cells) | (attributes & cells));
+    store_word(&text_kinds[i], (old_kinds & ~cells) | (kinds & cells));
+    mark_changed_cells(i, changed);
+  }
   void clear_dirty();
 
   friend bool operator==(const Machine&, const Machine&) = default;
 
  private:
   // Dirty marks for the cells from `index` whose byte in `changed` is not 0.
-  void mark_changed_cells(int index, std::uint64_t changed);
+  void mark_changed_cells(int index, Word changed) {
+    // Each byte of `changed` folded to 1 if it is not 0: the dirty flags of
+    // its cells, stored as a word (a bool is one byte, 0 or 1).
+    static_assert(sizeof(bool) == 1);
+    Word flags = changed | changed >> 4;
+    flags |= flags >> 2;
+    flags = (flags | flags >> 1) & kEveryByte;
+    store_word(&dirty_cells[index], load_word(&dirty_cells[index]) | flags);
+    any_dirty_cell = true;
+  }
 };
 
 }  // namespace perudan::machine

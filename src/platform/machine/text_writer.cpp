@@ -76,51 +76,55 @@ constexpr std::array<ByteClass, 256> kByteClasses = [] {
 // may mark bytes after a marked one too: callers only ask for none.)
 Word outside_ascii(Word bytes) { return (bytes | ((bytes - 0x20 * kEveryByte) & ~bytes)) & (0x80 * kEveryByte); }
 
-// Of the n bytes at p (within the row from cell `index`), how many lead
-// cells already show what put_plain_run would make of them, compared a
-// word at a time: the same bytes and attribute, and in every single cell
-// a byte the run takes as one (for speed, only 0x20 to 0x7F). The plane
-// keeps its pairs whole (a trail after each lead and nowhere else, the
-// lead holding a lead byte and the trail a trail byte: only the writer
-// makes pairs), so among cells that hold the run's bytes a pair is one
-// the run makes too, unless the first cell is a trail or the last a lead,
-// which are left out.
-int cells_shown(const Machine& m, int index, const std::uint8_t* p, int n, TextAttribute attribute) {
+// The first of the n bytes at p (within the row from cell `index`) taken
+// a word at a time: where the cells already show what put_plain_run
+// would make of them, passed over; where the word is ASCII onto single
+// cells, stored as a word. Returns how many cells were passed or stored.
+// Cells show a run's bytes when they hold the same bytes and attribute
+// and every single cell a byte the run takes as one (for speed, only 0x20
+// to 0x7F). The plane keeps its pairs whole (a trail after each lead and
+// nowhere else, the lead holding a lead byte and the trail a trail byte:
+// only the writer makes pairs), so among cells that hold the run's bytes
+// a pair is one the run makes too, unless the first cell is a trail or
+// the last a lead, which are left out. ASCII bytes are single-byte
+// characters, and onto single cells they cut no pair.
+int put_words(Machine& m, int index, const std::uint8_t* p, int n, TextAttribute attribute) {
   static_assert(static_cast<int>(CellKind::kSingle) == 0 && static_cast<int>(CellKind::kTrail) == 2);
   if (m.text_kinds[index] == CellKind::kTrail) return 0;
   const Word attributes = kEveryByte * static_cast<std::uint8_t>(attribute);
-  // A byte not 0 marks a cell that differs among the word's cells from `at`.
-  const auto differing = [&](Word bytes, int at) {
-    Word wrong = (bytes ^ load_word(&m.text_bytes[at])) | (load_word(&m.text_attributes[at]) ^ attributes);
-    // Only where the run has bytes outside 0x20 to 0x7F do the kinds
-    // matter: 0x80 in each single cell (kinds are 0 to 2, so adding 0x7F
-    // sets the top bit of the others and carries into no other byte).
-    if (const Word outside = outside_ascii(bytes); outside != 0)
-      wrong |= outside & ~(load_word(&m.text_kinds[at]) + 0x7F * kEveryByte);
-    return wrong;
+  // The word's cells from `at` (a whole word on the plane) made to show
+  // `bytes`; returns the cells it leaves to others (bytes not 0), the
+  // first one on.
+  const auto put_word = [&](Word bytes, int at) -> Word {
+    const Word wrong = (bytes ^ load_word(&m.text_bytes[at])) | (load_word(&m.text_attributes[at]) ^ attributes);
+    const Word kinds = load_word(&m.text_kinds[at]);
+    // 0x80 in each single cell (kinds are 0 to 2, so adding 0x7F sets the
+    // top bit of the others and carries into no other byte).
+    if (const Word outside = outside_ascii(bytes); outside != 0) return wrong | (outside & ~(kinds + 0x7F * kEveryByte));
+    if (wrong == 0) return 0;
+    if (kinds != 0) return wrong;
+    m.set_cells(at / kTextColumns, at % kTextColumns, kWordBytes, bytes, attribute, 0);
+    return 0;
   };
   // Whole words (the row ends before the plane does, so index + n cells
-  // are on it), then the last 1 to 7 cells as the tail of the word that
-  // ends with them, or alone in a short run.
+  // are on it), then the last 1 to 7 cells with the word that ends with
+  // them (its other cells show the run by then), or alone in a short run.
   int k = 0;
-  Word wrong = 0;
+  Word left = 0;
   for (; k + kWordBytes <= n; k += kWordBytes)
-    if ((wrong = differing(load_word(p + k), index + k)) != 0) break;
-  if (wrong == 0 && k < n) {
-    const int tail = n - k;
+    if ((left = put_word(load_word(p + k), index + k)) != 0) break;
+  if (left == 0 && k < n) {
     if (n >= kWordBytes) {
-      wrong = differing(load_word(p + n - kWordBytes), index + n - kWordBytes) >> 8 * (kWordBytes - tail);
-    } else if (index + kWordBytes <= kTextColumns * kTextRows) {
-      wrong = differing(load_bytes(p, n), index) & first_bytes(n);
+      left = put_word(load_word(p + n - kWordBytes), index + n - kWordBytes) >> 8 * (k + kWordBytes - n);
     } else {
-      for (int c = 0; c < n && wrong == 0; ++c)
+      for (int c = 0; c < n && left == 0; ++c)
         if (p[c] != m.text_bytes[index + c] || m.text_attributes[index + c] != attribute ||
             (m.text_kinds[index + c] == CellKind::kSingle && (p[c] < 0x20 || p[c] > 0x7F)))
-          wrong = Word{1} << 8 * c;
+          left = Word{1} << 8 * c;
     }
-    if (wrong == 0) k = n;
+    if (left == 0) k = n;
   }
-  if (wrong != 0) k += first_nonzero_byte(wrong);
+  if (left != 0) k += first_nonzero_byte(left);
   if (k > 0 && m.text_kinds[index + k - 1] == CellKind::kLead) --k;
   return k;
 }
@@ -176,10 +180,10 @@ std::size_t put_plain_run(Machine& m, std::string_view bytes, std::size_t i) {
     const int index = row_start + column;
     if (p >= by_character_until) {
       const int n = static_cast<int>(std::min<std::ptrdiff_t>(end - p, kTextColumns - column));
-      const int shown = cells_shown(m, index, p, n, attribute);
-      if (shown > 0) {
-        column += shown;
-        p += shown;
+      const int passed = put_words(m, index, p, n, attribute);
+      if (passed > 0) {
+        column += passed;
+        p += passed;
         continue;
       }
       // Onto single cells nothing is cut: the characters of a window of up
