@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "platform/services/bit_copy.h"
 
@@ -36,6 +37,20 @@ constexpr std::array<T, kCount> powers_of_ten() {
 constexpr auto kPowersOfTen = powers_of_ten<std::uint64_t, 20>();
 constexpr auto kWidePowersOfTen = powers_of_ten<Uint128, 23>();
 
+// A positive normal v as mantissa * 2^-shift, 2^52 <= mantissa < 2^53.
+struct Binary {
+  std::uint64_t mantissa;
+  int shift;
+  // floor(log10(2^e)) for the leading bit's power e: the first decimal
+  // digit's power is that or one more.
+  int leading_power() const { return ((52 - shift) * 78913) >> 18; }
+};
+
+Binary binary(double v) {
+  const auto bits = arith::bit_copy<std::uint64_t>(v);
+  return {(bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52, 1075 - static_cast<int>(bits >> 52)};
+}
+
 // v * 10^q rounded to an integer, ties to even; v = mantissa * 2^-shift
 // exactly, with mantissa * 10^q below 2^128 and 1 <= shift <= 127.
 std::uint64_t scaled_and_rounded(std::uint64_t mantissa, int shift, int q) {
@@ -53,16 +68,12 @@ std::uint64_t scaled_and_rounded(std::uint64_t mantissa, int shift, int q) {
 // floating-point to_chars is not in every C++20 library.
 Significand significand(double v) {
   if (v >= 1e-6 && v < 0x1p52) {
-    const auto bits = arith::bit_copy<std::uint64_t>(v);
-    const int binary_exponent = static_cast<int>(bits >> 52) - 1075;  // of the 53-bit mantissa
-    const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
-    // floor(log10(2^e)) for the leading bit's power e; the first digit's
-    // power is that or one more.
-    int exponent = ((binary_exponent + 52) * 78913) >> 18;
-    std::uint64_t n = scaled_and_rounded(mantissa, -binary_exponent, kSignificantDigits - 1 - exponent);
+    const Binary b = binary(v);
+    int exponent = b.leading_power();
+    std::uint64_t n = scaled_and_rounded(b.mantissa, b.shift, kSignificantDigits - 1 - exponent);
     if (n >= kPowersOfTen[kSignificantDigits]) {
       ++exponent;
-      n = scaled_and_rounded(mantissa, -binary_exponent, kSignificantDigits - 1 - exponent);
+      n = scaled_and_rounded(b.mantissa, b.shift, kSignificantDigits - 1 - exponent);
     }
     return {n, exponent};
   }
@@ -74,6 +85,30 @@ Significand significand(double v) {
   const char* exponent = scientific + kSignificantDigits + 2;
   std::from_chars(exponent + (*exponent == '+'), end, s.exponent);
   return s;
+}
+
+// The readout's range, 2^-20 <= v < 2^23, in one step where it can be
+// taken: the exact value in millionths, with the leading 64 bits of its
+// fraction of a millionth, rounded once half up at the seventh decimal.
+// That is what the rounding to 16 digits and then to six decimals gives,
+// unless the value lies within half a unit of its 16th digit of a
+// midpoint between millionths (then nothing, and the two roundings are
+// done). That half unit is 10^(E - 9) / 2 millionths for a first digit's
+// power E; the test takes a larger one, from a larger E and a smaller
+// power of ten.
+std::optional<std::uint64_t> millionths_in_one_step(double v) {
+  if (!(v >= 0x1p-20 && v < 0x1p23)) return std::nullopt;
+  const Binary b = binary(v);  // shift 30 to 72
+  const Uint128 scaled = b.mantissa * Uint128{kPowersOfTen[kDecimals]};
+  const auto millionths = static_cast<std::uint64_t>(scaled >> b.shift);
+  const auto fraction = static_cast<std::uint64_t>((scaled << (128 - b.shift)) >> 64);  // a half is 2^63
+  // The 16 digits' first power is at most floor(log10 v) + 1 (a rounding
+  // up to the next power), at most 8 here; 10^j >= 2^(j * 850 / 256).
+  const int highest_power = b.leading_power() + 2;
+  const std::uint64_t half = std::uint64_t{1} << 63;
+  const std::uint64_t bound = std::uint64_t{1} << (63 - (((9 - highest_power) * 850) >> 8));
+  if (fraction - (half - bound) <= 2 * bound) return std::nullopt;
+  return millionths + (fraction >> 63);
 }
 
 constexpr auto kDigitPairs = [] {
@@ -118,25 +153,33 @@ std::string_view format_f(double value, std::span<char, kMaxFormattedLength> out
   const bool negative = value < 0;
   if (std::isinf(value)) return negative ? "-inf" : "inf";
 
-  // Only the rounding to six decimals differs from %f, which rounds once,
-  // on the exact binary value.
-  const Significand s = significand(std::fabs(value));
   char* const end = out.data() + out.size();
   char* const point = end - kDecimals - 1;
   *point = '.';
   char* start;
-  const int decimals_given = kSignificantDigits - 1 - s.exponent;  // of the 16 digits, after the point
-  if (decimals_given > kDecimals) {
-    // The value in millionths: the 16 digits rounded half away from zero
-    // at the seventh decimal (adding 5 there carries exactly when that
-    // digit is 5 or more). From 10^-11 down nothing reaches the millionths.
-    const int dropped = decimals_given - kDecimals;
-    const std::uint64_t millionths =
-        dropped < static_cast<int>(kPowersOfTen.size())
-            ? (s.digits + 5 * kPowersOfTen[dropped - 1]) / kPowersOfTen[dropped]
-            : 0;
-    put_decimals(point + 1, millionths % kPowersOfTen[kDecimals]);
-    start = put_digits_before(point, millionths / kPowersOfTen[kDecimals], 1);
+  const double magnitude = std::fabs(value);
+  std::optional<std::uint64_t> millionths = millionths_in_one_step(magnitude);
+  Significand s{};
+  int decimals_given = 0;  // of the 16 digits, after the point
+  if (!millionths) {
+    // Only the rounding to six decimals differs from %f, which rounds
+    // once, on the exact binary value.
+    s = significand(magnitude);
+    decimals_given = kSignificantDigits - 1 - s.exponent;
+    if (decimals_given > kDecimals) {
+      // The value in millionths: the 16 digits rounded half away from
+      // zero at the seventh decimal (adding 5 there carries exactly when
+      // that digit is 5 or more). From 10^-11 down nothing reaches the
+      // millionths.
+      const int dropped = decimals_given - kDecimals;
+      millionths = dropped < static_cast<int>(kPowersOfTen.size())
+                       ? (s.digits + 5 * kPowersOfTen[dropped - 1]) / kPowersOfTen[dropped]
+                       : 0;
+    }
+  }
+  if (millionths) {
+    put_decimals(point + 1, *millionths % kPowersOfTen[kDecimals]);
+    start = put_digits_before(point, *millionths / kPowersOfTen[kDecimals], 1);
   } else {
     // Every digit lies at or above the millionths: nothing to round. The
     // last decimals_given digits go after the point, zeros fill the rest.
