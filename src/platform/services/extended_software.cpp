@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/services/bit_copy.h"
 #include "platform/services/fault.h"
 
 namespace perudan::arith {
@@ -197,12 +198,12 @@ std::uint64_t narrow(ExtBits bits) {
 }  // namespace
 
 SoftwareExt::SoftwareExt(float v) {
-  const auto b = std::bit_cast<std::uint32_t>(v);
+  const auto b = bit_copy<std::uint32_t>(v);
   bits_ = widen<kFloat>(b >> 31, (b >> 23) & 0xff, b & 0x7fffff);
 }
 
 SoftwareExt::SoftwareExt(double v) {
-  const auto b = std::bit_cast<std::uint64_t>(v);
+  const auto b = bit_copy<std::uint64_t>(v);
   bits_ = widen<kDouble>(b >> 63, (b >> 52) & 0x7ff, b & 0xfffffffffffff);
 }
 
@@ -216,11 +217,11 @@ SoftwareExt::SoftwareExt(int v) {
   bits_ = {magnitude << shift, static_cast<std::uint16_t>((v < 0 ? kSign : 0) | (63 - shift + kBias))};
 }
 
-double SoftwareExt::to_double() const { return std::bit_cast<double>(narrow<kDouble>(bits_)); }
+double SoftwareExt::to_double() const { return bit_copy<double>(narrow<kDouble>(bits_)); }
 
 float SoftwareExt::to_float() const {
   // One rounding straight from 64 to 24 significant bits.
-  return std::bit_cast<float>(static_cast<std::uint32_t>(narrow<kFloat>(bits_)));
+  return bit_copy<float>(static_cast<std::uint32_t>(narrow<kFloat>(bits_)));
 }
 
 SoftwareExt SoftwareExt::add(SoftwareExt a, SoftwareExt b, bool subtract) {

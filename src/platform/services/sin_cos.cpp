@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/services/bit_copy.h"
+
 namespace perudan::arith {
 
 namespace {
@@ -100,7 +102,7 @@ TrigApproximation approximate(Trig function, double x) {
   const bool negative_x = std::signbit(x);
 
   // |x| = m × 2^e, a normal number.
-  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const auto bits = bit_copy<std::uint64_t>(x);
   const std::uint64_t m = (bits & 0xfffffffffffff) | std::uint64_t{1} << 52;
   const int e = static_cast<int>(bits >> 52 & 0x7ff) - 1075;
 
@@ -164,7 +166,7 @@ TrigApproximation approximate(Trig function, double x) {
 
 double rounded(const TrigApproximation& a) {
   const std::uint64_t sign = std::uint64_t{a.negative} << 63;
-  if (a.significand == 0) return std::bit_cast<double>(sign);
+  if (a.significand == 0) return bit_copy<double>(sign);
   // The 53 top bits, then the 75 below them decide.
   std::uint64_t kept = static_cast<std::uint64_t>(a.significand >> 75);
   const Wide rest = a.significand & ((Wide{1} << 75) - 1);
@@ -177,7 +179,7 @@ double rounded(const TrigApproximation& a) {
     }
   }
   assert(exponent >= -1022 && exponent <= 1023 && "sin and cos of |x| >= 2^-27 are normal numbers");
-  return std::bit_cast<double>(sign | std::uint64_t(exponent + 1023) << 52 | (kept & 0xfffffffffffff));
+  return bit_copy<double>(sign | std::uint64_t(exponent + 1023) << 52 | (kept & 0xfffffffffffff));
 }
 
 double correctly_rounded(Trig function, double x) {
