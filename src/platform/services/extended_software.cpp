@@ -43,7 +43,7 @@ struct Unpacked {
 bool is_negative(ExtBits b) { return (b.sign_exponent & kSign) != 0; }
 bool is_nan(ExtBits b) { return (b.sign_exponent & ~kSign) == kSpecialExponent && (b.significand << 1) != 0; }
 
-Unpacked unpack(ExtBits b) {
+[[gnu::always_inline]] inline Unpacked unpack(ExtBits b) {
   Unpacked u{is_negative(b), Kind::kFinite, 0, b.significand};
   const int biased = b.sign_exponent & ~kSign;
   if (biased == kSpecialExponent) {
@@ -83,7 +83,7 @@ struct Rounded {
 // The magnitude's lowest bit may be a sticky bit for everything below it:
 // at least 64 bits are always dropped.
 template <Format format>
-Rounded round(Wide magnitude, int exponent) {
+[[gnu::always_inline]] inline Rounded round(Wide magnitude, int exponent) {
   const int shift = leading_zeros(magnitude);
   magnitude <<= shift;
   exponent -= shift;
@@ -152,21 +152,21 @@ template <Format format>
 ExtBits widen(bool negative, int biased, std::uint64_t fraction) {
   const int fraction_bits = format.precision - 1;
   const std::uint16_t sign = negative ? kSign : 0;
-  if (biased == 2 * format.max_exponent + 1) {
+  if (biased != 0 && biased != 2 * format.max_exponent + 1) [[likely]] {
+    const int exponent = biased - format.max_exponent;
+    return {(fraction | std::uint64_t{1} << fraction_bits) << (64 - format.precision),
+            static_cast<std::uint16_t>(sign | (exponent + kBias))};
+  }
+  if (biased != 0) {
     // A signalling NaN is quietened, as the coprocessor's load does.
     if (fraction == 0) return infinity(negative);
     return {kIntegerBit | kQuietBit | fraction << (64 - format.precision),
             static_cast<std::uint16_t>(sign | kSpecialExponent)};
   }
-  if (biased == 0) {
-    if (fraction == 0) return signed_zero(negative);
-    const int shift = std::countl_zero(fraction);
-    const int exponent = format.min_exponent - fraction_bits + 63 - shift;
-    return {fraction << shift, static_cast<std::uint16_t>(sign | (exponent + kBias))};
-  }
-  const int exponent = biased - format.max_exponent;
-  return {(fraction | std::uint64_t{1} << fraction_bits) << (64 - format.precision),
-          static_cast<std::uint16_t>(sign | (exponent + kBias))};
+  if (fraction == 0) return signed_zero(negative);
+  const int shift = std::countl_zero(fraction);
+  const int exponent = format.min_exponent - fraction_bits + 63 - shift;
+  return {fraction << shift, static_cast<std::uint16_t>(sign | (exponent + kBias))};
 }
 
 // Narrows to an IEEE binary format's bits (in the low bits of the result).
@@ -251,13 +251,16 @@ SoftwareExt SoftwareExt::add(SoftwareExt a, SoftwareExt b, bool subtract) {
   // Bit 127 is left free for a carry; the smaller operand's bits shifted
   // out below bit 0 leave a sticky bit.
   const Wide big_magnitude = Wide{big.significand} << 63;
-  Wide small_magnitude = Wide{small.significand} << 63;
   const int distance = big.exponent - small.exponent;
-  if (distance >= 127) {
-    small_magnitude = 1;
-  } else if (distance > 0) {
+  Wide small_magnitude;
+  if (distance < 64) [[likely]] {
+    small_magnitude = Wide{small.significand} << (63 - distance);  // nothing shifted out
+  } else if (distance < 127) {
+    small_magnitude = Wide{small.significand} << 63;
     const bool sticky = (small_magnitude & ((Wide{1} << distance) - 1)) != 0;
     small_magnitude = (small_magnitude >> distance) | sticky;
+  } else {
+    small_magnitude = 1;
   }
   const Wide sum =
       x.negative == y.negative ? big_magnitude + small_magnitude : big_magnitude - small_magnitude;
