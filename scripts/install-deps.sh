@@ -5,13 +5,13 @@
 #   scripts/install-deps.sh [GROUP...]   (default: build)
 #
 #   build  compile and run the program (every front-end)
-#   test   build, plus the test tools: GoogleTest, tmux, Xvfb, valgrind
+#   test   build, plus the test tools: GoogleTest, tmux, Xvfb, openbox, valgrind
 #   fuzz   clang and its fuzzing and sanitizer runtimes
 set -euo pipefail
 
 declare -A group=(
   [build]="cmake g++ make pkg-config libpng-dev libsdl2-dev libchafa-dev unifont"
-  [test]="libgtest-dev tmux xvfb xdotool x11-apps python3 time valgrind"
+  [test]="libgtest-dev tmux xvfb xdotool x11-apps openbox python3 time valgrind"
   [fuzz]="clang libclang-rt-14-dev"
 )
 

@@ -22,7 +22,8 @@ bool parse_count(std::string_view text, int max, int* value) {
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 bool is_value_option(std::string_view name) {
-  return name == "--ui" || name == "--screenshot" || name == "--graphics-png" || name == "--pace" || name == "--scale";
+  return name == "--ui" || name == "--screenshot" || name == "--graphics-png" || name == "--pace" || name == "--scale" ||
+         name == "--aspect" || name == "--screenshot-dir";
 }
 
 bool is_option(std::string_view word) {
@@ -62,7 +63,12 @@ std::string apply_option(std::string_view word, Options& options) {
       }
     return "invalid value " + quoted(value) + " for '--ui' (auto, window, terminal or headless)";
   }
-  if (name == "--screenshot") {
+  if (name == "--aspect") {
+    if (value != "16:10" && value != "4:3") return "invalid value " + quoted(value) + " for '--aspect' (16:10 or 4:3)";
+    options.frontend.aspect = value == "4:3" ? frontends::PixelAspect::kFourThree : frontends::PixelAspect::kSquare;
+  } else if (name == "--screenshot-dir") {
+    options.frontend.screenshot_dir = value;
+  } else if (name == "--screenshot") {
     options.screenshot_path = value;
   } else if (name == "--graphics-png") {
     options.graphics_png_path = value;

@@ -56,6 +56,19 @@ TEST(Options, ReadsFlagsAndOutputPaths) {
   EXPECT_FALSE(parse({}).options.help);
 }
 
+TEST(Options, ReadsTheWindowsAspectAndTheScreenshotFolder) {
+  EXPECT_EQ(parse({}).options.frontend.aspect, frontends::PixelAspect::kSquare);
+  EXPECT_EQ(parse({}).options.frontend.screenshot_dir, "");
+  const ParseResult result = parse({"--aspect=4:3", "--screenshot-dir=shots"});
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(result.options.frontend.aspect, frontends::PixelAspect::kFourThree);
+  EXPECT_EQ(result.options.frontend.screenshot_dir, "shots");
+  EXPECT_EQ(parse({"--aspect=4:3", "--aspect=16:10"}).options.frontend.aspect, frontends::PixelAspect::kSquare);
+  EXPECT_EQ(parse({"--aspect=5:4"}).error, "invalid value '5:4' for '--aspect' (16:10 or 4:3)");
+  EXPECT_EQ(parse({"--screenshot-dir="}).error,
+            "option '--screenshot-dir' needs a value, as in '--screenshot-dir=...'");
+}
+
 TEST(Options, RejectsBadOptionsWithOneLine) {
   const struct {
     const char* word;

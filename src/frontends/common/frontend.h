@@ -1,10 +1,16 @@
 // What the process entry needs of a front-end beyond the host calls.
 #pragma once
 
+#include <string>
+
 #include "platform/machine/host.h"
 #include "platform/machine/machine.h"
 
 namespace perudan::frontends {
+
+// How tall a machine pixel shows in the window: square, or 1.2 times as
+// tall as wide, as on the 4:3 monitor the 640 x 400 screen filled.
+enum class PixelAspect { kSquare, kFourThree };
 
 struct FrontendOptions {
   // Balls of the flight shown per frame at 60 frames a second; 0 = as fast
@@ -12,6 +18,9 @@ struct FrontendOptions {
   int pace = 1;
   // Window scale factor; 0 = the largest that fits the display.
   int scale = 0;
+  PixelAspect aspect = PixelAspect::kSquare;
+  // Where the screenshot key writes its files; empty = the current folder.
+  std::string screenshot_dir;
 };
 
 class Frontend : public machine::Host {

@@ -60,6 +60,16 @@ std::unique_ptr<PngFile> PngFile::open(const std::string& path, std::string* err
   return std::unique_ptr<PngFile>(new PngFile(path, file));
 }
 
+std::unique_ptr<PngFile> PngFile::create_new(const std::string& path, bool* exists, std::string* error) {
+  std::FILE* file = std::fopen(path.c_str(), "wbx");  // x: O_EXCL, never an existing file
+  *exists = file == nullptr && errno == EEXIST;
+  if (file == nullptr) {
+    *error = "cannot create '" + path + "': " + std::strerror(errno);
+    return nullptr;
+  }
+  return std::unique_ptr<PngFile>(new PngFile(path, file));
+}
+
 PngFile::~PngFile() {
   if (file_ != nullptr) std::fclose(file_);
 }

@@ -17,6 +17,9 @@ class PngFile {
   // Creates or truncates path; null with *error set (one line, no
   // newline) when it cannot be opened for writing.
   static std::unique_ptr<PngFile> open(const std::string& path, std::string* error);
+  // Creates path only if no file has that name; null with *exists set when
+  // one has, with *error set on any other failure.
+  static std::unique_ptr<PngFile> create_new(const std::string& path, bool* exists, std::string* error);
 
   ~PngFile();
   PngFile(const PngFile&) = delete;

@@ -10,12 +10,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <optional>
 
+#include "frontends/common/screenshot_key.h"
 #include "frontends/terminal/frame_composer.h"
 #include "frontends/terminal/frame_writer.h"
 #include "frontends/terminal/graphics_cells.h"
 #include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/terminal_cursor.h"
 #include "frontends/terminal/terminal_session.h"
 #include "platform/machine/run_end.h"
 
@@ -35,19 +38,24 @@ constexpr char kBreakKey = 3;  // Ctrl-C, a plain byte in raw mode
 class TerminalFrontend : public Frontend {
  public:
   TerminalFrontend(std::unique_ptr<TerminalSession> session, const FrontendOptions& options, ColourMode mode)
-      : session_(std::move(session)), pace_(options.pace), writer_(mode) {
+      : session_(std::move(session)), pace_(options.pace), screenshot_dir_(options.screenshot_dir), writer_(mode) {
     assert(pace_ >= 0 && "the pace is a ball count");
     read_size();
   }
 
-  ~TerminalFrontend() override { session_->close("\x1b[0m\x1b[25;1H\r\n"); }
+  ~TerminalFrontend() override {
+    session_->close("\x1b[0m\x1b[25;1H\r\n");
+    std::cerr << held_messages_ << std::flush;
+  }
 
   void wait_for_key(Machine& machine) override {
+    fast_forward_ = false;  // the flight it hurried is over
     present(machine);
     while (machine.keys.empty()) wait_and_present(machine, std::nullopt);
   }
 
   void poll_keys(Machine& machine) override {
+    fast_forward_ = false;
     present(machine);
     const Clock::time_point deadline = Clock::now() + kPollWait;
     while (machine.keys.empty() && Clock::now() < deadline) wait_and_present(machine, deadline);
@@ -55,7 +63,7 @@ class TerminalFrontend : public Frontend {
 
   void frame_done(Machine& machine) override {
     const Clock::time_point now = Clock::now();
-    if (pace_ == 0) {
+    if (pace_ == 0 || fast_forward_) {
       if (now - last_present_ >= kFramePeriod) present(machine);
       wait_and_present(machine, now);
       return;
@@ -121,29 +129,38 @@ class TerminalFrontend : public Frontend {
         const std::string message = "perudan needs 80 x 25 or more; this terminal is " + std::to_string(columns_) +
                                     " x " + std::to_string(rows_) + ".";
         write_all("\x1b[0m\x1b[H\x1b[2J" + message.substr(0, static_cast<std::size_t>(columns_)), true);
+        cursor_.forget();
         asked_for_room_ = true;
       }
       wait_for_input(machine, std::nullopt);
     }
-    draw(machine, true);
+    const bool frame_written = draw(machine, true);
+    const std::string cursor = cursor_.update(machine, frame_written);
+    if (!cursor.empty()) {
+      writer_.cursor_moved();
+      write_all(cursor, true);
+    }
     last_present_ = Clock::now();
   }
 
-  void draw(Machine& machine, bool report_errors) {
+  // Returns whether anything was written.
+  bool draw(Machine& machine, bool report_errors) {
     if (!graphics_primed_) {
       machine::DirtyRect all;
       all.add_all();
       graphics_.update(machine, all);
       graphics_primed_ = true;
     } else if (picture_current_ && !machine.any_dirty_cell && machine.dirty_pixels.empty()) {
-      return;
+      return false;
     } else {
       graphics_.update(machine, machine.dirty_pixels);
     }
     shown_ = compose_frame(machine, graphics_.cells());
     machine.clear_dirty();
     picture_current_ = true;
-    write_all(writer_.update(shown_), report_errors);
+    const std::string bytes = writer_.update(shown_);
+    write_all(bytes, report_errors);
+    return !bytes.empty();
   }
 
   void wait_and_present(Machine& machine, std::optional<Clock::time_point> deadline) {
@@ -172,6 +189,20 @@ class TerminalFrontend : public Frontend {
     if (decoder_.waiting() && Clock::now() - last_byte_ >= kEscapeTimeout) decoder_.timeout(&keys);
     if (keys.find(kBreakKey) != std::string::npos) machine::end_run(machine::kStatusBreak);
     machine.keys.insert(machine.keys.end(), keys.begin(), keys.end());
+    for (const HostKey key : decoder_.take_host_keys()) act_on(key, machine);
+  }
+
+  // No key releases reach a terminal: fast-forward is a toggle, for the
+  // flight under way. The screenshot's line goes to standard error at
+  // once when that is not this terminal, else when the terminal is given back.
+  void act_on(HostKey key, const Machine& machine) {
+    if (key == HostKey::kFastForward) fast_forward_ = !fast_forward_;
+    if (key != HostKey::kScreenshot) return;
+    const std::string line = save_screenshot(machine, screenshot_dir_) + "\n";
+    if (::isatty(STDERR_FILENO))
+      held_messages_ += line;
+    else
+      std::cerr << line << std::flush;
   }
 
   // The terminal gone (hang-up without SIGHUP, EOF, EIO) ends the run with
@@ -206,6 +237,9 @@ class TerminalFrontend : public Frontend {
 
   std::unique_ptr<TerminalSession> session_;
   int pace_;
+  std::string screenshot_dir_;
+  bool fast_forward_ = false;  // F9 toggled during the flight
+  std::string held_messages_;  // for standard error once the terminal is given back
   int columns_ = 0, rows_ = 0;
   bool resized_ = false;
   bool asked_for_room_ = false;
@@ -218,6 +252,7 @@ class TerminalFrontend : public Frontend {
   FrameWriter writer_;
   CellGrid shown_{};
   bool picture_current_ = false;
+  TerminalCursor cursor_;
 
   int balls_ = 0;
   Clock::time_point next_tick_{};
