@@ -63,7 +63,8 @@ void check_significant_digits(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const double value = value_of(data, size);
-  const std::string text = perudan::console::format_f(value);
+  char out[perudan::console::kMaxFormattedLength];
+  const std::string text(perudan::console::format_f(value, out));
 
   if (std::isnan(value)) {
     check(text == "nan", "NaN prints as nan");

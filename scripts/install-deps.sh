@@ -7,12 +7,14 @@
 #   build  compile and run the program (every front-end)
 #   test   build, plus the test tools: GoogleTest, tmux, Xvfb, openbox, valgrind
 #   fuzz   clang and its fuzzing and sanitizer runtimes
+#   web    the WebAssembly build (emscripten) and its browser tests (Chromium)
 set -euo pipefail
 
 declare -A group=(
   [build]="cmake g++ make pkg-config libpng-dev libsdl2-dev libchafa-dev unifont"
   [test]="libgtest-dev tmux xvfb xdotool x11-apps openbox python3 time valgrind"
   [fuzz]="clang libclang-rt-14-dev"
+  [web]="emscripten node-acorn chromium chromium-driver python3-selenium"
 )
 
 [ $# -gt 0 ] || set -- build

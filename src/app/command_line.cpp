@@ -5,40 +5,13 @@
 #include <limits>
 
 #include "platform/machine/sjis.h"
+#include "platform/machine/utf8.h"
 
 namespace perudan::app {
 
-namespace {
-
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// Length of the well-formed UTF-8 sequence starting at text[i], or 0.
-std::size_t sequence_length(std::string_view text, std::size_t i) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  std::size_t length = 0;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF)
-    length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF)
-    length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4)
-    length = 4;
-  else
-    return 0;
-  if (i + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k)
-    if (!is_continuation(static_cast<unsigned char>(text[i + k]))) return 0;
-  return length;
-}
-
-}  // namespace
-
 std::size_t count_characters(std::string_view utf8) {
   std::size_t count = 0;
-  for (std::size_t i = 0; i < utf8.size(); ++count) {
-    const std::size_t length = sequence_length(utf8, i);
-    i += length == 0 ? 1 : length;
-  }
+  for (; !utf8.empty(); ++count) machine::next_code_point(utf8);
   return count;
 }
 

@@ -14,9 +14,8 @@ namespace perudan::app {
 // Stands in for each character of the password in the program's argv.
 inline constexpr char kPasswordPlaceholder = '*';
 
-// Characters (code points) of a UTF-8 word; a byte that starts no valid
-// sequence counts as one character, as the Shift-JIS conversion
-// substitutes one mark for it.
+// Characters (code points) of a UTF-8 word; each malformed stretch counts
+// as one character, as the Shift-JIS conversion substitutes one mark for it.
 std::size_t count_characters(std::string_view utf8);
 
 // Overwrites the bytes of a real argv string in place, so that

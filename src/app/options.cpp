@@ -26,11 +26,6 @@ bool is_value_option(std::string_view name) {
          name == "--aspect" || name == "--screenshot-dir";
 }
 
-bool is_option(std::string_view word) {
-  const std::string_view name = word.substr(0, word.find('='));
-  return name == "--help" || name == "--version" || is_value_option(name);
-}
-
 // Applies one "--name[=value]" word; returns the error line or "".
 std::string apply_option(std::string_view word, Options& options) {
   const std::size_t equals = word.find('=');
@@ -86,22 +81,18 @@ std::string apply_option(std::string_view word, Options& options) {
 
 ParseResult parse_options(int argc, const char* const* argv) {
   ParseResult result;
-  bool options_ended = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view word = argv[i];
-    if (options_ended || !word.starts_with("--")) {
-      result.options.program_arguments.push_back(i);
-    } else if (word == "--") {
-      options_ended = true;
-    } else if (!result.options.program_arguments.empty() && !is_option(word)) {
-      // Perhaps a password that begins with "--": never echoed.
-      result.error = "unknown option after the program's arguments (put '--' before an argument that begins with '--')";
-      return result;
-    } else {
-      result.error = apply_option(word, result.options);
-      if (!result.error.empty()) return result;
+  int i = 1;
+  // The options end at the first word that is no option, which is the
+  // program's first argument, or at a lone "--": whatever follows is the
+  // program's, so a password never reaches the option parser.
+  for (; i < argc && std::string_view(argv[i]).starts_with("--"); ++i) {
+    if (std::string_view(argv[i]) == "--") {
+      ++i;
+      break;
     }
+    if (result.error.empty()) result.error = apply_option(argv[i], result.options);
   }
+  for (; i < argc; ++i) result.options.program_arguments.push_back(i);
   return result;
 }
 

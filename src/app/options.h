@@ -31,8 +31,10 @@ struct ParseResult {
 };
 
 // argv[0] is the invoked name and is skipped. Options start with "--" and
-// may stand anywhere before a lone "--"; every other word, and every word
-// after "--", is one of the program's arguments.
+// stand first; the first word that is not one, and every word after it or
+// after a lone "--", is one of the program's arguments. After a bad
+// option, the error is the first one's and the program's arguments are
+// still found, so that the password is erased all the same.
 ParseResult parse_options(int argc, const char* const* argv);
 
 }  // namespace perudan::app

@@ -13,15 +13,13 @@
 #include "app/command_line.h"
 #include "app/frontend_loader.h"
 #include "app/options.h"
+#include "app/program_run.h"
 #include "app/usage.h"
 #include "frontends/common/png_writer.h"
 #include "frontends/common/screenshot_key.h"
 #include "frontends/headless/headless_frontend.h"
-#include "platform/machine/host.h"
 #include "platform/machine/machine.h"
-#include "platform/machine/run_end.h"
 #include "platform/machine/screen_image.h"
-#include "simulation/stages.h"
 #if PERUDAN_HAVE_WINDOW
 #include "frontends/window/window_frontend.h"
 #endif
@@ -92,6 +90,13 @@ bool open_output_files(const Options& options, OutputFiles* files) {
   return true;
 }
 
+// Both images into one file would leave the second's bytes, or neither.
+bool distinct_output_files(const OutputFiles& files) {
+  if (!files.screenshot || !files.graphics || files.screenshot->target() != files.graphics->target()) return true;
+  report("--screenshot and --graphics-png name the same file '" + files.screenshot->target().string() + "'");
+  return false;
+}
+
 bool write_output_files(const machine::Machine& machine, OutputFiles* files) {
   std::string error;
   if (files->screenshot && !files->screenshot->write(machine::screen_image(machine), &error)) {
@@ -110,29 +115,6 @@ void write_run_end_message(const std::string& message) {
   std::cerr << message;
   if (message.back() != '\n') std::cerr << '\n';
   std::cerr.flush();
-}
-
-// Runs the program on the machine; returns the exit status and leaves a
-// message for standard error in *message.
-int run_program(machine::Machine& machine, frontends::Frontend& frontend, ProgramCommandLine& command_line,
-                std::string* message) {
-  int status = 0;
-  {
-    machine::ScopedPlatform bind(machine, frontend);
-    try {
-      simulation::main(command_line.argc(), command_line.argv());
-    } catch (const machine::RunEnd& end) {
-      status = end.status;
-      *message = end.message;
-    }
-  }
-  try {
-    frontend.finish(machine);
-  } catch (const machine::RunEnd& end) {
-    if (status == 0) status = end.status;
-    *message += end.message;
-  }
-  return status;
 }
 
 }  // namespace
@@ -169,6 +151,7 @@ int run(int argc, char** argv) {
 
   OutputFiles files;
   if (!open_output_files(options, &files)) return kStatusFailure;
+  if (!distinct_output_files(files)) return kStatusUsage;
 
   std::string error;
   std::unique_ptr<frontends::Frontend> frontend = open_frontend(options.ui, options.frontend, &error);

@@ -14,8 +14,9 @@ A classroom simulation of oblique projectile motion (PC-9801 "Perudan").
 With exactly two arguments, the title screen is skipped and the farewell
 names USER_ID; the password is shown only as asterisks and is erased from
 the process's visible command line. Any other number of arguments starts
-at the title screen. Every word that does not start with "--", and every
-word after "--", is one of these arguments.
+at the title screen, and none of them is a password. The options come
+first: the first word that does not start with "--", and every word after
+it or after a lone "--", is one of these arguments, whatever it looks like.
 
 Options:
   --ui=MODE            auto (default), window, terminal or headless.

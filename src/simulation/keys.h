@@ -1,12 +1,14 @@
 // The keys the stages act on, compared as character codes.
 #pragma once
 
+#include "platform/machine/keyboard.h"
+
 namespace perudan::simulation {
 
-inline constexpr int kReturn = 13;
-inline constexpr int kEsc = 27;
-inline constexpr int kSpace = 32;
-inline constexpr int kPlus = 43;
-inline constexpr int kMinus = 45;
+using machine::kEsc;
+using machine::kMinus;
+using machine::kPlus;
+using machine::kReturn;
+using machine::kSpace;
 
 }  // namespace perudan::simulation

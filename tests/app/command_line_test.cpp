@@ -26,7 +26,7 @@ TEST(CommandLine, CountsCodePoints) {
       {"a\xC3\xA9z", 3},        // é, two bytes
       {"\xF0\x9F\x98\x80", 1},  // an emoji, four bytes
       {"\xFF\xFE", 2},          // bytes that start nothing
-      {"\xE3\x83", 2},          // a truncated sequence: each byte alone
+      {"\xE3\x83", 1},          // a truncated sequence: one substitute, as for the user ID
       {"\x80"
        "a",
        2},  // a stray continuation byte

@@ -26,9 +26,12 @@ TEST(Options, SeparatesOptionsFromProgramArguments) {
       {{}, {}, UiChoice::kAuto, 1, 0},
       {{"alice", "secret"}, {1, 2}, UiChoice::kAuto, 1, 0},
       {{"--ui=headless", "alice", "secret"}, {2, 3}, UiChoice::kHeadless, 1, 0},
-      // Options may stand between the program's arguments.
-      {{"alice", "--pace=0", "secret", "--scale=3"}, {1, 3}, UiChoice::kAuto, 0, 3},
-      // After "--" everything is the program's, even words like options.
+      // The first word that is no option ends the options: every later
+      // word is the program's, whatever it looks like.
+      {{"--pace=0", "alice", "--ui=s3cr3t"}, {2, 3}, UiChoice::kAuto, 0, 0},
+      {{"alice", "--help", "--screenshot=pw"}, {1, 2, 3}, UiChoice::kAuto, 1, 0},
+      {{"alice", "--"}, {1, 2}, UiChoice::kAuto, 1, 0},
+      // So does "--", even before words like options.
       {{"--ui=terminal", "--", "--help", "--ui=window"}, {3, 4}, UiChoice::kTerminal, 1, 0},
       {{"--", "--"}, {2}, UiChoice::kAuto, 1, 0},
       // A single dash is no option.
@@ -47,13 +50,15 @@ TEST(Options, SeparatesOptionsFromProgramArguments) {
 }
 
 TEST(Options, ReadsFlagsAndOutputPaths) {
-  const ParseResult result = parse({"--screenshot=a b.png", "--graphics-png=g.png", "--help", "--version"});
+  const ParseResult result = parse({"--screenshot=a b.png", "--graphics-png=g.png", "--help", "--version", "x"});
   EXPECT_EQ(result.error, "");
   EXPECT_EQ(result.options.screenshot_path, "a b.png");
   EXPECT_EQ(result.options.graphics_png_path, "g.png");
   EXPECT_TRUE(result.options.help);
   EXPECT_TRUE(result.options.version);
   EXPECT_FALSE(parse({}).options.help);
+  EXPECT_FALSE(parse({"alice", "--help"}).options.help);
+  EXPECT_EQ(parse({"alice", "--screenshot=pw"}).options.screenshot_path, "");
 }
 
 TEST(Options, ReadsTheWindowsAspectAndTheScreenshotFolder) {
@@ -91,13 +96,12 @@ TEST(Options, RejectsBadOptionsWithOneLine) {
   for (const auto& c : cases) EXPECT_EQ(parse({c.word, "alice"}).error, c.error) << c.word;
 }
 
-TEST(Options, NeverEchoesAnUnknownOptionAfterTheProgramsArguments) {
-  // A password that begins with "--" and was given without a "--" first.
-  const ParseResult result = parse({"alice", "--s3cret"});
-  EXPECT_EQ(result.error,
-            "unknown option after the program's arguments (put '--' before an argument that begins with '--')");
-  EXPECT_EQ(parse({"alice", "--pace=2", "pw"}).error, "");
-  EXPECT_EQ(parse({"alice", "--pace=x"}).error, "invalid value 'x' for '--pace' (a whole number from 0 to 100000)");
+TEST(Options, FindsTheProgramsArgumentsAfterABadOption) {
+  // The first error is reported; the arguments are still known, so the
+  // password can be erased before the process ends.
+  const ParseResult result = parse({"--pace=x", "--bogus", "alice", "pw"});
+  EXPECT_EQ(result.error, "invalid value 'x' for '--pace' (a whole number from 0 to 100000)");
+  EXPECT_EQ(result.options.program_arguments, (std::vector<int>{3, 4}));
 }
 
 }  // namespace

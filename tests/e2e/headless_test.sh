@@ -60,7 +60,7 @@ while IFS='|' read -r args message; do
 Try 'perudan --help'." "$status|$out|$err"
 done <<'TABLE'
 --bogus|unknown option '--bogus'
-alice --ui=x secret|invalid value 'x' for '--ui' (auto, window, terminal or headless)
+--ui=x alice secret|invalid value 'x' for '--ui' (auto, window, terminal or headless)
 --pace=fast|invalid value 'fast' for '--pace' (a whole number from 0 to 100000)
 --screenshot|option '--screenshot' needs a value, as in '--screenshot=...'
 TABLE
@@ -95,8 +95,8 @@ expect_eq "plain farewell" "0|$(screen \
 check_png "farewell graphics plane" "$tmp/farewell.png" "" ""
 
 # Two arguments: no title; the farewell names the user and masks the
-# password one asterisk per character. Options may stand between them.
-invoke '\033' ユーザ --pace=0 パスワード
+# password one asterisk per character.
+invoke '\033' --pace=0 ユーザ パスワード
 expect_eq "two-argument farewell" "0|$(screen \
   "1: あなたの User ID は ユーザ 、 Passwordは *****です" \
   "2:ご利用ありがとうございました。")" "$status|$out"

@@ -36,7 +36,6 @@ struct Case {
   const char* name;
   std::vector<SDL_Event> events;
   std::string bytes;
-  bool is_break = false;
 };
 
 TEST(WindowKeys, EventsGiveTheConsoleBytes) {
@@ -61,8 +60,8 @@ TEST(WindowKeys, EventsGiveTheConsoleBytes) {
       {"wide katakana", {text("\xE3\x82\xA2")}, "\x83\x41"},              // ア
       {"narrow katakana", {text("\xEF\xBD\xB1")}, "\xB1"},                // ｱ
       {"input method commit", {text("\xEF\xBC\x91\xEF\xBC\x92")}, "\x82\x50\x82\x51"},  // １２
-      {"ctrl-c", {key_down(SDLK_c, KMOD_LCTRL)}, "", true},
-      {"right ctrl-c", {key_down(SDLK_c, KMOD_RCTRL | KMOD_LSHIFT)}, "", true},
+      {"ctrl-c", {key_down(SDLK_c, KMOD_LCTRL)}, "\x03"},
+      {"right ctrl-c", {key_down(SDLK_c, KMOD_RCTRL | KMOD_LSHIFT)}, "\x03"},
       {"other ctrl keys", {key_down(SDLK_d, KMOD_LCTRL), key_down(SDLK_z, KMOD_RCTRL)}, ""},
       {"plain c", {key_down(SDLK_c), text("c")}, "c"},
       {"host keys give the program nothing",
@@ -76,11 +75,9 @@ TEST(WindowKeys, EventsGiveTheConsoleBytes) {
     for (const SDL_Event& event : c.events) {
       const ConsoleInput input = console_input(event, previous);
       got.bytes += input.bytes;
-      got.is_break = got.is_break || input.is_break;
       previous = event;
     }
     EXPECT_EQ(got.bytes, c.bytes) << c.name;
-    EXPECT_EQ(got.is_break, c.is_break) << c.name;
   }
 }
 

@@ -55,7 +55,8 @@ TEST(FormatFTest, RoundsTo16DigitsThenSixDecimalsHalfAway) {
       {-kInf, "-inf"},
       {std::numeric_limits<double>::quiet_NaN(), "nan"},
   };
-  for (const Case& c : cases) EXPECT_EQ(format_f(c.value), c.expected) << "value " << c.value;
+  char out[kMaxFormattedLength];
+  for (const Case& c : cases) EXPECT_EQ(format_f(c.value, out), c.expected) << "value " << c.value;
 }
 
 }  // namespace

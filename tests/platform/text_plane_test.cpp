@@ -5,24 +5,51 @@
 namespace perudan::machine {
 namespace {
 
-TEST(TextPlaneTest, RowDecodesByCellKind) {
+// The row used by both tests: each kind of cell, well-formed or not.
+const TextCell kCells[] = {
+    {'A', TextAttribute::kNormal, CellKind::kSingle},
+    {0x82, TextAttribute::kHighlight, CellKind::kLead},
+    {0xA0, TextAttribute::kHighlight, CellKind::kTrail},
+    {0x07, TextAttribute::kNormal, CellKind::kSingle},  // control byte
+    {0x82, TextAttribute::kNormal, CellKind::kLead},    // lead without its trail
+    {'B', TextAttribute::kNormal, CellKind::kSingle},
+    {0xA2, TextAttribute::kNormal, CellKind::kTrail},   // trail without its lead
+    {0xB1, TextAttribute::kNormal, CellKind::kSingle},  // half-width ｱ
+    {0x82, TextAttribute::kNormal, CellKind::kSingle},  // a lead byte on its own
+    {'C', TextAttribute::kNormal, CellKind::kSingle},
+    {' ', TextAttribute::kNormal, CellKind::kSingle},
+};
+
+Machine with_cells() {
   Machine m;
-  EXPECT_EQ(text_row_utf8(m, 0), "");
-  const TextCell cells[] = {
-      {'A', TextAttribute::kNormal, CellKind::kSingle},
-      {0x82, TextAttribute::kHighlight, CellKind::kLead},
-      {0xA0, TextAttribute::kHighlight, CellKind::kTrail},
-      {0x07, TextAttribute::kNormal, CellKind::kSingle},   // control byte
-      {0x82, TextAttribute::kNormal, CellKind::kLead},     // lead without its trail
-      {'B', TextAttribute::kNormal, CellKind::kSingle},
-      {0xA2, TextAttribute::kNormal, CellKind::kTrail},    // trail without its lead
-      {0xB1, TextAttribute::kNormal, CellKind::kSingle},   // half-width ｱ
-      {0x82, TextAttribute::kNormal, CellKind::kSingle},   // a lead byte on its own
-      {'C', TextAttribute::kNormal, CellKind::kSingle},
-      {' ', TextAttribute::kNormal, CellKind::kSingle},
+  for (int i = 0; i < static_cast<int>(std::size(kCells)); ++i) m.set_cell(3, 69 + i, kCells[i]);
+  return m;
+}
+
+TEST(TextPlaneTest, CellShowsAPairASingleByteOrABlank) {
+  const Machine m = with_cells();
+  const CellContent blank{};
+  const CellContent expected[] = {
+      {CellShows::kSingle, 'A'},
+      {CellShows::kWideLeft, 0x82A0},
+      {CellShows::kWideRight, 0x82A0},
+      blank,
+      blank,
+      {CellShows::kSingle, 'B'},
+      blank,
+      {CellShows::kSingle, 0xB1},
+      blank,
+      {CellShows::kSingle, 'C'},
+      {CellShows::kSingle, ' '},
   };
-  for (int i = 0; i < static_cast<int>(std::size(cells)); ++i) m.set_cell(3, 69 + i, cells[i]);
-  EXPECT_EQ(text_row_utf8(m, 3), std::string(69, ' ') + "Aあ  B ｱ C");
+  for (int i = 0; i < static_cast<int>(std::size(expected)); ++i)
+    EXPECT_EQ(cell_content(m, 3, 69 + i), expected[i]) << i;
+  EXPECT_EQ(cell_content(m, 3, 0), (CellContent{CellShows::kSingle, ' '}));
+}
+
+TEST(TextPlaneTest, RowDecodesByCellKind) {
+  EXPECT_EQ(text_row_utf8(Machine{}, 0), "");
+  EXPECT_EQ(text_row_utf8(with_cells(), 3), std::string(69, ' ') + "Aあ  B ｱ C");
 }
 
 }  // namespace

@@ -52,30 +52,19 @@ bool encode(std::FILE* file, const std::uint8_t* rgb, int width, int height, png
 }  // namespace
 
 std::unique_ptr<PngFile> PngFile::open(const std::string& path, std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    *error = "cannot open '" + path + "' for writing: " + std::strerror(errno);
-    return nullptr;
-  }
-  return std::unique_ptr<PngFile>(new PngFile(path, file));
+  std::unique_ptr<OutputFile> file = OutputFile::open(path, error);
+  if (!file) return nullptr;
+  return std::unique_ptr<PngFile>(new PngFile(std::move(file)));
 }
 
-std::unique_ptr<PngFile> PngFile::create_new(const std::string& path, bool* exists, std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "wbx");  // x: O_EXCL, never an existing file
-  *exists = file == nullptr && errno == EEXIST;
-  if (file == nullptr) {
-    *error = "cannot create '" + path + "': " + std::strerror(errno);
-    return nullptr;
-  }
-  return std::unique_ptr<PngFile>(new PngFile(path, file));
-}
-
-PngFile::~PngFile() {
-  if (file_ != nullptr) std::fclose(file_);
+std::unique_ptr<PngFile> PngFile::create(const std::string& path, bool* exists, std::string* error) {
+  std::unique_ptr<OutputFile> file = OutputFile::create(path, exists, error);
+  if (!file) return nullptr;
+  return std::unique_ptr<PngFile>(new PngFile(std::move(file)));
 }
 
 bool PngFile::write(const machine::Image& image, std::string* error) {
-  assert(file_ != nullptr && "PngFile::write called twice");
+  assert(file_ && "PngFile::write called twice");
   assert(image.pixels.size() == static_cast<std::size_t>(image.width) * image.height && "image size mismatch");
   std::vector<std::uint8_t> rgb;
   rgb.reserve(image.pixels.size() * 3);
@@ -84,21 +73,14 @@ bool PngFile::write(const machine::Image& image, std::string* error) {
 
   PngError png_error;
   errno = 0;
-  bool ok = encode(file_, rgb.data(), image.width, image.height, rows.data(), &png_error);
-  // A full disk may show only when the buffer is flushed.
-  if (ok && std::fflush(file_) != 0) {
-    ok = false;
-    std::snprintf(png_error.text, sizeof png_error.text, "%s", std::strerror(errno));
-  } else if (!ok && errno != 0) {
-    std::snprintf(png_error.text, sizeof png_error.text, "%s", std::strerror(errno));
+  if (!encode(file_->stream(), rgb.data(), image.width, image.height, rows.data(), &png_error)) {
+    if (errno != 0) std::snprintf(png_error.text, sizeof png_error.text, "%s", std::strerror(errno));
+    *error = "cannot write '" + file_->path() + "': " + png_error.text;
+    file_.reset();
+    return false;
   }
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  if (ok && !closed) {
-    ok = false;
-    std::snprintf(png_error.text, sizeof png_error.text, "%s", std::strerror(errno));
-  }
-  if (!ok) *error = "cannot write '" + path_ + "': " + png_error.text;
+  const bool ok = file_->commit(error);
+  file_.reset();
   return ok;
 }
 

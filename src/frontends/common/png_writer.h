@@ -1,38 +1,36 @@
 // Screen images as PNG files (8-bit RGB). The file is opened when the
 // option is read, so that a bad path is reported before the run starts,
-// and written when the run ends.
+// and written whole when the run ends (see output_file.h).
 #pragma once
 
-#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "frontends/common/output_file.h"
 #include "platform/machine/screen_image.h"
 
 namespace perudan::frontends {
 
 class PngFile {
  public:
-  // Creates or truncates path; null with *error set (one line, no
-  // newline) when it cannot be opened for writing.
+  // Null with *error set (one line, no newline) when path cannot be
+  // written; until write() succeeds, the old file at path stays as it was.
   static std::unique_ptr<PngFile> open(const std::string& path, std::string* error);
-  // Creates path only if no file has that name; null with *exists set when
-  // one has, with *error set on any other failure.
-  static std::unique_ptr<PngFile> create_new(const std::string& path, bool* exists, std::string* error);
+  // A new file, never written over an existing one (see OutputFile::create).
+  static std::unique_ptr<PngFile> create(const std::string& path, bool* exists, std::string* error);
 
-  ~PngFile();
-  PngFile(const PngFile&) = delete;
-  PngFile& operator=(const PngFile&) = delete;
+  // The file that write() replaces (see OutputFile::target).
+  const std::filesystem::path& target() const { return file_->target(); }
 
-  // Writes the image and closes the file; false with *error set when any
+  // Writes the image and puts it in place; false with *error set when any
   // step fails. Call once.
   bool write(const machine::Image& image, std::string* error);
 
  private:
-  PngFile(std::string path, std::FILE* file) : path_(std::move(path)), file_(file) {}
-  std::string path_;
-  std::FILE* file_;
+  explicit PngFile(std::unique_ptr<OutputFile> file) : file_(std::move(file)) {}
+  std::unique_ptr<OutputFile> file_;
 };
 
 }  // namespace perudan::frontends

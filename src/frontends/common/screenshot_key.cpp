@@ -6,7 +6,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <cstdio>
 #include <memory>
 
 #include "frontends/common/png_writer.h"
@@ -51,10 +50,9 @@ std::string save_screenshot(const machine::Machine& machine, const std::string& 
     const std::string path = prefix + screenshot_name(local, attempt);
     bool exists = false;
     std::string error;
-    std::unique_ptr<PngFile> file = PngFile::create_new(path, &exists, &error);
+    std::unique_ptr<PngFile> file = PngFile::create(path, &exists, &error);
     if (exists) continue;
     if (file && file->write(machine::screen_image(machine), &error)) return "perudan: screenshot saved to " + path;
-    if (file) std::remove(path.c_str());  // ours alone: created just now
     return "perudan: no screenshot: " + error;
   }
   return "perudan: no screenshot: " + std::to_string(kMaxAttempts) + " files named " + prefix +

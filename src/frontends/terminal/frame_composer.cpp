@@ -3,26 +3,21 @@
 #include <cstdint>
 
 #include "platform/machine/sjis.h"
+#include "platform/machine/text_plane.h"
 
 namespace perudan::frontends {
 
 namespace {
 
-using machine::CellKind;
+using machine::CellShows;
 using machine::TextAttribute;
 using machine::TextCell;
 
-constexpr bool is_control(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
-
-char32_t single_byte_character(const TextCell& cell) {
-  if (cell.kind != CellKind::kSingle || cell.byte < 0x20 || cell.byte == 0x7F) return 0;
-  const char32_t code = machine::sjis_to_unicode(cell.byte);
-  return is_control(code) ? 0 : code;
-}
-
-char32_t double_byte_character(const TextCell& lead, const TextCell& trail) {
-  const char32_t code = machine::sjis_to_unicode(static_cast<std::uint16_t>(lead.byte << 8 | trail.byte));
-  return is_control(code) ? 0 : code;
+// The character a cell's code stands for; 0 for none, and for a control
+// character, which must not reach the terminal.
+char32_t character(std::uint16_t code) {
+  const char32_t c = machine::sjis_to_unicode(code);
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) ? 0 : c;
 }
 
 // A blank lets the graphics show, as on the old machine; highlighted, it is
@@ -37,16 +32,16 @@ CellGrid compose_frame(const machine::Machine& machine, const CellGrid& graphics
   CellGrid frame = graphics;
   for (int row = 0; row < machine::kTextRows; ++row) {
     for (int column = 0; column < machine::kTextColumns; ++column) {
+      const machine::CellContent content = machine::cell_content(machine, row, column);
       const TextCell& cell = machine.cell(row, column);
       const int index = cell_index(row, column);
       const bool highlight = cell.attribute == TextAttribute::kHighlight;
-      if (cell.kind == CellKind::kLead && column + 1 < machine::kTextColumns &&
-          machine.cell(row, column + 1).kind == CellKind::kTrail) {
-        const TextCell& trail = machine.cell(row, column + 1);
-        const char32_t code = double_byte_character(cell, trail);
+      // A right half comes with its left, so never here on its own.
+      if (content.shows == CellShows::kWideLeft) {
+        const char32_t code = character(content.code);
         if (code == 0 || code == U'\u3000') {
           put_blank(frame, index, cell);
-          put_blank(frame, index + 1, trail);
+          put_blank(frame, index + 1, machine.cell(row, column + 1));
         } else {
           frame[index] = TerminalCell{code, 7, 0, highlight, CellSpan::kWideStart};
           frame[index + 1] = TerminalCell{U' ', 7, 0, highlight, CellSpan::kWideEnd};
@@ -54,7 +49,7 @@ CellGrid compose_frame(const machine::Machine& machine, const CellGrid& graphics
         ++column;
         continue;
       }
-      const char32_t code = single_byte_character(cell);
+      const char32_t code = content.shows == CellShows::kSingle ? character(content.code) : 0;
       if (code == 0 || code == U' ')
         put_blank(frame, index, cell);
       else

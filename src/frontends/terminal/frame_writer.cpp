@@ -6,6 +6,7 @@
 
 #include "frontends/terminal/glyph_width.h"
 #include "platform/machine/screen_image.h"
+#include "platform/machine/utf8.h"
 
 namespace perudan::frontends {
 
@@ -13,24 +14,6 @@ namespace {
 
 using machine::kTextColumns;
 using machine::kTextRows;
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Palette index (bit 0 blue, bit 1 green, bit 2 red) to the terminal's
 // colour number (bit 0 red, bit 1 green, bit 2 blue).
@@ -80,7 +63,7 @@ void FrameWriter::draw_cell(int row, int column, const TerminalCell& cell, std::
   }
   move_to(row, column, out);
   set_attributes(cell, out);
-  append_utf8(out, cell.code);
+  machine::append_utf8(out, cell.code);
   const int advance = width == GlyphWidth::kWide ? 2 : width == GlyphWidth::kNarrow ? 1 : 0;
   // Unsure of the width, or past the last column where the terminal is
   // about to wrap: the next cell is positioned anew.

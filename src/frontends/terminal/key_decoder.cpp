@@ -2,17 +2,19 @@
 
 #include <string_view>
 
+#include "platform/machine/keyboard.h"
 #include "platform/machine/sjis.h"
+#include "platform/machine/utf8.h"
 
 namespace perudan::frontends {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kReturn = 13;
+using machine::kBackspace;
+using machine::kDelete;
+using machine::kEsc;
+using machine::kReturn;
 constexpr std::uint8_t kLineFeed = 10;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kDel = 127;
 
 constexpr bool is_parameter(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
 constexpr bool is_intermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
@@ -23,8 +25,8 @@ constexpr bool is_final(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 int keypad_key(std::uint8_t final_byte) {
   switch (final_byte) {
     case 'M': return kReturn;
-    case 'k': return '+';
-    case 'm': return '-';
+    case 'k': return machine::kPlus;
+    case 'm': return machine::kMinus;
     case 'j': return '*';
     case 'o': return '/';
     case 'n': return '.';
@@ -38,13 +40,6 @@ int keypad_key(std::uint8_t final_byte) {
 // ESC [ number ~ or ESC [ number ; modifier ~.
 bool is_numbered_key(const std::string& parameters, std::string_view number) {
   return parameters.starts_with(number) && (parameters.size() == number.size() || parameters[number.size()] == ';');
-}
-
-std::size_t utf8_sequence_length(std::uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
 }
 
 }  // namespace
@@ -71,7 +66,7 @@ void KeyDecoder::feed(std::uint8_t byte, std::string* keys) {
         keys->push_back(static_cast<char>(kEsc));
         state_ = State::kGround;
         ground(byte, keys);
-      } else if (byte <= kDel) {
+      } else if (byte <= kDelete) {
         state_ = State::kGround;  // Alt with a key: not a key of this program
       } else {
         state_ = State::kGround;  // Alt with a non-ASCII key: the key itself
@@ -104,11 +99,11 @@ void KeyDecoder::ground(std::uint8_t byte, std::string* keys) {
     state_ = State::kEscape;
   } else if (byte == kLineFeed) {
     if (!after_return) keys->push_back(static_cast<char>(kReturn));  // CR LF is one Return
-  } else if (byte == kDel || byte == kBackspace) {
+  } else if (byte == kDelete || byte == kBackspace) {
     keys->push_back(static_cast<char>(kBackspace));
   } else if (byte < 0x80) {
     keys->push_back(static_cast<char>(byte));
-  } else if (const std::size_t length = utf8_sequence_length(byte)) {
+  } else if (const std::size_t length = machine::utf8_sequence_length(byte)) {
     utf8_.assign(1, static_cast<char>(byte));
     utf8_length_ = length;
     state_ = State::kUtf8;

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <iostream>
 #include <optional>
 
+#include "frontends/common/frame_pacer.h"
 #include "frontends/common/screenshot_key.h"
 #include "frontends/terminal/frame_composer.h"
 #include "frontends/terminal/frame_writer.h"
@@ -20,26 +20,28 @@
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/terminal_cursor.h"
 #include "frontends/terminal/terminal_session.h"
+#include "platform/machine/keyboard.h"
 #include "platform/machine/run_end.h"
 
 namespace perudan::frontends {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = PacerClock;
 using machine::Machine;
 
-constexpr auto kFramePeriod = std::chrono::microseconds(16667);  // 60 frames a second
 // kbhit's loop on the Title screen wakes ten times a second at most.
 constexpr auto kPollWait = std::chrono::milliseconds(100);
 constexpr auto kEscapeTimeout = std::chrono::milliseconds(KeyDecoder::kEscapeTimeoutMs);
-constexpr char kBreakKey = 3;  // Ctrl-C, a plain byte in raw mode
 
 class TerminalFrontend : public Frontend {
  public:
   TerminalFrontend(std::unique_ptr<TerminalSession> session, const FrontendOptions& options, ColourMode mode)
-      : session_(std::move(session)), pace_(options.pace), screenshot_dir_(options.screenshot_dir), writer_(mode) {
-    assert(pace_ >= 0 && "the pace is a ball count");
+      : session_(std::move(session)),
+        pace_(options.pace),
+        screenshot_dir_(options.screenshot_dir),
+        writer_(mode),
+        pacer_(options.pace) {
     read_size();
   }
 
@@ -49,36 +51,23 @@ class TerminalFrontend : public Frontend {
   }
 
   void wait_for_key(Machine& machine) override {
-    fast_forward_ = false;  // the flight it hurried is over
+    set_fast_forward(false);  // the flight it hurried is over
     present(machine);
     while (machine.keys.empty()) wait_and_present(machine, std::nullopt);
   }
 
   void poll_keys(Machine& machine) override {
-    fast_forward_ = false;
+    set_fast_forward(false);
     present(machine);
     const Clock::time_point deadline = Clock::now() + kPollWait;
     while (machine.keys.empty() && Clock::now() < deadline) wait_and_present(machine, deadline);
   }
 
   void frame_done(Machine& machine) override {
-    const Clock::time_point now = Clock::now();
-    if (pace_ == 0 || fast_forward_) {
-      if (now - last_present_ >= kFramePeriod) present(machine);
-      wait_and_present(machine, now);
-      return;
-    }
-    if (++balls_ < pace_) {
-      wait_and_present(machine, now);
-      return;
-    }
-    balls_ = 0;
-    present(machine);
-    // A late frame starts the beat afresh instead of rushing to catch up.
-    if (next_tick_ + kFramePeriod < now) next_tick_ = now;
-    next_tick_ += kFramePeriod;
-    do wait_and_present(machine, next_tick_);
-    while (Clock::now() < next_tick_);
+    const FrameStep step = pacer_.ball_done(Clock::now());
+    if (step.present) present(machine);
+    do wait_and_present(machine, step.wait_until);
+    while (Clock::now() < step.wait_until);
   }
 
   void finish(Machine& machine) override {
@@ -140,7 +129,6 @@ class TerminalFrontend : public Frontend {
       writer_.cursor_moved();
       write_all(cursor, true);
     }
-    last_present_ = Clock::now();
   }
 
   // Returns whether anything was written.
@@ -187,8 +175,7 @@ class TerminalFrontend : public Frontend {
     if (ready > 0 && (fds[1].revents & POLLIN) && session_->take_resize()) resized_ = true;
     if (ready > 0 && fds[0].revents) read_keys(&keys);
     if (decoder_.waiting() && Clock::now() - last_byte_ >= kEscapeTimeout) decoder_.timeout(&keys);
-    if (keys.find(kBreakKey) != std::string::npos) machine::end_run(machine::kStatusBreak);
-    machine.keys.insert(machine.keys.end(), keys.begin(), keys.end());
+    machine::type_keys(machine, keys);
     for (const HostKey key : decoder_.take_host_keys()) act_on(key, machine);
   }
 
@@ -196,13 +183,19 @@ class TerminalFrontend : public Frontend {
   // flight under way. The screenshot's line goes to standard error at
   // once when that is not this terminal, else when the terminal is given back.
   void act_on(HostKey key, const Machine& machine) {
-    if (key == HostKey::kFastForward) fast_forward_ = !fast_forward_;
+    if (key == HostKey::kFastForward) set_fast_forward(!fast_forward_);
     if (key != HostKey::kScreenshot) return;
     const std::string line = save_screenshot(machine, screenshot_dir_) + "\n";
     if (::isatty(STDERR_FILENO))
       held_messages_ += line;
     else
       std::cerr << line << std::flush;
+  }
+
+  // F9: the flight unpaced, as the pacer's "as fast as possible".
+  void set_fast_forward(bool on) {
+    fast_forward_ = on;
+    pacer_.set_balls_per_frame(on ? 0 : pace_);
   }
 
   // The terminal gone (hang-up without SIGHUP, EOF, EIO) ends the run with
@@ -254,9 +247,7 @@ class TerminalFrontend : public Frontend {
   bool picture_current_ = false;
   TerminalCursor cursor_;
 
-  int balls_ = 0;
-  Clock::time_point next_tick_{};
-  Clock::time_point last_present_{};
+  FramePacer pacer_;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/machine/changed_area.h"
 #include "platform/machine/run_end.h"
 
 namespace perudan::frontends {
@@ -21,22 +22,6 @@ using machine::Machine;
 constexpr int kCursorHeight = 2;
 
 std::uint32_t argb(machine::Rgb c) { return 0xFF000000u | c.r << 16 | c.g << 8 | c.b; }
-
-// The pixels to recompose: the changed graphics, and every changed cell
-// with its neighbours, since a double-byte character is drawn from both
-// of its cells.
-DirtyRect changed_area(const Machine& machine) {
-  DirtyRect area = machine.dirty_pixels;
-  if (!machine.any_dirty_cell) return area;
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int column = 0; column < kTextColumns; ++column) {
-      if (!machine.dirty_cells[row * kTextColumns + column]) continue;
-      area.add(std::max(column - 1, 0) * kCellWidth, row * kCellHeight);
-      area.add((std::min(column + 1, kTextColumns - 1) + 1) * kCellWidth - 1, (row + 1) * kCellHeight - 1);
-    }
-  }
-  return area;
-}
 
 }  // namespace
 
@@ -91,19 +76,14 @@ void WindowCanvas::present(Machine& machine, bool cursor_on) {
     if (!make_texture(placement)) machine::end_run(1, std::string("perudan: cannot draw the window: ") + SDL_GetError());
   }
 
-  DirtyRect area = changed_area(machine);
+  DirtyRect area = machine::changed_area(machine);
   if (!texture_filled_) {
     area.add_all();
     stale_ = true;
   }
   if (!area.empty()) {
     machine::compose_into(machine, image_, area);
-    // compose_into redraws whole cells; send those too.
-    area.x0 = area.x0 / kCellWidth * kCellWidth;
-    area.y0 = area.y0 / kCellHeight * kCellHeight;
-    area.x1 = (area.x1 / kCellWidth + 1) * kCellWidth - 1;
-    area.y1 = (area.y1 / kCellHeight + 1) * kCellHeight - 1;
-    upload(area);
+    upload(machine::whole_cells(area));
     machine.clear_dirty();
     texture_filled_ = true;
     stale_ = true;

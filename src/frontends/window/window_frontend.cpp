@@ -6,11 +6,13 @@
 #include <chrono>
 #include <iostream>
 
+#include "frontends/common/frame_pacer.h"
 #include "frontends/common/screenshot_key.h"
 #include "frontends/window/window_canvas.h"
 #include "frontends/window/window_display.h"
 #include "frontends/window/window_fit.h"
 #include "frontends/window/window_keys.h"
+#include "platform/machine/keyboard.h"
 #include "platform/machine/run_end.h"
 
 namespace perudan::frontends {
@@ -19,8 +21,7 @@ namespace {
 
 using machine::Machine;
 
-using Clock = std::chrono::steady_clock;
-constexpr Clock::duration kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
+using Clock = PacerClock;
 // Longest a kbhit waits for input. A key ends the wait at once, so this
 // only sets how often an idle loop around kbhit wakes.
 constexpr int kPollWaitMs = 50;
@@ -41,7 +42,7 @@ std::string too_big_message(int scale, PixelAspect aspect, const SDL_Rect& displ
 
 class WindowFrontend final : public Frontend {
  public:
-  explicit WindowFrontend(const FrontendOptions& options) : options_(options) {}
+  explicit WindowFrontend(const FrontendOptions& options) : options_(options), pacer_(options.pace) {}
   ~WindowFrontend() override { close(); }
   WindowFrontend(const WindowFrontend&) = delete;
   WindowFrontend& operator=(const WindowFrontend&) = delete;
@@ -115,24 +116,10 @@ class WindowFrontend final : public Frontend {
   }
 
   void frame_done(Machine& machine) override {
-    if (options_.pace <= 0 || fast_forward_) {
-      handle_pending(machine);
-      const Clock::time_point now = Clock::now();
-      if (now < next_frame_) return;
-      next_frame_ = now + kFramePeriod;
-      present(machine);
-      return;
-    }
-    if (++balls_in_frame_ < options_.pace) {
-      handle_pending(machine);
-      return;
-    }
-    balls_in_frame_ = 0;
-    const Clock::time_point now = Clock::now();
-    // After a pause (a key wait, a slow machine) the next frame is one
-    // period from now, not a burst to catch up.
-    next_frame_ = next_frame_ + kFramePeriod < now ? now + kFramePeriod : next_frame_ + kFramePeriod;
-    handle_until(next_frame_, machine);
+    const FrameStep step = pacer_.ball_done(Clock::now());
+    handle_pending(machine);
+    if (step.present) present(machine);
+    handle_until(step.wait_until, machine);
   }
 
   // The old machine restored nothing at exit: what the program left on
@@ -183,7 +170,7 @@ class WindowFrontend final : public Frontend {
     if (!host) return false;
     switch (host->key) {
       case HostKey::kFastForward:
-        fast_forward_ = host->pressed;
+        set_fast_forward(host->pressed);
         break;
       case HostKey::kFullscreen:
         fullscreen_ = !fullscreen_;
@@ -205,7 +192,7 @@ class WindowFrontend final : public Frontend {
     if (event.type == SDL_WINDOWEVENT) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) end_run(machine::kStatusBreak);
       // The release of a held key goes to another window.
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) fast_forward_ = false;
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) set_fast_forward(false);
       canvas_.invalidate();  // shown, exposed, resized, ...: draw again to be safe
     }
     if (event.type == SDL_KEYDOWN) blink_start_ = Clock::now();  // the cursor stays on while typing
@@ -213,8 +200,16 @@ class WindowFrontend final : public Frontend {
     const ConsoleInput input = console_input(event, previous_event_);
     previous_event_ = event;
     if (host_key) return;
-    if (input.is_break) end_run(machine::kStatusBreak);
-    machine.keys.insert(machine.keys.end(), input.bytes.begin(), input.bytes.end());
+    // A typed break ends the run at once, and the window with it.
+    if (input.bytes.find(static_cast<char>(machine::kBreak)) != std::string::npos) ended_by_window_ = true;
+    machine::type_keys(machine, input.bytes);
+  }
+
+  // Held F9: the flight unpaced, as the pacer's "as fast as possible".
+  void set_fast_forward(bool on) {
+    if (on == fast_forward_) return;
+    fast_forward_ = on;
+    pacer_.set_balls_per_frame(on ? 0 : options_.pace);
   }
 
   void handle_pending(Machine& machine) {
@@ -222,18 +217,19 @@ class WindowFrontend final : public Frontend {
     while (SDL_PollEvent(&event)) handle(event, machine);
   }
 
-  // Shows the screen and handles events as they come until `deadline`,
-  // sleeping in between.
+  // Handles events as they come until `deadline`, showing what they
+  // change, sleeping in between; at once when fast-forward starts.
   void handle_until(Clock::time_point deadline, Machine& machine) {
     for (;;) {
-      handle_pending(machine);
-      present(machine);
-      if (fast_forward_) return;
       const Clock::duration left = deadline - Clock::now();
-      if (left <= Clock::duration::zero()) return;
+      if (left <= Clock::duration::zero() || fast_forward_) return;
       const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) handle(event, machine);
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) {
+        handle(event, machine);
+        handle_pending(machine);
+      }
+      present(machine);
     }
   }
 
@@ -267,8 +263,7 @@ class WindowFrontend final : public Frontend {
   bool fast_forward_ = false;  // F9 held
   bool fullscreen_ = false;
   Clock::time_point blink_start_ = Clock::now();
-  Clock::time_point next_frame_{};
-  int balls_in_frame_ = 0;
+  FramePacer pacer_;
 };
 
 }  // namespace

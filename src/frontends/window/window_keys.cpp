@@ -2,24 +2,23 @@
 
 #include <optional>
 
+#include "platform/machine/keyboard.h"
 #include "platform/machine/sjis.h"
 
 namespace perudan::frontends {
 
 namespace {
 
-constexpr char kReturn = 13, kEscape = 27, kBackspace = 8;
-
 // The byte of a key that types no text of its own, or that types text
 // which must not wait for the text event (the keypad signs).
 std::optional<char> key_byte(SDL_Keycode key) {
   switch (key) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return kReturn;
-    case SDLK_ESCAPE: return kEscape;
-    case SDLK_BACKSPACE: return kBackspace;
-    case SDLK_KP_PLUS: return '+';
-    case SDLK_KP_MINUS: return '-';
+    case SDLK_KP_ENTER: return machine::kReturn;
+    case SDLK_ESCAPE: return machine::kEsc;
+    case SDLK_BACKSPACE: return machine::kBackspace;
+    case SDLK_KP_PLUS: return machine::kPlus;
+    case SDLK_KP_MINUS: return machine::kMinus;
     default: return std::nullopt;
   }
 }
@@ -38,7 +37,7 @@ ConsoleInput console_input(const SDL_Event& event, const SDL_Event& previous) {
   if (event.type == SDL_KEYDOWN) {
     const SDL_Keysym& keysym = event.key.keysym;
     if (keysym.sym == SDLK_c && (keysym.mod & KMOD_CTRL)) {
-      input.is_break = true;
+      input.bytes = machine::kBreak;
     } else if (is_alt_return(keysym)) {
       // fullscreen, a host key
     } else if (const std::optional<char> byte = key_byte(keysym.sym)) {

@@ -13,15 +13,14 @@
 namespace perudan::frontends {
 
 struct ConsoleInput {
-  std::string bytes;      // in typing order; text as Shift-JIS
-  bool is_break = false;  // Ctrl-C
+  std::string bytes;  // in typing order; text as Shift-JIS; Ctrl-C as the break
   friend bool operator==(const ConsoleInput&, const ConsoleInput&) = default;
 };
 
 // What `event` gives the console. `previous` is the event handled just
 // before it: a keypad "+" or "-" gives its byte on the key press, and the
 // text event that the same press sends next is dropped. Return and keypad
-// Enter give 13, Escape 27, Backspace 8; other keys that type no text
+// Enter give 13, Escape 27, Backspace 8, Ctrl-C 3; other keys that type no text
 // (arrows, function keys, Alt+Return) give nothing.
 ConsoleInput console_input(const SDL_Event& event, const SDL_Event& previous);
 

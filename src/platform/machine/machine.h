@@ -48,6 +48,25 @@ struct DirtyRect {
   friend bool operator==(const DirtyRect&, const DirtyRect&) = default;
 };
 
+// Per pixel row, the columns that may differ from the colour of the last
+// fill; every other pixel of the row holds that colour. A hint that lets
+// the next fill skip what was never drawn, not part of what the machine
+// shows: it takes no part in comparisons.
+struct DrawnSpans {
+  std::uint8_t backdrop = 0;  // the colour of the last fill; the plane starts at 0
+  std::array<std::int16_t, kScreenHeight> from, to;  // inclusive; none when from > to
+  DrawnSpans() { clear(); }
+  void clear() {
+    from.fill(kScreenWidth);
+    to.fill(-1);
+  }
+  void add(int x0, int x1, int y) {
+    if (x0 < from[y]) from[y] = static_cast<std::int16_t>(x0);
+    if (x1 > to[y]) to[y] = static_cast<std::int16_t>(x1);
+  }
+  friend bool operator==(const DrawnSpans&, const DrawnSpans&) { return true; }
+};
+
 struct Machine {
   // Graphics plane: one colour index 0..7 per pixel, row-major.
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
@@ -76,6 +95,7 @@ struct Machine {
 
   // What changed since a front-end last took the changes.
   DirtyRect dirty_pixels;
+  DrawnSpans drawn;
   std::array<bool, kTextColumns * kTextRows> dirty_cells{};
   bool any_dirty_cell = false;
 
@@ -92,7 +112,11 @@ struct Machine {
     if (p == colour_index) return;
     p = colour_index;
     dirty_pixels.add(x, y);
+    drawn.add(x, x, y);
   }
+  // Pixels x0 to x1 (x0 <= x1, on-plane) of row y to one colour; the same
+  // changes as setting them one by one.
+  void set_run(int x0, int x1, int y, std::uint8_t colour_index);
   void set_cell(int row, int column, TextCell value) {
     assert(row >= 0 && row < kTextRows && column >= 0 && column < kTextColumns && "cell off the plane");
     TextCell& c = cell(row, column);
@@ -101,9 +125,10 @@ struct Machine {
     dirty_cells[row * kTextColumns + column] = true;
     any_dirty_cell = true;
   }
-  // Every pixel to one colour; the same dirty rectangle as setting them one
-  // by one, found a row at a time.
+  // Every pixel, or every cell, to one value; the same changes as setting
+  // them one by one, found a row at a time.
   void fill_pixels(std::uint8_t colour_index);
+  void fill_cells(TextCell value);
   void mark_all_dirty();
   void clear_dirty();
 

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/machine/glyphs.h"
+#include "platform/machine/text_plane.h"
 
 namespace perudan::machine {
 
@@ -15,35 +16,27 @@ constexpr Rgb kReverseGlyphColour = kPalette[0];
 // user-defined area): the geta mark, as for any unencodable character.
 constexpr std::uint16_t kSubstituteCode = 0x81AC;
 
-// What one cell shows: its glyph, or for either half of a double-byte
-// character the wide glyph with the column (0 or 8) the cell starts at.
+Glyph wide_glyph(std::uint16_t code) {
+  const Glyph glyph = sjis_glyph(code);
+  return glyph.width == 16 ? glyph : sjis_glyph(kSubstituteCode);
+}
+
+// The glyph a cell shows, and for either half of a double-byte character
+// the column (0 or 8) of the wide glyph the cell starts at.
 struct CellGlyph {
   Glyph glyph;
   int x_offset = 0;
 };
 
-Glyph wide_glyph(std::uint8_t lead, std::uint8_t trail) {
-  const Glyph glyph = sjis_glyph(static_cast<std::uint16_t>(lead << 8 | trail));
-  return glyph.width == 16 ? glyph : sjis_glyph(kSubstituteCode);
-}
-
-// A half without its partner, a control byte and a byte outside the
-// repertoire show no glyph.
 CellGlyph cell_glyph(const Machine& machine, int row, int column) {
-  const TextCell& cell = machine.cell(row, column);
-  switch (cell.kind) {
-    case CellKind::kSingle:
-      if (cell.byte < 0x20 || cell.byte == 0x7F) return {};
-      if (const Glyph glyph = sjis_glyph(cell.byte); glyph.width == 8) return {glyph};
+  const CellContent content = cell_content(machine, row, column);
+  switch (content.shows) {
+    case CellShows::kBlank: return {};
+    case CellShows::kSingle:
+      if (const Glyph glyph = sjis_glyph(content.code); glyph.width == 8) return {glyph};
       return {};
-    case CellKind::kLead:
-      if (column + 1 < kTextColumns && machine.cell(row, column + 1).kind == CellKind::kTrail)
-        return {wide_glyph(cell.byte, machine.cell(row, column + 1).byte), 0};
-      return {};
-    case CellKind::kTrail:
-      if (column > 0 && machine.cell(row, column - 1).kind == CellKind::kLead)
-        return {wide_glyph(machine.cell(row, column - 1).byte, cell.byte), kCellWidth};
-      return {};
+    case CellShows::kWideLeft: return {wide_glyph(content.code), 0};
+    case CellShows::kWideRight: return {wide_glyph(content.code), kCellWidth};
   }
   return {};
 }

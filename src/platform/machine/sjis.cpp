@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/machine/utf8.h"
+
 namespace perudan::machine {
 
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
 
 // The entry of `key` in an ascending array that pairs it with a value of
 // `values`; nullptr when there is none. Both arrays start with ASCII, key
@@ -22,62 +22,6 @@ const Value* find_paired(const Key* keys, const Value* values, std::size_t count
 const char16_t* decoded(unsigned code) {
   using namespace sjis_data;
   return find_paired(kDecodedCodes, kDecodedCodePoints, kDecodedCount, code);
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// One code point from the front of `in`, consumed. A malformed sequence
-// gives kReplacement and consumes its longest well-formed prefix (at least
-// one byte), so the bytes after it are read afresh.
-char32_t next_code_point(std::string_view& in) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(in[i]); };
-  const std::uint8_t b0 = byte(0);
-  std::size_t length;
-  char32_t c;
-  std::uint8_t low = 0x80, high = 0xBF;  // range of the second byte
-  if (b0 < 0x80) {
-    in.remove_prefix(1);
-    return b0;
-  } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2, c = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3, c = b0 & 0x0F;
-    if (b0 == 0xE0) low = 0xA0;   // no overlong forms
-    if (b0 == 0xED) high = 0x9F;  // no surrogates
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4, c = b0 & 0x07;
-    if (b0 == 0xF0) low = 0x90;
-    if (b0 == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  } else {
-    in.remove_prefix(1);
-    return kReplacement;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    const bool in_range = i < in.size() && byte(i) >= (i == 1 ? low : 0x80) && byte(i) <= (i == 1 ? high : 0xBF);
-    if (!in_range) {
-      in.remove_prefix(i);
-      return kReplacement;
-    }
-    c = c << 6 | (byte(i) & 0x3F);
-  }
-  in.remove_prefix(length);
-  return c;
 }
 
 }  // namespace
@@ -109,7 +53,7 @@ std::string sjis_to_utf8(std::string_view sjis) {
         is_sjis_trail(static_cast<std::uint8_t>(sjis[i + 1])))
       code = code << 8 | static_cast<std::uint8_t>(sjis[++i]);
     const char16_t* c = decoded(code);
-    append_utf8(out, c ? *c : kReplacement);
+    append_utf8(out, c ? *c : kReplacementCharacter);
   }
   return out;
 }

@@ -1,10 +1,26 @@
 #include "platform/machine/text_plane.h"
 
-#include <cstdint>
-
 #include "platform/machine/sjis.h"
 
 namespace perudan::machine {
+
+CellContent cell_content(const Machine& machine, int row, int column) {
+  const TextCell& cell = machine.cell(row, column);
+  switch (cell.kind) {
+    case CellKind::kSingle:
+      if (cell.byte < 0x20 || cell.byte == 0x7F || sjis_to_unicode(cell.byte) == 0) return {};
+      return {CellShows::kSingle, cell.byte};
+    case CellKind::kLead:
+      if (column + 1 < kTextColumns && machine.cell(row, column + 1).kind == CellKind::kTrail)
+        return {CellShows::kWideLeft, static_cast<std::uint16_t>(cell.byte << 8 | machine.cell(row, column + 1).byte)};
+      return {};
+    case CellKind::kTrail:
+      if (column > 0 && machine.cell(row, column - 1).kind == CellKind::kLead)
+        return {CellShows::kWideRight, static_cast<std::uint16_t>(machine.cell(row, column - 1).byte << 8 | cell.byte)};
+      return {};
+  }
+  return {};
+}
 
 std::string text_row_utf8(const Machine& machine, int row) {
   // The row as well-formed Shift-JIS first: whatever shows nothing becomes
@@ -12,16 +28,16 @@ std::string text_row_utf8(const Machine& machine, int row) {
   std::string sjis;
   sjis.reserve(kTextColumns);
   for (int column = 0; column < kTextColumns; ++column) {
-    const TextCell& cell = machine.cell(row, column);
-    if (cell.kind == CellKind::kLead && column + 1 < kTextColumns &&
-        machine.cell(row, column + 1).kind == CellKind::kTrail) {
-      sjis += static_cast<char>(cell.byte);
-      sjis += static_cast<char>(machine.cell(row, ++column).byte);
-      continue;
+    const CellContent content = cell_content(machine, row, column);
+    switch (content.shows) {
+      case CellShows::kBlank: sjis += ' '; break;
+      case CellShows::kSingle: sjis += static_cast<char>(content.code); break;
+      case CellShows::kWideLeft:
+        sjis += static_cast<char>(content.code >> 8);
+        sjis += static_cast<char>(content.code & 0xFF);
+        break;
+      case CellShows::kWideRight: break;  // taken with its left half
     }
-    const bool shows = cell.kind == CellKind::kSingle && cell.byte >= 0x20 && cell.byte != 0x7F &&
-                       sjis_to_unicode(cell.byte) != 0;
-    sjis += shows ? static_cast<char>(cell.byte) : ' ';
   }
   sjis.erase(sjis.find_last_not_of(' ') + 1);
   return sjis_to_utf8(sjis);

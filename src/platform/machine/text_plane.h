@@ -1,15 +1,32 @@
-// Reading the text plane back as text, for the front-ends that show it as
-// characters (headless dump, terminal).
+// Reading the text plane back: what each cell shows, for every front-end
+// that draws it (the screen image, the terminal), and the rows as text
+// (headless dump, tests).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/machine/machine.h"
 
 namespace perudan::machine {
 
-// Row (0-based) decoded to UTF-8: a double-byte character from its lead
-// and trail cells, a control byte or an orphaned half as a blank; trailing
+enum class CellShows : std::uint8_t {
+  kBlank,      // a blank, a control byte, a byte outside the repertoire, an orphaned half
+  kSingle,     // the single-byte character `code`
+  kWideLeft,   // the left half of the double-byte character `code` (lead << 8 | trail)
+  kWideRight,  // the right half of it
+};
+
+struct CellContent {
+  CellShows shows = CellShows::kBlank;
+  std::uint16_t code = 0;  // Shift-JIS
+  friend bool operator==(const CellContent&, const CellContent&) = default;
+};
+
+// What the cell at (row, column), both 0-based, shows.
+CellContent cell_content(const Machine& machine, int row, int column);
+
+// Row (0-based) decoded to UTF-8, each cell as cell_content says, trailing
 // blanks removed.
 std::string text_row_utf8(const Machine& machine, int row);
 

@@ -7,8 +7,8 @@
 #include "platform/services/extended.h"
 #include "platform/services/format_float.h"
 #include "platform/machine/host.h"
+#include "platform/machine/keyboard.h"
 #include "platform/services/number_scan.h"
-#include "platform/machine/run_end.h"
 #include "platform/machine/sjis.h"
 #include "platform/machine/text_writer.h"
 
@@ -18,17 +18,12 @@ namespace {
 
 using machine::Machine;
 
-constexpr std::uint8_t kBreakKey = 3;
-constexpr std::uint8_t kBackspaceKey = 8;
-constexpr std::uint8_t kReturnKey = 13;
-constexpr std::uint8_t kDeleteKey = 127;
-
 std::uint8_t take_key(Machine& m) {
   if (m.keys.empty()) machine::bound_host().wait_for_key(m);
   assert(!m.keys.empty() && "wait_for_key returned with no key");
   const std::uint8_t key = m.keys.front();
   m.keys.pop_front();
-  if (key == kBreakKey) machine::end_run(machine::kStatusBreak);
+  machine::end_run_on_break(key);
   return key;
 }
 
@@ -62,13 +57,13 @@ void read_typed_line(Machine& m) {
   bool lead_unechoed = false;
   for (;;) {
     const std::uint8_t key = take_key(m);
-    if (key == kReturnKey) {
+    if (key == machine::kReturn) {
       if (lead_unechoed) echo(m, {m.line[m.line_length - 1]});
       echo(m, {'\n'});
       m.line[m.line_length++] = '\n';
       return;
     }
-    if (key == kBackspaceKey || key == kDeleteKey) {
+    if (key == machine::kBackspace || key == machine::kDelete) {
       if (m.line_length == 0) continue;
       if (lead_unechoed) {
         --m.line_length;
@@ -98,6 +93,38 @@ void read_typed_line(Machine& m) {
   }
 }
 
+// The output of one printf call, gathered so that the text writer takes
+// a whole line at once. The pieces (literal runs, conversions) are joined
+// except after a byte that could lead a double-byte character: the writer
+// pairs bytes only within one write, so there the pieces go to it apart,
+// as written one by one.
+class PrintedText {
+ public:
+  explicit PrintedText(Machine& m) : m_(m) {}
+
+  void add(std::string_view piece) {
+    if (length_ > 0 && (machine::is_sjis_lead(static_cast<std::uint8_t>(text_[length_ - 1])) ||
+                        length_ + piece.size() > sizeof text_))
+      flush();
+    if (piece.size() > sizeof text_) {
+      write_text(m_, piece);
+      return;
+    }
+    std::copy(piece.begin(), piece.end(), text_ + length_);
+    length_ += piece.size();
+  }
+
+  void flush() {
+    write_text(m_, std::string_view(text_, length_));
+    length_ = 0;
+  }
+
+ private:
+  Machine& m_;
+  char text_[2 * machine::kTextColumns];
+  std::size_t length_ = 0;
+};
+
 }  // namespace
 
 // Values below 1 count as 1.
@@ -108,31 +135,33 @@ void _settextposition(std::int16_t row, std::int16_t column) {
 }
 
 void print_formatted(std::string_view format, std::span<const PrintArg> args) {
-  Machine& m = machine::bound_machine();
+  PrintedText out(machine::bound_machine());
   std::size_t next_arg = 0, literal_start = 0;
   // '%' (0x25) is never the trail byte of a double-byte character.
   for (std::size_t i = format.find('%'); i != std::string_view::npos; i = format.find('%', literal_start)) {
-    write_text(m, format.substr(literal_start, i - literal_start));
+    out.add(format.substr(literal_start, i - literal_start));
     assert(i + 1 < format.size() && "printf format ends in a lone '%'");
     const char conversion = format[++i];
     literal_start = i + 1;
     if (conversion == '%') {
-      write_text(m, "%");
+      out.add("%");
       continue;
     }
     assert(next_arg < args.size() && "printf: more conversions than arguments");
     const PrintArg& arg = args[next_arg++];
     if (conversion == 'f') {
       assert(!arg.is_string && "printf: %f needs a number");
-      write_text(m, console::format_f(arg.number));
+      char number[console::kMaxFormattedLength];
+      out.add(console::format_f(arg.number, number));
     } else if (conversion == 's') {
       assert(arg.is_string && "printf: %s needs a string");
-      write_text(m, arg.text);
+      out.add(arg.text);
     } else {
       assert(false && "printf supports only %f, %s and %%");
     }
   }
-  write_text(m, format.substr(literal_start));
+  out.add(format.substr(literal_start));
+  out.flush();
   assert(next_arg == args.size() && "printf: more arguments than conversions");
 }
 
@@ -170,7 +199,7 @@ int kbhit() {
   Machine& m = machine::bound_machine();
   if (m.keys.empty()) machine::bound_host().poll_keys(m);
   if (m.keys.empty()) return 0;
-  if (m.keys.front() == kBreakKey) machine::end_run(machine::kStatusBreak);
+  machine::end_run_on_break(m.keys.front());
   return 1;
 }
 

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kSignificantDigits = 16;
 constexpr int kDecimals = 6;
+static_assert(kMaxFormattedLength == 1 + 309 + 1 + kDecimals, "the longest %f text: DBL_MAX");
 
 using Uint128 = unsigned __int128;
 
@@ -74,16 +75,36 @@ Significand significand(double v) {
   return s;
 }
 
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
 // Writes n's decimal digits ending just before `end`, at least `min_digits`
-// of them; returns where they start.
+// of them (zeros in front); returns where they start. Two digits a step.
 char* put_digits_before(char* end, std::uint64_t n, int min_digits) {
-  for (int i = 0; i < min_digits || n > 0; ++i, n /= 10) *--end = static_cast<char>('0' + n % 10);
+  char* const padded = end - min_digits;
+  for (; n >= 100; n /= 100) {
+    end -= 2;
+    std::copy_n(&kDigitPairs[2 * (n % 100)], 2, end);
+  }
+  if (n >= 10) {
+    end -= 2;
+    std::copy_n(&kDigitPairs[2 * n], 2, end);
+  } else if (n > 0) {
+    *--end = static_cast<char>('0' + n);
+  }
+  while (end > padded) *--end = '0';
   return end;
 }
 
 }  // namespace
 
-std::string format_f(double value) {
+std::string_view format_f(double value, std::span<char, kMaxFormattedLength> out) {
   if (std::isnan(value)) return "nan";
   const bool negative = value < 0;
   if (std::isinf(value)) return negative ? "-inf" : "inf";
@@ -91,9 +112,7 @@ std::string format_f(double value) {
   // Only the rounding to six decimals differs from %f, which rounds once,
   // on the exact binary value.
   const Significand s = significand(std::fabs(value));
-  // Sign, at most 309 integer digits, the point, six decimals.
-  char buffer[1 + 309 + 1 + kDecimals];
-  char* const end = buffer + sizeof buffer;
+  char* const end = out.data() + out.size();
   char* const point = end - kDecimals - 1;
   *point = '.';
   char* start;
@@ -121,7 +140,7 @@ std::string format_f(double value) {
     start = put_digits_before(start, s.digits / scale, 1);
   }
   if (negative) *--start = '-';
-  return std::string(start, end);
+  return std::string_view(start, end);
 }
 
 }  // namespace perudan::console

@@ -1,6 +1,7 @@
 #include "platform/services/graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -19,8 +20,7 @@ using machine::bound_machine;
 using machine::Machine;
 
 void clear_text_plane(Machine& m) {
-  for (int row = 0; row < machine::kTextRows; ++row)
-    for (int column = 0; column < machine::kTextColumns; ++column) m.set_cell(row, column, machine::TextCell{});
+  m.fill_cells(machine::TextCell{});
   m.cursor_row = 0;
   m.cursor_column = 0;
 }
@@ -28,7 +28,9 @@ void clear_text_plane(Machine& m) {
 void draw_horizontal(Machine& m, int x0, int x1, int y, std::uint8_t colour) {
   if (y < 0 || y >= kScreenHeight) return;
   if (x0 > x1) std::swap(x0, x1);
-  for (int x = std::max(x0, 0); x <= std::min(x1, kScreenWidth - 1); ++x) m.set_pixel(x, y, colour);
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, kScreenWidth - 1);
+  if (x0 <= x1) m.set_run(x0, x1, y, colour);
 }
 
 void draw_vertical(Machine& m, int x, int y0, int y1, std::uint8_t colour) {
@@ -69,6 +71,37 @@ std::int16_t view_to_pixel(double wv, int scale_numerator, int scale_denominator
   const arith::Ext product = arith::Ext(wv) * scale_numerator;
   arith::truncate_to_int64(product);
   return saturate_to_int16(arith::truncate_to_int64(product / scale_denominator));
+}
+
+// Whether pixel (dx, dy) from the centre lies in the ellipse with semi-axes
+// rx + 1/2 and ry + 1/2: (2dx)^2 * ay + (2dy)^2 * ax <= ax * ay, with
+// ax = (2rx + 1)^2 and ay = (2ry + 1)^2, exact in 128 bits.
+constexpr bool in_ellipse(int rx, int ry, std::int64_t dx, int dy) {
+  const __int128 ax = (2 * rx + 1) * static_cast<__int128>(2 * rx + 1);
+  const __int128 ay = (2 * ry + 1) * static_cast<__int128>(2 * ry + 1);
+  return 4 * static_cast<__int128>(dx) * dx * ay + 4 * static_cast<__int128>(dy) * dy * ax <= ax * ay;
+}
+
+// The balls are small: their rows' half-widths come from a table.
+constexpr int kTabledRadius = 4;
+constexpr auto kHalfWidths = [] {
+  std::array<std::array<std::array<std::int8_t, kTabledRadius + 1>, kTabledRadius + 1>, kTabledRadius + 1> table{};
+  for (int rx = 0; rx <= kTabledRadius; ++rx)
+    for (int ry = 0; ry <= kTabledRadius; ++ry)
+      for (int dy = 0; dy <= ry; ++dy)
+        while (in_ellipse(rx, ry, table[rx][ry][dy] + 1, dy)) ++table[rx][ry][dy];
+  return table;
+}();
+
+// The largest dx >= 0 inside on row dy (|dy| <= ry, where dx = 0 is).
+std::int64_t ellipse_half_width(int rx, int ry, int dy) {
+  if (rx <= kTabledRadius && ry <= kTabledRadius) return kHalfWidths[rx][ry][std::abs(dy)];
+  // A floating estimate, then made exact.
+  const double ax = (2.0 * rx + 1) * (2.0 * rx + 1), ay = (2.0 * ry + 1) * (2.0 * ry + 1);
+  auto half = static_cast<std::int64_t>(std::sqrt(ax * (ay - 4.0 * dy * dy) / (4 * ay)));
+  while (half > 0 && !in_ellipse(rx, ry, half, dy)) --half;
+  while (in_ellipse(rx, ry, half + 1, dy)) ++half;
+  return half;
 }
 
 }  // namespace
@@ -134,21 +167,12 @@ std::int16_t _ellipse(std::int16_t /*control*/, std::int16_t x1, std::int16_t y1
   const int left = std::min(x1, x2), top = std::min(y1, y2);
   const int rx = (std::max(x1, x2) - left) / 2, ry = (std::max(y1, y2) - top) / 2;
   const int cx = left + rx, cy = top + ry;
-  // Inside: (2dx)^2 * ay + (2dy)^2 * ax <= ax * ay, exact in 128 bits.
-  const __int128 ax = (2 * rx + 1) * static_cast<__int128>(2 * rx + 1);
-  const __int128 ay = (2 * ry + 1) * static_cast<__int128>(2 * ry + 1);
   const auto colour = static_cast<std::uint8_t>(m.colour);
   for (int y = std::max(cy - ry, 0); y <= std::min(cy + ry, kScreenHeight - 1); ++y) {
-    const __int128 dy2 = 4 * static_cast<__int128>(y - cy) * (y - cy);
-    const __int128 room = ax * (ay - dy2);  // bound on (2dx)^2 * ay
-    const auto inside = [&](__int128 dx) { return 4 * dx * dx * ay <= room; };
-    // The row's half-width: a floating estimate, then made exact.
-    auto half = static_cast<std::int64_t>(std::sqrt(static_cast<double>(room) / static_cast<double>(4 * ay)));
-    while (half > 0 && !inside(half)) --half;
-    while (inside(half + 1)) ++half;
+    const std::int64_t half = ellipse_half_width(rx, ry, y - cy);
     const int from = static_cast<int>(std::max<std::int64_t>(cx - half, 0));
     const int to = static_cast<int>(std::min<std::int64_t>(cx + half, kScreenWidth - 1));
-    for (int x = from; x <= to; ++x) m.set_pixel(x, y, colour);
+    if (from <= to) m.set_run(from, to, y, colour);
   }
   machine::bound_host().frame_done(m);
   return 1;

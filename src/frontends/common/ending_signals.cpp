@@ -1,0 +1,87 @@
+#include "frontends/common/ending_signals.h"
+
+#include <array>
+#include <cassert>
+#include <csignal>
+
+namespace perudan::frontends {
+
+namespace {
+
+constexpr std::array kEndingSignals = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1,
+                                       SIGUSR2, SIGXCPU, SIGXFSZ, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
+                                       SIGABRT, SIGTRAP, SIGSYS};
+constexpr int kMaxCleanups = 8;
+
+// Read by the handler, hence plain data; a slot is filled before it is
+// counted, and the count is what the handler trusts.
+volatile EndingCleanup g_cleanups[kMaxCleanups] = {};
+volatile std::sig_atomic_t g_count = 0;
+bool g_installed = false;
+
+void on_ending_signal(int signal_number) {
+  for (int i = g_count - 1; i >= 0; --i) g_cleanups[i]();
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  ::sigaction(signal_number, &default_action, nullptr);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal_number);
+  ::raise(signal_number);
+  // Blocked while this handler runs: unblocking delivers it, and its
+  // default action ends the process here.
+  ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+}
+
+void install_handlers() {
+  struct sigaction action {};
+  action.sa_handler = on_ending_signal;
+  sigemptyset(&action.sa_mask);
+  for (const int signal_number : kEndingSignals) {
+    struct sigaction previous {};
+    ::sigaction(signal_number, nullptr, &previous);
+    // nohup, or a shell's background job without job control: left as asked.
+    if (previous.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal_number, &action, nullptr);
+  }
+}
+
+// Cleanups change only with every ending signal blocked, so the handler
+// never sees a half-moved list.
+class BlockedSignals {
+ public:
+  BlockedSignals() {
+    sigset_t all;
+    sigemptyset(&all);
+    for (const int signal_number : kEndingSignals) sigaddset(&all, signal_number);
+    ::sigprocmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~BlockedSignals() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+ private:
+  sigset_t previous_;
+};
+
+}  // namespace
+
+void add_ending_cleanup(EndingCleanup cleanup) {
+  BlockedSignals blocked;
+  if (!g_installed) {
+    install_handlers();
+    g_installed = true;
+  }
+  assert(g_count < kMaxCleanups && "too many ending cleanups");
+  g_cleanups[g_count] = cleanup;
+  g_count = g_count + 1;
+}
+
+void remove_ending_cleanup(EndingCleanup cleanup) {
+  BlockedSignals blocked;
+  int kept = 0;
+  for (int i = 0; i < g_count; ++i)
+    if (g_cleanups[i] != cleanup) g_cleanups[kept++] = g_cleanups[i];
+  g_count = kept;
+}
+
+}  // namespace perudan::frontends

@@ -1,0 +1,15 @@
+// What a front-end must redraw since it last took the machine's changes.
+#pragma once
+
+#include "platform/machine/machine.h"
+
+namespace perudan::machine {
+
+// The changed graphics, and every changed cell with its neighbours, since
+// a double-byte character is drawn from both of its cells.
+DirtyRect changed_area(const Machine& machine);
+
+// `area` grown to whole text cells, as compose_into redraws them.
+DirtyRect whole_cells(DirtyRect area);
+
+}  // namespace perudan::machine

@@ -1,0 +1,72 @@
+#include "frontends/common/frame_pacer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace perudan::frontends {
+namespace {
+
+using namespace std::chrono_literals;
+const PacerClock::time_point kStart = PacerClock::time_point{} + 1h;
+
+// Balls drawn at the given offsets from kStart, the steps the pacer gives.
+std::vector<FrameStep> steps(FramePacer& pacer, const std::vector<PacerClock::duration>& times) {
+  std::vector<FrameStep> out;
+  for (const PacerClock::duration t : times) out.push_back(pacer.ball_done(kStart + t));
+  return out;
+}
+
+TEST(FramePacer, OneBallAFrameKeepsTheBeat) {
+  FramePacer pacer(1);
+  // Each ball waits for the end of its frame; a ball that comes on time
+  // (at the previous deadline) is shown and waits one more period.
+  EXPECT_EQ(steps(pacer, {0ms, kFramePeriod, 2 * kFramePeriod + 1ms}),
+            (std::vector<FrameStep>{{true, kStart + kFramePeriod},
+                                    {true, kStart + 2 * kFramePeriod},
+                                    {true, kStart + 3 * kFramePeriod}}));
+}
+
+TEST(FramePacer, SeveralBallsAFramePresentTheLastOfThem) {
+  FramePacer pacer(3);
+  EXPECT_EQ(steps(pacer, {0ms, 1ms, 2ms, 3ms, 4ms, 5ms}),
+            (std::vector<FrameStep>{{false, kStart},
+                                    {false, kStart + 1ms},
+                                    {true, kStart + 2ms + kFramePeriod},
+                                    {false, kStart + 3ms},
+                                    {false, kStart + 4ms},
+                                    {true, kStart + 2ms + 2 * kFramePeriod}}));
+}
+
+TEST(FramePacer, ALateFrameStartsTheBeatAfresh) {
+  FramePacer pacer(1);
+  pacer.ball_done(kStart);
+  // A key wait of a second: no burst of frames to catch up.
+  EXPECT_EQ(pacer.ball_done(kStart + 1s), (FrameStep{true, kStart + 1s + kFramePeriod}));
+  EXPECT_EQ(pacer.ball_done(kStart + 1s + kFramePeriod), (FrameStep{true, kStart + 1s + 2 * kFramePeriod}));
+}
+
+TEST(FramePacer, UnpacedPresentsAtMostOnceAPeriodAndNeverWaits) {
+  FramePacer pacer(0);
+  EXPECT_EQ(steps(pacer, {0ms, 1ms, kFramePeriod - 1ns, kFramePeriod, kFramePeriod + 1ms}),
+            (std::vector<FrameStep>{{true, kStart},
+                                    {false, kStart + 1ms},
+                                    {false, kStart + kFramePeriod - 1ns},
+                                    {true, kStart + kFramePeriod},
+                                    {false, kStart + kFramePeriod + 1ms}}));
+}
+
+TEST(FramePacer, ThePaceChangesFromTheNextBall) {
+  FramePacer pacer(2);
+  EXPECT_EQ(pacer.ball_done(kStart), (FrameStep{false, kStart}));
+  pacer.set_balls_per_frame(0);  // fast-forward
+  EXPECT_EQ(pacer.balls_per_frame(), 0);
+  EXPECT_EQ(pacer.ball_done(kStart + 1ms), (FrameStep{true, kStart + 1ms}));
+  EXPECT_EQ(pacer.ball_done(kStart + 2ms), (FrameStep{false, kStart + 2ms}));
+  pacer.set_balls_per_frame(2);  // back: a fresh frame of two balls
+  EXPECT_EQ(pacer.ball_done(kStart + 3ms), (FrameStep{false, kStart + 3ms}));
+  EXPECT_EQ(pacer.ball_done(kStart + 4ms), (FrameStep{true, kStart + 1ms + 2 * kFramePeriod}));
+}
+
+}  // namespace
+}  // namespace perudan::frontends

@@ -1,0 +1,155 @@
+#include "frontends/common/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace perudan::frontends {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OutputFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/perudan_output_file_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const char* name) const { return (dir_ / name).string(); }
+
+  void write_text(const char* name, const std::string& text) const { std::ofstream(path(name)) << text; }
+
+  std::string read_text(const char* name) const {
+    std::ifstream in(path(name));
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir_)) found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(OutputFileTest, CommitReplacesTheFileAndKeepsItsMode) {
+  write_text("keep.png", "old");
+  ::chmod(path("keep.png").c_str(), 0640);
+  std::string error;
+  auto file = OutputFile::open(path("keep.png"), &error);
+  ASSERT_NE(file, nullptr) << error;
+  std::fputs("new", file->stream());
+  EXPECT_EQ(read_text("keep.png"), "old");  // until the commit
+  ASSERT_TRUE(file->commit(&error)) << error;
+  EXPECT_EQ(read_text("keep.png"), "new");
+  EXPECT_EQ(names(), std::vector<std::string>{"keep.png"});
+  struct stat status {};
+  ASSERT_EQ(::stat(path("keep.png").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST_F(OutputFileTest, WithoutCommitTheOldFileStaysAndNoTemporaryIsLeft) {
+  write_text("keep.png", "old");
+  std::string error;
+  auto file = OutputFile::open(path("keep.png"), &error);
+  ASSERT_NE(file, nullptr) << error;
+  std::fputs("half", file->stream());
+  EXPECT_EQ(names().size(), 2u);  // the temporary file beside it
+  file.reset();
+  EXPECT_EQ(read_text("keep.png"), "old");
+  EXPECT_EQ(names(), std::vector<std::string>{"keep.png"});
+
+  // A file that did not exist does not appear.
+  file = OutputFile::open(path("new.png"), &error);
+  ASSERT_NE(file, nullptr) << error;
+  file.reset();
+  EXPECT_EQ(names(), std::vector<std::string>{"keep.png"});
+}
+
+TEST_F(OutputFileTest, ALinkIsFollowedAndTargetsCompareResolved) {
+  write_text("real.png", "old");
+  fs::create_directory(dir_ / "sub");
+  fs::create_symlink(dir_ / "real.png", dir_ / "link.png");
+  std::string error;
+  auto through_link = OutputFile::open(path("link.png"), &error);
+  auto roundabout = OutputFile::open(path("sub/../real.png"), &error);
+  ASSERT_NE(through_link, nullptr) << error;
+  ASSERT_NE(roundabout, nullptr) << error;
+  EXPECT_EQ(through_link->target(), roundabout->target());
+  roundabout.reset();
+  std::fputs("new", through_link->stream());
+  ASSERT_TRUE(through_link->commit(&error)) << error;
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.png"));
+  EXPECT_EQ(read_text("real.png"), "new");
+}
+
+TEST_F(OutputFileTest, FailuresAreOneLine) {
+  std::string error;
+  EXPECT_EQ(OutputFile::open(path("missing/x.png"), &error), nullptr);
+  EXPECT_EQ(error, "cannot open '" + path("missing/x.png") + "' for writing: No such file or directory");
+  EXPECT_EQ(OutputFile::open(dir_.string(), &error), nullptr);
+  EXPECT_EQ(error, "cannot open '" + dir_.string() + "' for writing: Is a directory");
+  if (::geteuid() != 0) {  // root writes anything
+    write_text("read-only.png", "old");
+    ::chmod(path("read-only.png").c_str(), 0444);
+    EXPECT_EQ(OutputFile::open(path("read-only.png"), &error), nullptr);
+    EXPECT_EQ(error, "cannot open '" + path("read-only.png") + "' for writing: Permission denied");
+  }
+
+  // A device is written directly; its failure shows at the commit.
+  auto full = OutputFile::open("/dev/full", &error);
+  ASSERT_NE(full, nullptr) << error;
+  std::fputs("bytes", full->stream());
+  EXPECT_FALSE(full->commit(&error));
+  EXPECT_EQ(error, "cannot write '/dev/full': No space left on device");
+}
+
+// A signal that ends the process removes the temporary file and still
+// ends it by that signal; exit() removes it too.
+TEST_F(OutputFileTest, EndingSignalsAndExitLeaveNoTemporary) {
+  write_text("keep.png", "old");
+  for (const int ending : {SIGTERM, SIGHUP, SIGQUIT, 0}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit no_core{0, 0};  // SIGQUIT's default action dumps one
+      ::setrlimit(RLIMIT_CORE, &no_core);
+      std::string error;
+      auto file = OutputFile::open(path("keep.png"), &error);
+      if (!file) ::_exit(99);
+      std::fputs("half", file->stream());
+      std::fflush(file->stream());
+      if (ending != 0) ::raise(ending);
+      std::exit(7);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (ending != 0) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << ending << ": status " << status;
+      EXPECT_EQ(WTERMSIG(status), ending);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 7);
+    }
+    EXPECT_EQ(read_text("keep.png"), "old");
+    EXPECT_EQ(names(), std::vector<std::string>{"keep.png"}) << "signal " << ending;
+  }
+}
+
+}  // namespace
+}  // namespace perudan::frontends
