@@ -67,12 +67,16 @@ std::string apply_option(std::string_view word, Options& options) {
     options.screenshot_path = value;
   } else if (name == "--graphics-png") {
     options.graphics_png_path = value;
+  } else if (name == "--pace" && value == "real") {
+    options.frontend.pace_real = true;
+    options.frontend.pace = 1;  // paced, whatever came before
   } else {
     const bool pace = name == "--pace";
     const int max = pace ? kMaxPace : kMaxScale;
     if (!parse_count(value, max, pace ? &options.frontend.pace : &options.frontend.scale))
-      return "invalid value " + quoted(value) + " for " + quoted(name) + " (a whole number from 0 to " +
-             std::to_string(max) + ")";
+      return "invalid value " + quoted(value) + " for " + quoted(name) +
+             (pace ? " (real, or a whole number from 0 to " : " (a whole number from 0 to ") + std::to_string(max) + ")";
+    if (pace) options.frontend.pace_real = false;
   }
   return "";
 }

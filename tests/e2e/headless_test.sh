@@ -61,7 +61,7 @@ Try 'perudan --help'." "$status|$out|$err"
 done <<'TABLE'
 --bogus|unknown option '--bogus'
 --ui=x alice secret|invalid value 'x' for '--ui' (auto, window, terminal or headless)
---pace=fast|invalid value 'fast' for '--pace' (a whole number from 0 to 100000)
+--pace=fast|invalid value 'fast' for '--pace' (real, or a whole number from 0 to 100000)
 --screenshot|option '--screenshot' needs a value, as in '--screenshot=...'
 TABLE
 

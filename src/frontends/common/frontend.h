@@ -16,6 +16,8 @@ struct FrontendOptions {
   // Balls of the flight shown per frame at 60 frames a second; 0 = as fast
   // as possible.
   int pace = 1;
+  // Each ball when its time of flight has passed (--pace=real) instead.
+  bool pace_real = false;
   // Window scale factor; 0 = the largest that fits the display.
   int scale = 0;
   PixelAspect aspect = PixelAspect::kSquare;

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <optional>
 
+#include "frontends/common/flight_clock.h"
 #include "frontends/common/frame_pacer.h"
 #include "frontends/common/screenshot_key.h"
 #include "frontends/terminal/frame_composer.h"
@@ -41,7 +42,7 @@ class TerminalFrontend : public Frontend {
         pace_(options.pace),
         screenshot_dir_(options.screenshot_dir),
         writer_(mode),
-        pacer_(options.pace) {
+        pacer_(options.pace, options.pace_real) {
     read_size();
   }
 
@@ -52,19 +53,21 @@ class TerminalFrontend : public Frontend {
 
   void wait_for_key(Machine& machine) override {
     set_fast_forward(false);  // the flight it hurried is over
+    pacer_.flight_over();
     present(machine);
     while (machine.keys.empty()) wait_and_present(machine, std::nullopt);
   }
 
   void poll_keys(Machine& machine) override {
     set_fast_forward(false);
+    pacer_.flight_over();
     present(machine);
     const Clock::time_point deadline = Clock::now() + kPollWait;
     while (machine.keys.empty() && Clock::now() < deadline) wait_and_present(machine, deadline);
   }
 
   void frame_done(Machine& machine) override {
-    const FrameStep step = pacer_.ball_done(Clock::now());
+    const FrameStep step = pace_ball(pacer_, machine, Clock::now());
     if (step.present) present(machine);
     do wait_and_present(machine, step.wait_until);
     while (Clock::now() < step.wait_until);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "frontends/common/flight_clock.h"
 #include "frontends/common/frame_pacer.h"
 #include "frontends/common/screenshot_key.h"
 #include "frontends/window/window_canvas.h"
@@ -42,7 +43,7 @@ std::string too_big_message(int scale, PixelAspect aspect, const SDL_Rect& displ
 
 class WindowFrontend final : public Frontend {
  public:
-  explicit WindowFrontend(const FrontendOptions& options) : options_(options), pacer_(options.pace) {}
+  explicit WindowFrontend(const FrontendOptions& options) : options_(options), pacer_(options.pace, options.pace_real) {}
   ~WindowFrontend() override { close(); }
   WindowFrontend(const WindowFrontend&) = delete;
   WindowFrontend& operator=(const WindowFrontend&) = delete;
@@ -89,6 +90,7 @@ class WindowFrontend final : public Frontend {
   }
 
   void wait_for_key(Machine& machine) override {
+    pacer_.flight_over();
     present(machine);
     while (machine.keys.empty()) {
       SDL_Event event;
@@ -104,6 +106,7 @@ class WindowFrontend final : public Frontend {
   }
 
   void poll_keys(Machine& machine) override {
+    pacer_.flight_over();
     present(machine);
     handle_pending(machine);
     if (!machine.keys.empty()) return;
@@ -116,7 +119,7 @@ class WindowFrontend final : public Frontend {
   }
 
   void frame_done(Machine& machine) override {
-    const FrameStep step = pacer_.ball_done(Clock::now());
+    const FrameStep step = pace_ball(pacer_, machine, Clock::now());
     handle_pending(machine);
     if (step.present) present(machine);
     handle_until(step.wait_until, machine);
