@@ -17,7 +17,7 @@
 #include "platform/machine/host.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/run_end.h"
-#include "platform/test_host.h"
+#include "support/scripted_host.h"
 #include "simulation/stages.h"
 
 namespace {

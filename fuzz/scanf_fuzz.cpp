@@ -19,7 +19,7 @@
 #include "platform/machine/machine.h"
 #include "platform/services/number_scan.h"
 #include "platform/machine/run_end.h"
-#include "platform/test_host.h"
+#include "support/scripted_host.h"
 
 namespace {
 

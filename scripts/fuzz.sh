@@ -5,14 +5,15 @@
 #   scripts/fuzz.sh                  every target over its committed seed
 #                                    corpus, then 5 s of fuzzing each (CI)
 #   scripts/fuzz.sh TARGET [SECONDS] a fuzzing session (default 300 s) on
-#                                    format_float, scanf, key_decoder or
-#                                    program; new inputs go to
+#                                    format_float, scanf, key_decoder,
+#                                    text_writer, program or extended; new
+#                                    inputs go to
 #                                    build-fuzz/corpus/TARGET, findings to
 #                                    build-fuzz/findings/TARGET
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(format_float scanf key_decoder program)
+targets=(format_float scanf key_decoder text_writer program extended)
 build=build-fuzz
 
 if [ $# -gt 0 ] && [[ ! " ${targets[*]} " =~ " $1 " ]]; then

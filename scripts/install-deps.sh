@@ -5,16 +5,22 @@
 #   scripts/install-deps.sh [GROUP...]   (default: build)
 #
 #   build  compile and run the program (every front-end)
-#   test   build, plus the test tools: GoogleTest, tmux, Xvfb, openbox, valgrind
+#   test   build, plus the test tools: GoogleTest, tmux, Xvfb, openbox, valgrind,
+#          and the packaging tools the package test uses (lintian)
+#   package  build, plus what `cpack -G DEB` needs (dpkg-shlibdeps, file)
 #   fuzz   clang and its fuzzing and sanitizer runtimes
 #   web    the WebAssembly build (emscripten) and its browser tests (Chromium)
+#   aarch64  the cross compiler, the arm64 libraries the headless build
+#            links (multiarch) and qemu-user to run its tests
 set -euo pipefail
 
 declare -A group=(
-  [build]="cmake g++ make pkg-config libpng-dev libsdl2-dev libchafa-dev unifont"
-  [test]="libgtest-dev tmux xvfb xdotool x11-apps openbox python3 time valgrind"
+  [build]="cmake g++ make pkg-config libpng-dev libsdl2-dev libchafa-dev libncurses-dev unifont"
+  [test]="libgtest-dev tmux xvfb xdotool x11-apps openbox python3 time valgrind dpkg-dev file lintian desktop-file-utils"
+  [package]="dpkg-dev file"
   [fuzz]="clang libclang-rt-14-dev"
   [web]="emscripten node-acorn chromium chromium-driver python3-selenium"
+  [aarch64]="g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libgtest-dev:arm64"
 )
 
 [ $# -gt 0 ] || set -- build
@@ -39,5 +45,9 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 echo "installing: ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
+# The arm64 packages come from the same archive as a foreign architecture.
+if [[ " ${missing[*]}" == *:arm64* ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  $sudo dpkg --add-architecture arm64
+fi
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

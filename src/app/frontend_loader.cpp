@@ -9,11 +9,16 @@ namespace perudan::app {
 
 namespace {
 
-// Only the folder of the running executable is searched, never a path
-// from the environment or the working directory.
+// Only two folders are searched, both found from the running executable
+// and never from the environment or the working directory: its own (a
+// build tree) and ../lib/perudan beside it (an installation, PREFIX/bin
+// and PREFIX/lib/perudan). Null when the module is in neither.
 std::filesystem::path module_path(const char* file) {
   std::error_code ignored;
-  return std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / file;
+  const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
+  for (const std::filesystem::path& path : {folder / file, (folder / ".." / "lib" / "perudan" / file).lexically_normal()})
+    if (std::filesystem::exists(path, ignored)) return path;
+  return {};
 }
 
 }  // namespace
@@ -21,6 +26,11 @@ std::filesystem::path module_path(const char* file) {
 std::unique_ptr<frontends::Frontend> load_frontend(const frontends::FrontendModule& module,
                                                    const frontends::FrontendOptions& options, std::string* error) {
   const std::filesystem::path path = module_path(module.file);
+  if (path.empty()) {
+    *error = std::string("perudan: cannot load a front-end: ") + module.file +
+             " is neither beside the executable nor in ../lib/perudan";
+    return nullptr;
+  }
   // Kept loaded for the life of the process: the front-end's code lives there.
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {

@@ -1,4 +1,5 @@
-// Opens a front-end from its module beside the executable.
+// Opens a front-end from its module, beside the executable or in
+// ../lib/perudan from it.
 #pragma once
 
 #include <memory>

@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kMaxPace = 100000;  // balls per frame; more is "as fast as possible" anyway
 constexpr int kMaxScale = 16;
+constexpr int kMaxBall = 1000000000;
 
 bool parse_count(std::string_view text, int max, int* value) {
   int parsed = 0;
@@ -23,7 +24,7 @@ std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 bool is_value_option(std::string_view name) {
   return name == "--ui" || name == "--screenshot" || name == "--graphics-png" || name == "--pace" || name == "--scale" ||
-         name == "--aspect" || name == "--screenshot-dir";
+         name == "--stop-at-ball" || name == "--trace" || name == "--aspect" || name == "--screenshot-dir";
 }
 
 // Applies one "--name[=value]" word; returns the error line or "".
@@ -70,6 +71,12 @@ std::string apply_option(std::string_view word, Options& options) {
   } else if (name == "--pace" && value == "real") {
     options.frontend.pace_real = true;
     options.frontend.pace = 1;  // paced, whatever came before
+  } else if (name == "--trace") {
+    options.trace_path = value;
+  } else if (name == "--stop-at-ball") {
+    if (!parse_count(value, kMaxBall, &options.frontend.stop_at_ball) || options.frontend.stop_at_ball == 0)
+      return "invalid value " + quoted(value) + " for '--stop-at-ball' (a whole number from 1 to " +
+             std::to_string(kMaxBall) + ")";
   } else {
     const bool pace = name == "--pace";
     const int max = pace ? kMaxPace : kMaxScale;
@@ -97,6 +104,9 @@ ParseResult parse_options(int argc, const char* const* argv) {
     if (result.error.empty()) result.error = apply_option(argv[i], result.options);
   }
   for (; i < argc; ++i) result.options.program_arguments.push_back(i);
+  if (result.error.empty() && result.options.frontend.stop_at_ball > 0 && result.options.ui != UiChoice::kAuto &&
+      result.options.ui != UiChoice::kHeadless)
+    result.error = "option '--stop-at-ball' needs the headless front-end";
   return result;
 }
 

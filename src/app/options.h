@@ -16,6 +16,7 @@ struct Options {
   UiChoice ui = UiChoice::kAuto;
   std::string screenshot_path;    // both planes; empty = none
   std::string graphics_png_path;  // graphics plane alone; empty = none
+  std::string trace_path;         // CSV of every instant of every flight; empty = none
   frontends::FrontendOptions frontend;
   // Positions in argv of the program's arguments, in order. Kept as
   // positions so that the password is never copied and can be erased in

@@ -1,5 +1,7 @@
 #include "app/program_run.h"
 
+#include <iostream>
+
 #include "platform/machine/host.h"
 #include "platform/machine/run_end.h"
 #include "simulation/stages.h"
@@ -25,6 +27,13 @@ int run_program(machine::Machine& machine, frontends::Frontend& frontend, Progra
     *message += end.message;
   }
   return status;
+}
+
+void write_run_end_message(const std::string& message) {
+  if (message.empty()) return;
+  std::cerr << message;
+  if (message.back() != '\n') std::cerr << '\n';
+  std::cerr.flush();
 }
 
 }  // namespace perudan::app

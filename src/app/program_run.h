@@ -16,4 +16,7 @@ namespace perudan::app {
 int run_program(machine::Machine& machine, frontends::Frontend& frontend, ProgramCommandLine& command_line,
                 std::string* message);
 
+// A run-end message on standard error, ended by a line break.
+void write_run_end_message(const std::string& message);
+
 }  // namespace perudan::app

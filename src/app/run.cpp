@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,14 +16,16 @@
 #include "app/frontend_loader.h"
 #include "app/options.h"
 #include "app/program_run.h"
+#include "app/standard_descriptors.h"
 #include "app/usage.h"
 #include "frontends/common/png_writer.h"
 #include "frontends/common/screenshot_key.h"
+#include "frontends/common/trace_file.h"
 #include "frontends/headless/headless_frontend.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/screen_image.h"
 #if PERUDAN_HAVE_WINDOW
-#include "frontends/window/window_frontend.h"
+#include "frontends/window/window_display.h"
 #endif
 
 namespace perudan::app {
@@ -38,7 +42,7 @@ std::unique_ptr<frontends::Frontend> open_frontend(UiChoice ui, const frontends:
                                                    std::string* error) {
   switch (ui) {
     case UiChoice::kHeadless:
-      return frontends::make_headless_frontend();
+      return frontends::make_headless_frontend(STDIN_FILENO, STDOUT_FILENO, options.stop_at_ball);
     case UiChoice::kWindow:
 #if PERUDAN_HAVE_WINDOW
       return load_frontend(frontends::kWindowModule, options, error);
@@ -51,20 +55,23 @@ std::unique_ptr<frontends::Frontend> open_frontend(UiChoice ui, const frontends:
     case UiChoice::kAuto:
       break;
   }
-  // Piped keys never open a window or take over a terminal.
-  if (!::isatty(STDIN_FILENO)) return frontends::make_headless_frontend();
-  std::string ignored;
+  // Piped keys never open a window or take over a terminal; a stop inside
+  // a flight is a headless run.
+  if (!::isatty(STDIN_FILENO) || options.stop_at_ball > 0) return open_frontend(UiChoice::kHeadless, options, error);
 #if PERUDAN_HAVE_WINDOW
+  std::string ignored;
   if (frontends::window_display_available())
     if (auto window = load_frontend(frontends::kWindowModule, options, &ignored)) return window;
 #endif
-  if (auto terminal = open_frontend(UiChoice::kTerminal, options, &ignored)) return terminal;
-  return frontends::make_headless_frontend();
+  // Where the terminal would be drawn on but cannot be (TERM=dumb, say),
+  // its reason is the answer: headless output there would be a surprise.
+  return open_frontend(::isatty(STDOUT_FILENO) ? UiChoice::kTerminal : UiChoice::kHeadless, options, error);
 }
 
 struct OutputFiles {
   std::unique_ptr<frontends::PngFile> screenshot;
   std::unique_ptr<frontends::PngFile> graphics;
+  std::unique_ptr<frontends::TraceFile> trace;
 };
 
 // Opened before the run so that a bad path is reported at once.
@@ -87,14 +94,28 @@ bool open_output_files(const Options& options, OutputFiles* files) {
       return false;
     }
   }
+  if (!options.trace_path.empty() && !(files->trace = frontends::TraceFile::open(options.trace_path, &error))) {
+    report(error);
+    return false;
+  }
   return true;
 }
 
-// Both images into one file would leave the second's bytes, or neither.
+// Two outputs into one file would leave the second's bytes, or neither.
 bool distinct_output_files(const OutputFiles& files) {
-  if (!files.screenshot || !files.graphics || files.screenshot->target() != files.graphics->target()) return true;
-  report("--screenshot and --graphics-png name the same file '" + files.screenshot->target().string() + "'");
-  return false;
+  const struct {
+    const char* option;
+    const std::filesystem::path* target;
+  } outputs[] = {{"--screenshot", files.screenshot ? &files.screenshot->target() : nullptr},
+                 {"--graphics-png", files.graphics ? &files.graphics->target() : nullptr},
+                 {"--trace", files.trace ? &files.trace->target() : nullptr}};
+  for (const auto& a : outputs)
+    for (const auto& b : outputs)
+      if (&a < &b && a.target && b.target && *a.target == *b.target) {
+        report(std::string(a.option) + " and " + b.option + " name the same file '" + a.target->string() + "'");
+        return false;
+      }
+  return true;
 }
 
 bool write_output_files(const machine::Machine& machine, OutputFiles* files) {
@@ -110,16 +131,10 @@ bool write_output_files(const machine::Machine& machine, OutputFiles* files) {
   return true;
 }
 
-void write_run_end_message(const std::string& message) {
-  if (message.empty()) return;
-  std::cerr << message;
-  if (message.back() != '\n') std::cerr << '\n';
-  std::cerr.flush();
-}
-
 }  // namespace
 
 int run(int argc, char** argv) {
+  open_closed_standard_descriptors();
   const ParseResult parsed = parse_options(argc, argv);
   const Options& options = parsed.options;
 
@@ -163,10 +178,17 @@ int run(int argc, char** argv) {
   ProgramCommandLine command_line("perudan", arguments, password_length);
   auto machine = std::make_unique<machine::Machine>();
   std::string message;
+  std::optional<flight_log::ScopedListener> tracing;
+  if (files.trace) tracing.emplace(files.trace->listener());
   int status = run_program(*machine, *frontend, command_line, &message);
+  tracing.reset();
   frontend.reset();  // gives the terminal back before anything is written to it
   write_run_end_message(message);
   if (!write_output_files(*machine, &files) && status == 0) status = kStatusFailure;
+  if (files.trace && !files.trace->finish(&error)) {
+    report(error);
+    if (status == 0) status = kStatusFailure;
+  }
   return status;
 }
 

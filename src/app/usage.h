@@ -30,6 +30,14 @@ Options:
                        planes) to FILE as a 640x400 PNG
   --graphics-png=FILE  when the run ends, write the graphics plane alone
                        to FILE as a 640x400 PNG (digital 8-colour palette)
+  --trace=FILE         write every instant of every flight to FILE as CSV:
+                       flight,t,x,y,vx,vy,v,drawn, the values as the live
+                       readout prints them; FILE is replaced once the
+                       first flight is written, and each flight is on
+                       disk when the Result screen shows
+  --stop-at-ball=N     headless: end the run right after ball N of the
+                       session is drawn, as when input runs out (for a
+                       picture of a flight in progress)
   --help               show this help and exit
   --version            show the version and exit
 
@@ -40,7 +48,8 @@ written to standard output as 25 lines of UTF-8.
 Exit status: 0 after the farewell, and 0 when standard input runs out
 while the program waits for a key; 130 after a break (Ctrl-C);
 129, 131 or 132 after a floating-point fault; 1 when a front-end or an
-output file fails; 2 for a bad command line.
+output file fails; 2 for a bad command line. A signal such as SIGTERM
+ends the process by that signal, the terminal restored first.
 )";
 
 }  // namespace perudan::app

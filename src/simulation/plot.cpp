@@ -3,6 +3,7 @@
 // (20, jiyuu_kaku_y).
 #include "platform/services/console.h"
 #include "platform/services/extended.h"
+#include "platform/services/flight_log.h"
 #include "platform/services/graphics.h"
 #include "platform/machine/sjis.h"
 #include "simulation/stages.h"
@@ -73,6 +74,8 @@ void print_live_readout(const State& s) {
   printf("            縦方向  %f m/s"_sj, s.jiyuu_speed_y);
   _settextposition(7, 40);
   printf("            合成    %f m/s"_sj, s.jiyuu_speed_gou);
+  flight_log::readout_shown(s.jiyuu_time_display, s.jiyuu_x_display, s.jiyuu_y_display, s.jiyuu_speed_x,
+                            s.jiyuu_speed_y, s.jiyuu_speed_gou);
 }
 
 // The ball: a filled disc in the box of +-2 m around the position, both
@@ -82,6 +85,7 @@ void draw_ball(const State& s) {
   _setcolor(2);
   const xycoord top_left = _getviewcoord_w((Ext(s.jiyuu_x) - 2).to_double(), (Ext(s.jiyuu_y) - 2).to_double());
   const xycoord bottom_right = _getviewcoord_w((Ext(s.jiyuu_x) + 2).to_double(), (Ext(s.jiyuu_y) + 2).to_double());
+  flight_log::ball_drawn();
   _ellipse(_GFILLINTERIOR, top_left.xcoord, top_left.ycoord, bottom_right.xcoord, bottom_right.ycoord);
 }
 
@@ -116,6 +120,7 @@ Stage plot(State& s) {
   draw_frame(s);
   set_up_flight(s);
   fly(s);
+  flight_log::flight_ended();
   store(s.jiyuu_time, 0);
   store(s.jiyuu_time_max, 100);
   _setcolor(7);

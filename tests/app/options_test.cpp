@@ -101,6 +101,7 @@ TEST(Options, RejectsBadOptionsWithOneLine) {
        "invalid value '99999999999999999999' for '--pace' (real, or a whole number from 0 to 100000)"},
       {"--scale=17", "invalid value '17' for '--scale' (a whole number from 0 to 16)"},
       {"--scale=+2", "invalid value '+2' for '--scale' (a whole number from 0 to 16)"},
+      {"--stop-at-ball=0", "invalid value '0' for '--stop-at-ball' (a whole number from 1 to 1000000000)"},
   };
   for (const auto& c : cases) EXPECT_EQ(parse({c.word, "alice"}).error, c.error) << c.word;
 }
@@ -111,6 +112,16 @@ TEST(Options, FindsTheProgramsArgumentsAfterABadOption) {
   const ParseResult result = parse({"--pace=x", "--bogus", "alice", "pw"});
   EXPECT_EQ(result.error, "invalid value 'x' for '--pace' (real, or a whole number from 0 to 100000)");
   EXPECT_EQ(result.options.program_arguments, (std::vector<int>{3, 4}));
+}
+
+TEST(Options, StopAtBallIsHeadlessOnly) {
+  for (const char* ui : {"--ui=auto", "--ui=headless"}) {
+    const ParseResult result = parse({ui, "--stop-at-ball=24"});
+    EXPECT_EQ(result.error, "") << ui;
+    EXPECT_EQ(result.options.frontend.stop_at_ball, 24) << ui;
+  }
+  for (const char* ui : {"--ui=window", "--ui=terminal"})
+    EXPECT_EQ(parse({"--stop-at-ball=1", ui}).error, "option '--stop-at-ball' needs the headless front-end") << ui;
 }
 
 }  // namespace

@@ -98,94 +98,16 @@ frame=$(png_summary "$tmp/title.png")
 # Plain farewell: graphics cleared, thanks on rows 1 and 3.
 run 'x\033' --graphics-png="$tmp/farewell.png"
 expect_status 'plain farewell' 0
-expect_screen 'plain farewell' <<'SCREEN'
- ご利用ありがとうございました
-
-御感想等のメールをお待ちしてます
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-SCREEN
+expect_screen 'plain farewell' < <(farewell_screen)
 drawn=$(png_summary "$tmp/farewell.png")
 [[ -z $drawn ]] || fail "farewell graphics not cleared: $drawn"
 
 # Two-argument farewell: one asterisk per password character.
 run '\033' 'たろう' 'パス1x'
 expect_status 'two-argument farewell' 0
-expect_screen 'two-argument farewell' <<'SCREEN'
- あなたの User ID は たろう 、 Passwordは ****です
-ご利用ありがとうございました。
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-SCREEN
+expect_screen 'two-argument farewell' < <(two_argument_farewell_screen たろう '****')
 run '\033' guest ''
-expect_screen 'empty password' <<'SCREEN'
- あなたの User ID は guest 、 Passwordは です
-ご利用ありがとうございました。
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-SCREEN
+expect_screen 'empty password' < <(two_argument_farewell_screen guest '')
 
 # A break ends the run at once, at any wait, without the farewell.
 breaks=(

@@ -89,21 +89,15 @@ check_png "title screenshot" "$tmp/shot.png" "170,80,500,260" "8,27,8;10,48,14;1
 # Any key leaves the title; the flight runs; ESC at the Result screen
 # gives the plain farewell, on a cleared graphics plane.
 invoke 'x\033' "--graphics-png=$tmp/farewell.png"
-expect_eq "plain farewell" "0|$(screen \
-  "1: ご利用ありがとうございました" \
-  "3:御感想等のメールをお待ちしてます")" "$status|$out"
+expect_eq "plain farewell" "0|$(farewell_screen)" "$status|$out"
 check_png "farewell graphics plane" "$tmp/farewell.png" "" ""
 
 # Two arguments: no title; the farewell names the user and masks the
 # password one asterisk per character.
 invoke '\033' --pace=0 ユーザ パスワード
-expect_eq "two-argument farewell" "0|$(screen \
-  "1: あなたの User ID は ユーザ 、 Passwordは *****です" \
-  "2:ご利用ありがとうございました。")" "$status|$out"
+expect_eq "two-argument farewell" "0|$(two_argument_farewell_screen ユーザ '*****')" "$status|$out"
 invoke '\033' -- --user ''
-expect_eq "empty password" "0|$(screen \
-  "1: あなたの User ID は --user 、 Passwordは です" \
-  "2:ご利用ありがとうございました。")" "$status|$out"
+expect_eq "empty password" "0|$(two_argument_farewell_screen --user '')" "$status|$out"
 
 # The password leaves the visible command line while the program waits.
 mkfifo "$tmp/keys"
@@ -117,7 +111,13 @@ for ((i = 0; i < 100; i++)); do
   if [[ $cmdline == *alice* && $cmdline != *s3cr3t-pw* ]]; then erased=yes; break; fi
   sleep 0.05
 done
-expect_eq "password erased from /proc/$pid/cmdline [$cmdline]" yes "$erased"
+# Under qemu-user /proc shows the emulator's own command line, out of the
+# program's reach.
+if [[ -n ${PERUDAN_E2E_EMULATED:-} ]]; then
+  echo "skipped under the emulator: password erased from /proc/PID/cmdline"
+else
+  expect_eq "password erased from /proc/$pid/cmdline [$cmdline]" yes "$erased"
+fi
 exec 3>&-
 wait "$pid"
 expect_eq "status at end of input" 0 "$?"

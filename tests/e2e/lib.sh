@@ -3,6 +3,8 @@
 # e2e_init "$@" first (its $1 is the perudan binary) and e2e_finish last.
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=screens.sh
+source "$here/screens.sh"
 
 # e2e_init BINARY: sets $bin, a fresh $tmp removed on exit (after the
 # script's own e2e_cleanup, if it defines one) and the failure count.

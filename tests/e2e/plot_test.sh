@@ -7,11 +7,11 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
-python3 - "$bin" "$tmp" <<'PY' || fail "the flights marked FAIL above"
+python3 - "$bin" "$tmp" "$(printf '%s\n' "${readout_rows[@]}")" <<'PY' || fail "the flights marked FAIL above"
 import subprocess, sys
 from png_summary import read_png
 
-binary, work = sys.argv[1], sys.argv[2]
+binary, work, readout_rows = sys.argv[1], sys.argv[2], sys.argv[3].split('\n')
 GREEN = b'\x00\xff\x00'
 
 def disc(x, y):
@@ -19,32 +19,28 @@ def disc(x, y):
     return {(x + 2 + dx, y + 2 + dy) for dx in range(-2, 3) for dy in range(-2, 3) if abs(dx) <= 1 or abs(dy) <= 1}
 
 PAD = ' ' * 39
+def readout(*values):
+    """The readout block's rows from row 3, one for each value (screens.sh)."""
+    return {3 + i: PAD + readout_rows[i] % v for i, v in enumerate(values)}
 SETTINGS = ' '  # from the Result screen, Space opens the menu at item 1
 def speed(v): return '\r%s\r' % v           # item 1 is highlighted
 def angle(v): return ' \r%s\r' % v          # item 2, after a prompt on item 1
 CASES = [
     # name, keys, status, {row: text}, stderr, green pixels, discs
     ('default flight: 47 balls, ends below row 310 at 9.4 s', '', 0,
-     {3: PAD + '現在位置    　横方向  234.999985 m', 4: PAD + '            　縦方向  -25.931906 m',
-      5: PAD + '現在のSpeed 　横方向  25.000010 m/s', 6: PAD + '            　縦方向  -48.818695 m/s',
-      7: PAD + '            　合成    54.847656 m/s'}, '', 987, [(17, 287), (247, 303)]),
+     readout('234.999985', '-25.931906', '25.000010', '-48.818695', '54.847656'), '', 987, [(17, 287), (247, 303)]),
     ('upper centre line: clipped above the plane', SETTINGS + '   \r \r\x1b\x1b', 0,
-     {3: PAD + '現在位置    　横方向  329.999939 m', 4: PAD + '            　縦方向  -282.198639 m'}, '', 612,
-     [(17, 27), (342, 292)]),
+     readout('329.999939', '-282.198639'), '', 612, [(17, 27), (342, 292)]),
     ('speed 0 falls straight down', SETTINGS + speed(0) + '\x1b\r', 0,
-     {3: PAD + '現在位置    　横方向  0.000000 m', 4: PAD + '            　縦方向  -23.716007 m'}, '', 114,
-     [(17, 287), (17, 306)]),
+     readout('0.000000', '-23.716007'), '', 114, [(17, 287), (17, 306)]),
     # The seven TLOSS reports are cleared by the Result screen; what stays is
     # the flight from sin and cos taken as 0: straight down, as from rest.
     ('an angle beyond 2^31 rad goes on with zeros', SETTINGS + ' \r1e12\r\x1b\r', 0,
-     {3: PAD + '現在位置    　横方向  0.000000 m', 4: PAD + '            　縦方向  -23.716007 m',
-      5: PAD + '現在のSpeed 　横方向  0.000000 m/s'}, '', 114, [(17, 287), (17, 306)]),
+     readout('0.000000', '-23.716007', '0.000000'), '', 114, [(17, 287), (17, 306)]),
     ('135 degrees leaves the plane leftwards', SETTINGS + ' \r135\r\x1b\r', 0,
-     {3: PAD + '現在位置    　横方向  -275.771423 m', 4: PAD + '            　縦方向  -22.344084 m'}, '', 63,
-     [(17, 287)]),
+     readout('-275.771423', '-22.344084'), '', 63, [(17, 287)]),
     ('90 degrees at 500 m/s ends at the 100 s limit', SETTINGS + speed(500) + angle(90) + '\x1b\r', 0,
-     {3: PAD + '現在位置    　横方向  0.015696 m', 4: PAD + '            　縦方向  1000.182129 m'}, '', 63,
-     [(17, 287)]),
+     readout('0.015696', '1000.182129'), '', 63, [(17, 287)]),
     ('a column beyond 2^63 is the invalid fault', SETTINGS + speed('1e17') + angle(180) + '\x1b\r', 129,
      {9: 'run-time error M6101: MATH', 10: '- floating-point error: invalid'},
      '\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n', 21, [(17, 287)]),

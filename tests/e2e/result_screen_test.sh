@@ -10,33 +10,19 @@ e2e_init "$@"
 
 # Any key leaves the title screen; the default flight follows.
 run_ok 'x' --graphics-png="$tmp/result.png"
-expect_screen 'Result screen after the default flight' <<'SCREEN'
-
-
-                                       現在位置    　横方向  234.999985 m
-                                                   　縦方向  -25.931906 m
-                                       現在のSpeed 　横方向  25.000010 m/s
-                                                   　縦方向  -48.818695 m/s
-                                                   　合成    54.847656 m/s
-                                       最高点の時間          4.418496 s
-                                       最高点の位置　横方向  110.462440 m
-                                                   　縦方向  95.663239 m
-                                       最高点のSpeed 横方向  25.000010 m/s
-                                                   　縦方向  0.0000000 m/s
-                                                   　合成    25.000010 m/s
-                                       高さ０の時間　        8.836992 s
-                                       高さ０の位置　横方向  220.924896 m
-                                       高さ０のSpeed 横方向  25.000010 m/s
-                                                   　縦方向  -43.301262 m/s
-                                                   　合成    49.999996 m/s
-
-
+expect_screen 'Result screen after the default flight' < <(
+  printf '\n\n'
+  readout 234.999985 -25.931906 25.000010 -48.818695 54.847656 4.418496 110.462440 95.663239 25.000010 0.0000000 \
+    25.000010 8.836992 220.924896 25.000010 -43.301262 49.999996
+  printf '\n\n'
+  cat <<'ROWS'
  現在の設定                              キーガイド
          ・投射角    60.000000゜                 ・設定変更････｢ｽﾍﾟｰｽ｣キー
          ・初速度    50.000000 ｍ/s              ・再描写･･････｢ﾘﾀｰﾝ｣キー
          ・描写間隔  0.200000 s/回               ・終了････････｢ESP｣キー
               (Up･･｢+｣Key Down･･｢-｣Key)
-SCREEN
+ROWS
+)
 separator=$(png_summary "$tmp/result.png" 315)
 [[ $separator == *$'\nrow 315 0-639:ffffff' ]] || fail "separator at row 315: ${separator##*$'\n'}"
 

@@ -119,24 +119,8 @@ sed -n 3,18p "$tmp/out" >"$tmp/default_readout"
 run_ok 'x \r80\r\033'
 sed -n 3,18p "$tmp/out" | cmp -s - "$tmp/default_readout" || fail "new speed changed the readout before the re-plot"
 run_ok 'x \r80\r\033\r'
-expect_rows 'readout after the re-plot at 80 m/s' 3 18 <<'ROWS'
-                                       現在位置    　横方向  583.999878 m
-                                                   　縦方向  -32.965733 m
-                                       現在のSpeed 　横方向  40.000015 m/s
-                                                   　縦方向  -73.797882 m/s
-                                                   　合成    83.941223 m/s
-                                       最高点の時間          7.069594 s
-                                       最高点の位置　横方向  282.783844 m
-                                                   　縦方向  244.897888 m
-                                       最高点のSpeed 横方向  40.000015 m/s
-                                                   　縦方向  0.0000000 m/s
-                                                   　合成    40.000015 m/s
-                                       高さ０の時間　        14.139188 s
-                                       高さ０の位置　横方向  565.567749 m
-                                       高さ０のSpeed 横方向  40.000015 m/s
-                                                   　縦方向  -69.282021 m/s
-                                                   　合成    80.000000 m/s
-ROWS
+expect_rows 'readout after the re-plot at 80 m/s' 3 18 < <(readout 583.999878 -32.965733 40.000015 -73.797882 83.941223 \
+  7.069594 282.783844 244.897888 40.000015 0.0000000 40.000015 14.139188 565.567749 40.000015 -69.282021 80.000000)
 
 # A single instant: the instant's readout and its one ball (none below
 # row 310). Without a number the instant stays 0, as it starts.
@@ -147,41 +131,15 @@ instant() {
   green=$(png_summary "$tmp/instant.png" | grep '^00ff00' || true)
   [[ $green == "$2" ]] || fail "instant '$1': ball '$green', expected '$2'"
 }
-instant '3' '00ff00 21 92 201 96 205 outline 12' <<'ROWS'
-                                       現在位置    　横方向  75.000031 m
-                                                   　縦方向  85.803795 m
-                                       現在のSpeed 　横方向  25.000010 m/s
-                                                   　縦方向  13.901265 m/s
-                                                   　合成    28.604994 m/s
-ROWS
-instant '-0.2' '00ff00 21 12 296 16 300 outline 12' <<'ROWS'
-                                       現在位置    　横方向  -5.000002 m
-                                                   　縦方向  -8.856254 m
-                                       現在のSpeed 　横方向  25.000010 m/s
-                                                   　縦方向  45.261265 m/s
-                                                   　合成    51.706696 m/s
-ROWS
-instant '-1' '' <<'ROWS'
-                                       現在位置    　横方向  -25.000010 m
-                                                   　縦方向  -48.201267 m
-                                       現在のSpeed 　横方向  25.000010 m/s
-                                                   　縦方向  53.101265 m/s
-                                                   　合成    58.691948 m/s
-ROWS
-instant 'abc' '00ff00 21 17 287 21 291 outline 12' <<'ROWS'
-                                       現在位置    　横方向  0.000000 m
-                                                   　縦方向  0.000000 m
-                                       現在のSpeed 　横方向  25.000010 m/s
-                                                   　縦方向  43.301266 m/s
-                                                   　合成    50.000000 m/s
-ROWS
+instant '3' '00ff00 21 92 201 96 205 outline 12' < <(readout 75.000031 85.803795 25.000010 13.901265 28.604994)
+instant '-0.2' '00ff00 21 12 296 16 300 outline 12' < <(readout -5.000002 -8.856254 25.000010 45.261265 51.706696)
+instant '-1' '' < <(readout -25.000010 -48.201267 25.000010 53.101265 58.691948)
+instant 'abc' '00ff00 21 17 287 21 291 outline 12' < <(readout 0.000000 0.000000 25.000010 43.301266 50.000000)
 
 # The sub-menu's ESC leaves 27 in jiyuu_tmp_9: the next Result screen
 # re-plots a full flight over the single instant, changed line or not.
 run_ok 'x   \r3\r \033'
-expect_rows 'menu left without the sub-menu' 3 3 <<'ROWS'
-                                       現在位置    　横方向  75.000031 m
-ROWS
+expect_rows 'menu left without the sub-menu' 3 3 < <(readout 75.000031)
 run_ok 'x   \r3\r  \r\033\033'
 sed -n 3,18p "$tmp/out" | cmp -s - "$tmp/default_readout" || fail "unchanged sub-menu did not re-plot"
 

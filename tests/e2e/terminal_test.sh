@@ -7,7 +7,8 @@ set -euo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-socket="perudan-terminal-test-$$"
+sessions=0
+socket="perudan-terminal-test-$$-$sessions"
 unset TMUX
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 # shellcheck disable=SC2317  # run by lib.sh on exit
@@ -19,6 +20,10 @@ start() {
   local width=$1 height=$2
   shift 2
   tm kill-server 2>/dev/null || true
+  # A server still shutting down would take the next session with it: each
+  # session gets a server of its own.
+  sessions=$((sessions + 1))
+  socket="perudan-terminal-test-$$-$sessions"
   rm -f "$tmp/before" "$tmp/after" "$tmp/status" "$tmp/pid" "$tmp/stderr"
   {
     echo 'stty -g >"$1/before"'
@@ -139,33 +144,7 @@ screen | cmp -s - "$tmp/result" || fail 'arrow and function keys changed the Res
 [[ -s $tmp/status ]] && fail 'arrow and function keys ended the run'
 keys Escape
 wait_end 'farewell' 0
-expect_pane 'farewell' <<'SCREEN'
- ご利用ありがとうございました
-
-御感想等のメールをお待ちしてます
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-SCREEN
+expect_pane 'farewell' < <(farewell_screen)
 # The shell prompt starts on the line below the farewell.
 [[ $(tm display -p -t main '#{cursor_x},#{cursor_y}') == 0,3 ]] ||
   fail "farewell: cursor at $(tm display -p -t main '#{cursor_x},#{cursor_y}'), expected 0,3"

@@ -62,4 +62,22 @@ if x_start; then
   x_expect_end 130 "closing the window"
 fi
 
+# An ending signal ends the window by that signal, not as a break (130);
+# a screenshot file it was to replace stays as it was.
+echo precious >"$tmp/keep.png"
+for case in "TERM|" "HUP|--screenshot=$tmp/keep.png"; do
+  IFS='|' read -r signal screenshot <<<"$case"
+  python3 "$here/exit_kind.py" "$tmp/ended" "$bin" --ui=window --scale=1 ${screenshot:+"$screenshot"} \
+    </dev/null >/dev/null 2>&1 &
+  if timeout 10 xdotool search --sync --name '^perudan' >/dev/null; then
+    kill "-$signal" "$(cat "$tmp/ended.pid")"
+    wait $!
+    expect_eq "kill -$signal" "signal SIG$signal" "$(cat "$tmp/ended")"
+  else
+    fail "kill -$signal: no window appeared"
+  fi
+  expect_eq "kill -$signal: the screenshot file" "precious|keep.png" "$(cat "$tmp/keep.png")|$(cd "$tmp" && ls -A | grep keep)"
+  rm -f "$tmp/ended" "$tmp/ended.pid"
+done
+
 e2e_finish window

@@ -56,16 +56,32 @@ TEST(FramePacer, UnpacedPresentsAtMostOnceAPeriodAndNeverWaits) {
                                     {false, kStart + kFramePeriod + 1ms}}));
 }
 
-TEST(FramePacer, ThePaceChangesFromTheNextBall) {
+TEST(FramePacer, FastForwardRunsUnpacedUntilCleared) {
   FramePacer pacer(2);
   EXPECT_EQ(pacer.ball_done(kStart), (FrameStep{false, kStart}));
-  pacer.set_balls_per_frame(0);  // fast-forward
-  EXPECT_EQ(pacer.balls_per_frame(), 0);
+  pacer.set_unpaced(true);
+  EXPECT_TRUE(pacer.unpaced());
   EXPECT_EQ(pacer.ball_done(kStart + 1ms), (FrameStep{true, kStart + 1ms}));
   EXPECT_EQ(pacer.ball_done(kStart + 2ms), (FrameStep{false, kStart + 2ms}));
-  pacer.set_balls_per_frame(2);  // back: a fresh frame of two balls
+  pacer.set_unpaced(false);  // a fresh frame of two balls
+  EXPECT_FALSE(pacer.unpaced());
   EXPECT_EQ(pacer.ball_done(kStart + 3ms), (FrameStep{false, kStart + 3ms}));
   EXPECT_EQ(pacer.ball_done(kStart + 4ms), (FrameStep{true, kStart + 1ms + 2 * kFramePeriod}));
+}
+
+TEST(FramePacer, KeptToTheClockFramesPastAreComputedAndNotShown) {
+  FramePacer pacer(1);
+  pacer.keep_to_clock();
+  EXPECT_EQ(pacer.ball_done(kStart), (FrameStep{true, kStart + kFramePeriod}));
+  // Woken a second late (a background tab): the balls of the frames whose
+  // time has passed run at once, and the first frame still ahead is shown.
+  const PacerClock::time_point late = kStart + 1s;
+  for (int frame = 2; kStart + frame * kFramePeriod <= late; ++frame)
+    EXPECT_EQ(pacer.ball_done(late), (FrameStep{false, kStart + frame * kFramePeriod})) << frame;
+  EXPECT_EQ(pacer.ball_done(late), (FrameStep{true, kStart + 61 * kFramePeriod}));
+  // A wait for keys: a fresh beat from the next ball.
+  pacer.restart();
+  EXPECT_EQ(pacer.ball_done(kStart + 5s), (FrameStep{true, kStart + 5s + kFramePeriod}));
 }
 
 TEST(FramePacer, RealTimeShowsEachBallWhenItsTimeHasPassed) {
@@ -81,7 +97,7 @@ TEST(FramePacer, RealTimeShowsEachBallWhenItsTimeHasPassed) {
   EXPECT_EQ(pacer.ball_at(kStart + 500ms, 0.021), (FrameStep{true, kStart + 500ms}));
   EXPECT_EQ(pacer.ball_at(kStart + 501ms, 0.024), (FrameStep{false, kStart + 503ms}));
   // The next flight (or a single instant at 50 s) starts its clock afresh.
-  pacer.flight_over();
+  pacer.restart();
   EXPECT_EQ(pacer.ball_at(kStart + 2s, 50.0), (FrameStep{true, kStart + 2s}));
   EXPECT_EQ(pacer.ball_at(kStart + 2s + 1ms, 50.2), (FrameStep{false, kStart + 2s + 200ms}));
 }
@@ -89,10 +105,10 @@ TEST(FramePacer, RealTimeShowsEachBallWhenItsTimeHasPassed) {
 TEST(FramePacer, FastForwardOverridesRealTimeAndRealTimeResumesFromNow) {
   FramePacer pacer(1, /*real_time=*/true);
   pacer.ball_at(kStart, 0.0);
-  pacer.set_balls_per_frame(0);
+  pacer.set_unpaced(true);
   EXPECT_FALSE(pacer.paces_in_real_time());
   EXPECT_EQ(pacer.ball_at(kStart + 1ms, 0.2), (FrameStep{false, kStart + 1ms}));  // unpaced
-  pacer.set_balls_per_frame(1);
+  pacer.set_unpaced(false);
   EXPECT_EQ(pacer.ball_at(kStart + 2ms, 5.0), (FrameStep{false, kStart + 2ms}));  // shown a period after the last
   EXPECT_EQ(pacer.ball_at(kStart + 3ms, 5.2), (FrameStep{false, kStart + 202ms}));
 }

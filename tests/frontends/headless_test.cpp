@@ -81,6 +81,15 @@ TEST_F(HeadlessTest, AReadErrorCountsAsTheEndOfInput) {
   EXPECT_EQ(run_end_status([&] { broken->wait_for_key(machine); }), 0);
 }
 
+TEST_F(HeadlessTest, StopAtBallEndsTheRunAtThatBallOnly) {
+  auto stopping = make_headless_frontend(input.read_end(), output.write_end(), 3);
+  EXPECT_EQ(run_end_status([&] { stopping->frame_done(machine); }), -1);
+  EXPECT_EQ(run_end_status([&] { stopping->frame_done(machine); }), -1);
+  EXPECT_EQ(run_end_status([&] { stopping->frame_done(machine); }), 0);
+  // Without the option no ball ends the run.
+  for (int ball = 0; ball < 5; ++ball) EXPECT_EQ(run_end_status([&] { frontend->frame_done(machine); }), -1);
+}
+
 TEST_F(HeadlessTest, FinishDumpsTwentyFiveRowsOfUtf8) {
   // ペ in Shift-JIS at row 1, columns 2-3; "x" at the last cell.
   machine.set_cell(0, 1, {0x83, machine::TextAttribute::kNormal, machine::CellKind::kLead});

@@ -88,6 +88,26 @@ TEST_F(OutputFileTest, CommitReplacesTheFileAndKeepsItsMode) {
   EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
+TEST_F(OutputFileTest, PublishPutsThePartWrittenInPlaceAndWritesOnThere) {
+  write_text("trace.csv", "old");
+  std::string error;
+  auto file = OutputFile::open(path("trace.csv"), &error);
+  ASSERT_NE(file, nullptr) << error;
+  std::fputs("first\n", file->stream());
+  EXPECT_EQ(read_text("trace.csv"), "old");
+  ASSERT_TRUE(file->publish(&error)) << error;
+  EXPECT_EQ(read_text("trace.csv"), "first\n");
+  EXPECT_EQ(names(), std::vector<std::string>{"trace.csv"});
+  std::fputs("second\n", file->stream());
+  ASSERT_TRUE(file->publish(&error)) << error;  // now a flush of the target itself
+  EXPECT_EQ(read_text("trace.csv"), "first\nsecond\n");
+  std::fputs("rest", file->stream());
+  // Dropped without a commit after publishing: what was published stays.
+  file.reset();
+  EXPECT_EQ(read_text("trace.csv"), "first\nsecond\nrest");
+  EXPECT_EQ(names(), std::vector<std::string>{"trace.csv"});
+}
+
 TEST_F(OutputFileTest, WithoutCommitTheOldFileStaysAndNoTemporaryIsLeft) {
   write_text("keep.png", "old");
   std::string error;

@@ -10,7 +10,7 @@
 #include "platform/machine/run_end.h"
 #include "platform/machine/sjis.h"
 #include "platform/machine/text_plane.h"
-#include "test_host.h"
+#include "support/scripted_host.h"
 
 namespace perudan::console {
 namespace {

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <string>
 
 #include "platform/machine/host.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/run_end.h"
-#include "platform/test_host.h"
+#include "support/scripted_host.h"
 
 namespace perudan::arith {
 namespace {
@@ -18,16 +21,51 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kG = 0x1.39999ap+3f;  // 9.8 as the program stores it
 
-std::uint32_t stored_bits(Ext value) {
-  float target = 0;
-  store(target, value);
-  return std::bit_cast<std::uint32_t>(target);
+// Every test runs on each extended type this machine has: the software one
+// everywhere, the hardware one where long double is the x87 format.
+#if PERUDAN_HARDWARE_EXT
+using ExtendedTypes = ::testing::Types<SoftwareExt, HardwareExt>;
+#else
+using ExtendedTypes = ::testing::Types<SoftwareExt>;
+#endif
+
+template <class E>
+std::uint32_t stored_bits(E value) {
+  return std::bit_cast<std::uint32_t>(value.to_float());
 }
+
+std::string hex(ExtBits bits) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04x:%016llx", bits.sign_exponent,
+                static_cast<unsigned long long>(bits.significand));
+  return text;
+}
+
+// 2^n for any n of the extended range, by exact multiplications.
+template <class E>
+E power_of_two(int n) {
+  E value = 1;
+  for (; n > 1000; n -= 1000) value = value * 0x1p1000;
+  for (; n < -1000; n += 1000) value = value * 0x1p-1000;
+  return value * std::ldexp(1.0, n);
+}
+
+// An operand the compiler cannot see: it folds arithmetic on NaNs by rules
+// of its own (x − (−c) may become x + c), not the processor's.
+double at_run_time(double v) {
+  volatile double held = v;
+  return held;
+}
+
+template <class E>
+class ExtendedTest : public ::testing::Test {};
+TYPED_TEST_SUITE(ExtendedTest, ExtendedTypes);
 
 // Every expected pattern was worked out with exact rational arithmetic,
 // rounding to a 64-bit significand after each operation and to a float at
 // the store.
-TEST(ExtendedStore, StoresTheExtendedResultRoundedOnce) {
+TYPED_TEST(ExtendedTest, StoresTheExtendedResultRoundedOnce) {
+  using Ext = TypeParam;
   struct Case {
     const char* what;
     Ext (*expression)();
@@ -67,18 +105,114 @@ TEST(ExtendedStore, StoresTheExtendedResultRoundedOnce) {
       {"an infinity divided by zero", [] { return Ext(-kInf) / 0; }, 0xff800000},
       {"a NaN operand passes quietly", [] { return Ext(kNaN) * 0; }, 0x7fc00000},
       {"16-bit integer operand", [] { return Ext(std::int16_t{-32768}) / 3; }, 0xc62aaaab},
+      {"a float subnormal, rounded up from 1.5 units to even", [] { return Ext(0x1p-150) * 3; }, 0x00000002},
+      {"the float NaN of a double NaN", [] { return Ext(-std::nan("7")); }, 0xffc00000},
   };
   for (const Case& c : cases) EXPECT_EQ(stored_bits(c.expression()), c.bits) << c.what;
 }
 
-TEST(ExtendedCompare, InfinitiesCompareWithoutFault) {
+// The extended results themselves, at the edges of rounding and of the
+// range (the hardware type confirms every pattern).
+TYPED_TEST(ExtendedTest, ResultBits) {
+  using Ext = TypeParam;
+  struct Case {
+    const char* what;
+    Ext (*expression)();
+    ExtBits bits;
+  } cases[] = {
+      {"a tie rounds to even, down", [] { return Ext(1.0) + 0x1p-64; }, {0x8000000000000000, 0x3fff}},
+      {"a tie rounds to even, up", [] { return Ext(1.0) + 0x1p-63 + 0x1p-64; }, {0x8000000000000002, 0x3fff}},
+      {"a tie across a power of two", [] { return Ext(1.0) - 0x1p-65; }, {0x8000000000000000, 0x3fff}},
+      {"just below the tie", [] { return Ext(1.0) - (Ext(0x1p-65) + 0x1p-100); }, {0xffffffffffffffff, 0x3ffe}},
+      {"one third", [] { return Ext(1) / 3; }, {0xaaaaaaaaaaaaaaab, 0x3ffd}},
+      {"two thirds", [] { return Ext(-2) / 3.0f; }, {0xaaaaaaaaaaaaaaab, 0xbffe}},
+      {"a product of 128 bits", [] { return (Ext(1.0) - 0x1p-64) * (Ext(1.0) - 0x1p-64); },
+       {0xfffffffffffffffe, 0x3ffe}},
+      {"bits below the tie decide", [] { return Ext(1.0) + (Ext(0x1p-64) + 0x1p-127); },
+       {0x8000000000000001, 0x3fff}},
+      {"a far smaller subtrahend", [] { return Ext(1.0) - 0x1p-1000; }, {0x8000000000000000, 0x3fff}},
+      {"the largest finite value", [] { return (Ext(2.0) - 0x1p-63) * power_of_two<Ext>(16383); },
+       {0xffffffffffffffff, 0x7ffe}},
+      {"below half an ulp above the largest", [] {
+         return (Ext(2.0) - 0x1p-63) * power_of_two<Ext>(16383) + power_of_two<Ext>(16318); },
+       {0xffffffffffffffff, 0x7ffe}},
+      {"the smallest normal value", [] { return power_of_two<Ext>(-16382); }, {0x8000000000000000, 0x0001}},
+      {"the smallest subnormal value", [] { return power_of_two<Ext>(-16445); }, {0x0000000000000001, 0x0000}},
+      {"the largest subnormal value", [] { return power_of_two<Ext>(-16382) - power_of_two<Ext>(-16445); },
+       {0x7fffffffffffffff, 0x0000}},
+      {"a subnormal rounded up into the normal range",
+       [] { return (power_of_two<Ext>(-16382) - power_of_two<Ext>(-16445)) * (Ext(1.0) + 0x1p-63); },
+       {0x8000000000000000, 0x0001}},
+      {"half the smallest subnormal is 0", [] { return power_of_two<Ext>(-16445) / 2; }, {0, 0x0000}},
+      {"three quarters of it round up", [] { return power_of_two<Ext>(-16445) * 0.75; }, {1, 0x0000}},
+      {"one and a half of it round to even", [] { return power_of_two<Ext>(-16445) * 1.5; }, {2, 0x0000}},
+      {"a subnormal divided", [] { return power_of_two<Ext>(-16440) / 3; }, {0x000000000000000b, 0x0000}},
+      {"a subnormal operand", [] { return power_of_two<Ext>(-16445) * 0x1p100; }, {0x8000000000000000, 0x0026}},
+      {"a float subnormal widens exactly", [] { return Ext(0x1p-149f); }, {0x8000000000000000, 0x3f6a}},
+      {"a double subnormal widens exactly", [] { return Ext(-0x3p-1074); }, {0xc000000000000000, 0xbbce}},
+      {"the most negative 16-bit integer", [] { return Ext(std::int16_t{-32768}); }, {0x8000000000000000, 0xc00e}},
+      {"the most negative int", [] { return Ext(std::numeric_limits<int>::min()); }, {0x8000000000000000, 0xc01e}},
+      {"-0 + -0", [] { return -Ext(0) + -0.0; }, {0, 0x8000}},
+      {"-0 + 0", [] { return Ext(-0.0f) + 0; }, {0, 0x0000}},
+      {"-0 - 0", [] { return Ext(-0.0f) - 0; }, {0, 0x8000}},
+      {"x - x", [] { return Ext(-3.5) - -3.5; }, {0, 0x0000}},
+      {"-0 times a positive", [] { return Ext(-0.0f) * 5; }, {0, 0x8000}},
+      {"a positive divided by -inf", [] { return Ext(5) / -kInf; }, {0, 0x8000}},
+      {"a float NaN, payload kept", [] { return Ext(-std::nanf("5")); }, {0xc000050000000000, 0xffff}},
+      {"a double NaN, payload kept", [] { return Ext(std::nan("7")); }, {0xc000000000003800, 0x7fff}},
+      {"the NaN of the larger significand", [] { return Ext(at_run_time(std::nan("7"))) - Ext(at_run_time(-std::nan("9"))); },
+       {0xc000000000004800, 0xffff}},
+      {"of equal significands the positive NaN", [] { return Ext(at_run_time(-std::nan("7"))) * Ext(at_run_time(std::nan("7"))); },
+       {0xc000000000003800, 0x7fff}},
+      {"a NaN against an infinity", [] { return Ext(kInf) / -std::nan("3"); }, {0xc000000000001800, 0xffff}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hex(c.expression().bits()), hex(c.bits)) << c.what;
+}
+
+TYPED_TEST(ExtendedTest, RoundsToDoubleOnce) {
+  using Ext = TypeParam;
+  struct Case {
+    const char* what;
+    Ext value;
+    double expected;
+  } cases[] = {
+      {"a tie rounds to even", Ext(1.0) + 0x1p-53, 1.0},
+      {"above the tie", Ext(1.0) + 0x1p-53 + 0x1p-63, 1.0 + 0x1p-52},
+      {"half the smallest double is 0", power_of_two<Ext>(-1075), 0.0},
+      {"one and a half of it round to even", power_of_two<Ext>(-1075) * 3, 0x1p-1073},
+      {"to the smallest normal double", power_of_two<Ext>(-1022) - power_of_two<Ext>(-1080), 0x1p-1022},
+      {"-0", -Ext(0), -0.0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(c.value.to_double()), std::bit_cast<std::uint64_t>(c.expected)) << c.what;
+}
+
+TYPED_TEST(ExtendedTest, InfinitiesCompareWithoutFault) {
+  using Ext = TypeParam;
   EXPECT_TRUE(Ext(kInf) > 1e300);
   EXPECT_TRUE(Ext(-kInf) <= Ext(-kInf));
   // -1e-60 is compared in the extended format, not as the float -0.
   EXPECT_FALSE(Ext(0.0f) == -Ext(1e-30f) * 1e-30f);
 }
 
-TEST(ExtendedTruncate, TowardZeroBelowTwoToThe63) {
+TYPED_TEST(ExtendedTest, ComparisonsOrderEveryKindOfValue) {
+  using Ext = TypeParam;
+  // In increasing order; -0 and 0 are equal.
+  const Ext values[] = {-Ext(kInf), -power_of_two<Ext>(16383), Ext(-1.0) - 0x1p-63, -1, -power_of_two<Ext>(-16445),
+                        Ext(0), power_of_two<Ext>(-16445), power_of_two<Ext>(-16382), 1, Ext(1.0) + 0x1p-63, Ext(kInf)};
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    for (std::size_t j = 0; j < std::size(values); ++j) {
+      EXPECT_EQ(values[i] < values[j], i < j) << i << " " << j;
+      EXPECT_EQ(values[i] == values[j], i == j) << i << " " << j;
+      EXPECT_EQ(values[i] >= values[j], i >= j) << i << " " << j;
+    }
+  }
+  EXPECT_TRUE(Ext(-0.0f) == 0);
+  EXPECT_FALSE(Ext(-0.0f) < 0);
+}
+
+TYPED_TEST(ExtendedTest, TruncatesTowardZeroBelowTwoToThe63) {
+  using Ext = TypeParam;
   struct Case {
     Ext value;
     std::int64_t expected;
@@ -88,18 +222,23 @@ TEST(ExtendedTruncate, TowardZeroBelowTwoToThe63) {
       {Ext(-0.5f), 0},
       {Ext(0x1p63) - 1, std::numeric_limits<std::int64_t>::max()},
       {Ext(-0x1p63) + 1, std::numeric_limits<std::int64_t>::min() + 1},
+      {power_of_two<Ext>(-16445), 0},
+      {-Ext(0), 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(truncate_to_int64(c.value), c.expected) << c.value.raw();
+  for (const Case& c : cases) EXPECT_EQ(c.value.to_int64(), c.expected) << hex(c.value.bits());
 }
 
+template <class E>
 class ExtendedFaultTest : public ::testing::Test {
  protected:
   machine::Machine machine;
   test_support::ScriptedHost host;
   machine::ScopedPlatform bind{machine, host};
 };
+TYPED_TEST_SUITE(ExtendedFaultTest, ExtendedTypes);
 
-TEST_F(ExtendedFaultTest, EachOperationRaisesItsFault) {
+TYPED_TEST(ExtendedFaultTest, EachOperationRaisesItsFault) {
+  using Ext = TypeParam;
   constexpr int kInvalid = 129, kDivideByZero = 131, kOverflow = 132;
   struct Case {
     const char* what;
@@ -116,6 +255,11 @@ TEST_F(ExtendedFaultTest, EachOperationRaisesItsFault) {
       {"NaN == NaN", [] { (void)(Ext(kNaN) == kNaN); }, kInvalid},
       {"1 / 0", [] { Ext(1) / 0; }, kDivideByZero},
       {"-1e-30 / -0", [] { Ext(-1e-30f) / -0.0; }, kDivideByZero},
+      {"a subnormal / 0", [] { power_of_two<Ext>(-16445) / 0; }, kDivideByZero},
+      {"largest + half an ulp", [] { (Ext(2.0) - 0x1p-63) * power_of_two<Ext>(16383) + power_of_two<Ext>(16319); },
+       kOverflow},
+      {"a quotient beyond the range", [] { power_of_two<Ext>(16000) / power_of_two<Ext>(-1000); }, kOverflow},
+      {"a difference beyond the range", [] { -power_of_two<Ext>(16383) - power_of_two<Ext>(16383); }, kOverflow},
       {"squares beyond the extended range",
        [] {
          Ext v = Ext(1e300);
@@ -124,11 +268,14 @@ TEST_F(ExtendedFaultTest, EachOperationRaisesItsFault) {
        kOverflow},
       {"store beyond the largest float", [] { stored_bits(Ext(3e38f) * 2); }, kOverflow},
       {"store of the midpoint above the largest float", [] { stored_bits(Ext(0x1.ffffffp+127)); }, kOverflow},
+      {"store of a negative beyond the float range", [] { stored_bits(-Ext(0x1p128)); }, kOverflow},
       {"double beyond its range", [] { (Ext(1e300) * 1e10).to_double(); }, kOverflow},
-      {"truncate 2^63", [] { truncate_to_int64(Ext(0x1p63)); }, kInvalid},
-      {"truncate -2^63", [] { truncate_to_int64(Ext(-0x1p63)); }, kInvalid},
-      {"truncate inf", [] { truncate_to_int64(Ext(-kInf)); }, kInvalid},
-      {"truncate NaN", [] { truncate_to_int64(Ext(kNaN)); }, kInvalid},
+      {"double of the midpoint above the largest",
+       [] { (Ext(0x1.fffffffffffffp1023) + 0x1p970).to_double(); }, kOverflow},
+      {"truncate 2^63", [] { Ext(0x1p63).to_int64(); }, kInvalid},
+      {"truncate -2^63", [] { Ext(-0x1p63).to_int64(); }, kInvalid},
+      {"truncate inf", [] { Ext(-kInf).to_int64(); }, kInvalid},
+      {"truncate NaN", [] { Ext(kNaN).to_int64(); }, kInvalid},
   };
   for (const Case& c : cases) {
     int status = 0;

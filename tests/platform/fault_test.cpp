@@ -8,7 +8,7 @@
 #include "platform/machine/host.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/run_end.h"
-#include "platform/test_host.h"
+#include "support/scripted_host.h"
 #include "platform/machine/text_plane.h"
 
 namespace perudan::arith {

@@ -7,20 +7,12 @@
 
 #include "platform/machine/host.h"
 #include "platform/machine/machine.h"
-#include "platform/machine/run_end.h"
+#include "support/scripted_host.h"
 
 namespace perudan::graphics {
 namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
-
-class CountingHost : public machine::Host {
- public:
-  void wait_for_key(machine::Machine&) override { machine::end_run(0); }
-  void poll_keys(machine::Machine&) override { machine::end_run(0); }
-  void frame_done(machine::Machine&) override { ++frames; }
-  int frames = 0;
-};
 
 class GraphicsTest : public ::testing::Test {
  protected:
@@ -33,7 +25,7 @@ class GraphicsTest : public ::testing::Test {
   }
 
   machine::Machine machine;
-  CountingHost host;
+  test_support::ScriptedHost host;
   machine::ScopedPlatform bind{machine, host};
 };
 

@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "platform/machine/machine.h"
 #include "platform/machine/run_end.h"
 
 namespace perudan::machine {

@@ -146,16 +146,16 @@ TEST(ComposeInto, RedrawsTheCellsTheRectTouchesOnly) {
   put_single(m, 5, 23, 'A');
   // One pixel inside the trail cell: the trail's half of the glyph appears,
   // the lead's half and the 'A' wait for their own update.
-  compose_into(m, image, DirtyRect{168, 85, 168, 85});
+  EXPECT_EQ(compose_into(m, image, DirtyRect{168, 85, 168, 85}), (DirtyRect{168, 80, 175, 95}));
   const std::vector<std::string> blank = glyph_rows(kHexBlank, '7', '0');
   EXPECT_EQ(rows_at(image, 168, 80, 8), right_half(glyph_rows(kHexKanjiA, '7', '0')));
   EXPECT_EQ(rows_at(image, 160, 80, 8), blank);
   EXPECT_EQ(rows_at(image, 184, 80, 8), blank);
   EXPECT_NE(image.pixels, screen_image(m).pixels);
 
-  compose_into(m, image, DirtyRect{});
+  EXPECT_TRUE(compose_into(m, image, DirtyRect{}).empty());
   EXPECT_NE(image.pixels, screen_image(m).pixels);
-  compose_into(m, image, DirtyRect{-50, -50, 10000, 10000});
+  EXPECT_EQ(compose_into(m, image, DirtyRect{-50, -50, 10000, 10000}), (DirtyRect{0, 0, 639, 399}));
   EXPECT_EQ(image.pixels, screen_image(m).pixels);
 }
 

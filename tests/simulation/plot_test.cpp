@@ -19,17 +19,18 @@ namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
 
-// Counts the balls and types a key during the flight, as a user might.
-class FlightHost : public TypedAheadHost {
- public:
-  void frame_done(machine::Machine& machine) override {
-    if (frames++ == 0) machine.keys.push_back(' ');
-  }
-  int frames = 0;
-};
-
 class PlotTest : public StageTest {
  protected:
+  // Types a key during the flight, as a user might.
+  class FlightHost : public test_support::ScriptedHost {
+   public:
+    FlightHost() : ScriptedHost({}, kOutOfKeys) {}
+    void frame_done(machine::Machine& machine) override {
+      if (frames == 0) machine.keys.push_back(' ');
+      ScriptedHost::frame_done(machine);
+    }
+  };
+
   Pixels lit(std::uint8_t colour) const {
     Pixels result;
     for (int y = 0; y < machine::kScreenHeight; ++y)

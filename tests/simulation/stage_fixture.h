@@ -13,20 +13,15 @@
 #include "platform/machine/run_end.h"
 #include "simulation/stages.h"
 #include "simulation/state.h"
+#include "support/scripted_host.h"
 
 namespace perudan::simulation {
 
-// No input arrives beyond what was typed ahead.
-class TypedAheadHost : public machine::Host {
- public:
-  void wait_for_key(machine::Machine&) override { machine::end_run(kOutOfKeys); }
-  void poll_keys(machine::Machine&) override { machine::end_run(kOutOfKeys); }
-  void frame_done(machine::Machine&) override {}
-  static constexpr int kOutOfKeys = -1;
-};
-
 class StageTest : public ::testing::Test {
  protected:
+  // The end of a run that ran out of keys: no status the program gives.
+  static constexpr int kOutOfKeys = -1;
+
   StageTest() {
     set_defaults(s);
     s.jiyuu_tmp_9 = s.jiyuu_tmp_3;  // as after the first plot
@@ -41,7 +36,7 @@ class StageTest : public ::testing::Test {
     try {
       return stage(s);
     } catch (const machine::RunEnd& end) {
-      EXPECT_EQ(end.status, TypedAheadHost::kOutOfKeys) << end.message;
+      EXPECT_EQ(end.status, kOutOfKeys) << end.message;
       return std::nullopt;
     }
   }
@@ -52,7 +47,7 @@ class StageTest : public ::testing::Test {
   }
 
   machine::Machine machine;
-  TypedAheadHost host;
+  test_support::ScriptedHost host{{}, kOutOfKeys};
   machine::ScopedPlatform bound{machine, host};
   State s{};
 };

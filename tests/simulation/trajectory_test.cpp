@@ -13,6 +13,7 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/run_end.h"
 #include "platform/machine/text_plane.h"
+#include "support/scripted_host.h"
 
 namespace perudan::simulation {
 namespace {
@@ -111,17 +112,10 @@ TEST(Trajectory, InstantZeroFlipsTheHeightToNegativeZero) {
   EXPECT_EQ(s.jiyuu_speed_y, s.jiyuu_tmp_12);
 }
 
-class NoInputHost : public machine::Host {
- public:
-  void wait_for_key(machine::Machine&) override { machine::end_run(0); }
-  void poll_keys(machine::Machine&) override { machine::end_run(0); }
-  void frame_done(machine::Machine&) override {}
-};
-
 class TrajectoryOnScreen : public ::testing::Test {
  protected:
   machine::Machine machine;
-  NoInputHost host;
+  test_support::ScriptedHost host;
   machine::ScopedPlatform bind{machine, host};
 };
 

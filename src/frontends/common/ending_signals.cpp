@@ -18,32 +18,35 @@ constexpr int kMaxCleanups = 8;
 volatile EndingCleanup g_cleanups[kMaxCleanups] = {};
 volatile std::sig_atomic_t g_count = 0;
 bool g_installed = false;
+// What each signal did before, to hand it on: the default action, or a
+// handler of its own (a sanitizer's crash report).
+struct sigaction g_previous[kEndingSignals.size()];
 
 void on_ending_signal(int signal_number) {
   for (int i = g_count - 1; i >= 0; --i) g_cleanups[i]();
-  struct sigaction default_action {};
-  default_action.sa_handler = SIG_DFL;
-  sigemptyset(&default_action.sa_mask);
-  ::sigaction(signal_number, &default_action, nullptr);
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+    if (kEndingSignals[i] == signal_number) ::sigaction(signal_number, &g_previous[i], nullptr);
   sigset_t just_this;
   sigemptyset(&just_this);
   sigaddset(&just_this, signal_number);
   ::raise(signal_number);
-  // Blocked while this handler runs: unblocking delivers it, and its
-  // default action ends the process here.
+  // Blocked while this handler runs: unblocking delivers it, and the
+  // previous action (the default: the end of the process) takes it.
   ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+  // A previous handler that returned: the process still ends.
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
 }
 
 void install_handlers() {
   struct sigaction action {};
   action.sa_handler = on_ending_signal;
   sigemptyset(&action.sa_mask);
-  for (const int signal_number : kEndingSignals) {
-    struct sigaction previous {};
-    ::sigaction(signal_number, nullptr, &previous);
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    ::sigaction(kEndingSignals[i], nullptr, &g_previous[i]);
     // nohup, or a shell's background job without job control: left as asked.
-    if (previous.sa_handler == SIG_IGN) continue;
-    ::sigaction(signal_number, &action, nullptr);
+    if (!(g_previous[i].sa_flags & SA_SIGINFO) && g_previous[i].sa_handler == SIG_IGN) continue;
+    ::sigaction(kEndingSignals[i], &action, nullptr);
   }
 }
 

@@ -12,7 +12,7 @@ namespace perudan::frontends {
 
 using PacerClock = std::chrono::steady_clock;
 
-// 60 frames a second, the old machine's display.
+// 60 frames a second, the refresh rate of most displays.
 inline constexpr PacerClock::duration kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
 
 // What to do after a ball: present the screen (if `present`), then take
@@ -27,29 +27,35 @@ struct FrameStep {
 class FramePacer {
  public:
   // Balls shown per frame; 0 = as fast as possible, presenting at most
-  // once a frame period. In real time (unless unpaced) the flight keeps
-  // its own clock instead: see ball_at.
-  explicit FramePacer(int balls_per_frame, bool real_time = false) : real_time_(real_time) {
-    set_balls_per_frame(balls_per_frame);
+  // once a frame period. In real time (a pace above 0, not unpaced) the
+  // flight keeps its own clock instead: see ball_at.
+  explicit FramePacer(int balls_per_frame, bool real_time = false)
+      : balls_per_frame_(balls_per_frame), real_time_(real_time) {
+    assert(balls_per_frame >= 0 && "the pace is a ball count");
   }
 
   // One ball of the flight has been drawn at `now`.
   FrameStep ball_done(PacerClock::time_point now) {
-    if (balls_per_frame_ == 0) {
+    if (balls_per_frame_ == 0 || unpaced_) {
       if (now < next_frame_) return {false, now};
       next_frame_ = now + kFramePeriod;
       return {true, now};
     }
     if (++balls_in_frame_ < balls_per_frame_) return {false, now};
     balls_in_frame_ = 0;
+    if (keep_to_clock_ && next_frame_ != PacerClock::time_point{}) {
+      next_frame_ += kFramePeriod;
+      // A frame whose time has passed is computed but not shown.
+      return {next_frame_ > now, next_frame_};
+    }
     // After a pause (a key wait, a slow machine) the next frame is one
     // period from now, not a burst to catch up.
     next_frame_ = next_frame_ + kFramePeriod < now ? now + kFramePeriod : next_frame_ + kFramePeriod;
     return {true, next_frame_};
   }
 
-  // Whether ball_at paces the balls (real time, and not unpaced).
-  bool paces_in_real_time() const { return real_time_ && balls_per_frame_ > 0; }
+  // Whether ball_at paces the balls by the flight's clock.
+  bool paces_in_real_time() const { return real_time_ && balls_per_frame_ > 0 && !unpaced_; }
 
   // In real time: the ball of the flight's time `seconds` has been drawn
   // at `now`; the next one waits until its time has passed since the
@@ -65,24 +71,35 @@ class FramePacer {
     return {present, flight_start_ + since_start};
   }
 
-  // The program waited for input: the flight is over, and the next ball
-  // starts a flight's clock afresh.
-  void flight_over() { flight_started_ = false; }
-
-  // Changes the pace from the next ball on (0 = unpaced, as for a
-  // fast-forward); the ball count of the frame under way and the flight's
-  // clock start afresh.
-  void set_balls_per_frame(int balls_per_frame) {
-    assert(balls_per_frame >= 0 && "the pace is a ball count");
-    balls_per_frame_ = balls_per_frame;
+  // Fast-forward: while set, the balls run as fast as possible whatever
+  // the pace; once cleared, the pace resumes with a fresh frame (and in
+  // real time the flight's clock from there).
+  void set_unpaced(bool unpaced) {
+    unpaced_ = unpaced;
     balls_in_frame_ = 0;
     flight_started_ = false;
   }
-  int balls_per_frame() const { return balls_per_frame_; }
+  bool unpaced() const { return unpaced_; }
+
+  // For a page, which the browser may wake late (by a second or more while
+  // its tab is in the background): the frames keep to the clock, those
+  // whose time passed while the page slept are computed without being
+  // shown, and the flight is where the clock says when the tab comes back.
+  // The beat then starts afresh only at restart().
+  void keep_to_clock() { keep_to_clock_ = true; }
+  // After a wait for keys: the next frame ends one period after its first
+  // ball, and the next ball starts a flight's clock afresh.
+  void restart() {
+    next_frame_ = {};
+    balls_in_frame_ = 0;
+    flight_started_ = false;
+  }
 
  private:
-  int balls_per_frame_ = 0;
+  int balls_per_frame_;
+  bool unpaced_ = false;
   int balls_in_frame_ = 0;
+  bool keep_to_clock_ = false;
   PacerClock::time_point next_frame_{};
   bool real_time_ = false;
   bool flight_started_ = false;

@@ -23,6 +23,9 @@ struct FrontendOptions {
   PixelAspect aspect = PixelAspect::kSquare;
   // Where the screenshot key writes its files; empty = the current folder.
   std::string screenshot_dir;
+  // Headless only: end the run once this ball of the session is drawn; 0 =
+  // never.
+  int stop_at_ball = 0;
 };
 
 class Frontend : public machine::Host {

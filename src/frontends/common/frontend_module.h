@@ -14,7 +14,7 @@ namespace perudan::frontends {
 using FrontendModuleEntry = Frontend* (*)(const FrontendOptions& options, std::string* error);
 
 struct FrontendModule {
-  const char* file;   // beside the executable
+  const char* file;   // beside the executable or in ../lib/perudan from it
   const char* entry;  // exported C symbol of type FrontendModuleEntry
 };
 

@@ -153,35 +153,55 @@ void OutputFile::discard() {
   slot_ = -1;
 }
 
-bool OutputFile::commit(std::string* error) {
-  assert(stream_ != nullptr && "OutputFile::commit called twice");
-  // A full disk may show only when the buffer is flushed, or on the disk.
+// A full disk may show only when the buffer is flushed, or on the disk.
+bool OutputFile::flush_to_disk(int* reason) {
   errno = 0;
   bool ok = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
   if (ok && slot_ >= 0) ok = ::fsync(::fileno(stream_)) == 0;
-  int reason = errno != 0 ? errno : EIO;
+  if (!ok) *reason = errno != 0 ? errno : EIO;
+  return ok;
+}
+
+bool OutputFile::rename_over_target(int* reason) {
+  if (slot_ < 0) return true;
+  // A link fails where a file has appeared meanwhile; rename would replace it.
+  const bool moved = replace_ ? std::rename(g_pending[slot_].path, target_.c_str()) == 0
+                              : ::link(g_pending[slot_].path, target_.c_str()) == 0;
+  if (!moved) {
+    *reason = errno;
+    return false;
+  }
+  if (!replace_) ::unlink(g_pending[slot_].path);  // the link holds the file now
+  release_slot(slot_);
+  slot_ = -1;
+  return true;
+}
+
+bool OutputFile::fail(int reason, std::string* error) {
+  discard();
+  *error = "cannot write '" + path_ + "': " + std::strerror(reason);
+  return false;
+}
+
+bool OutputFile::commit(std::string* error) {
+  assert(stream_ != nullptr && "OutputFile::commit called twice");
+  int reason = 0;
+  bool ok = flush_to_disk(&reason);
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
   if (ok && !closed) {
     ok = false;
     reason = errno;
   }
-  if (ok && slot_ >= 0) {
-    // A link fails where a file has appeared meanwhile; rename would replace it.
-    ok = replace_ ? std::rename(g_pending[slot_].path, target_.c_str()) == 0
-                  : ::link(g_pending[slot_].path, target_.c_str()) == 0;
-    if (ok) {
-      if (!replace_) ::unlink(g_pending[slot_].path);  // the link holds the file now
-      release_slot(slot_);
-      slot_ = -1;
-    } else {
-      reason = errno;
-    }
-  }
-  if (ok) return true;
-  discard();
-  *error = "cannot write '" + path_ + "': " + std::strerror(reason);
-  return false;
+  if (ok && rename_over_target(&reason)) return true;
+  return fail(reason, error);
+}
+
+bool OutputFile::publish(std::string* error) {
+  assert(stream_ != nullptr && "OutputFile::publish after commit");
+  int reason = 0;
+  if (flush_to_disk(&reason) && rename_over_target(&reason)) return true;
+  return fail(reason, error);
 }
 
 }  // namespace perudan::frontends

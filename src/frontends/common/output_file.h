@@ -43,12 +43,21 @@ class OutputFile {
   // and then the target is untouched. Call once.
   bool commit(std::string* error);
 
+  // For a file that grows in whole parts: renames what is written so far
+  // over the target and keeps the stream open, so that later bytes go to
+  // the target itself (commit() then only flushes and closes it). False
+  // with *error set as for commit(), and then the target is untouched.
+  bool publish(std::string* error);
+
  private:
   OutputFile(std::string path, std::filesystem::path target, std::FILE* stream, int slot)
       : path_(std::move(path)), target_(std::move(target)), stream_(stream), slot_(slot) {}
   static std::unique_ptr<OutputFile> open_temporary(const std::string& path, const std::filesystem::path& target,
                                                     const struct stat* existing, std::string* error);
   void discard();
+  bool flush_to_disk(int* reason);
+  bool rename_over_target(int* reason);
+  bool fail(int reason, std::string* error);
 
   std::string path_;
   std::filesystem::path target_;

@@ -1,5 +1,6 @@
 #include "frontends/headless/headless_frontend.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,7 +16,8 @@ namespace {
 
 class HeadlessFrontend : public Frontend {
  public:
-  HeadlessFrontend(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {}
+  HeadlessFrontend(int input_fd, int output_fd, int stop_at_ball)
+      : input_fd_(input_fd), output_fd_(output_fd), stop_at_ball_(stop_at_ball) {}
 
   void wait_for_key(machine::Machine& machine) override {
     while (machine.keys.empty()) read_keys(machine);
@@ -24,7 +26,9 @@ class HeadlessFrontend : public Frontend {
   // Every byte counts as typed ahead, so kbhit waits for the next one.
   void poll_keys(machine::Machine& machine) override { wait_for_key(machine); }
 
-  void frame_done(machine::Machine&) override {}
+  void frame_done(machine::Machine&) override {
+    if (stop_at_ball_ > 0 && ++balls_ == stop_at_ball_) machine::end_run(0);
+  }
 
   void finish(machine::Machine& machine) override {
     std::string dump;
@@ -34,13 +38,19 @@ class HeadlessFrontend : public Frontend {
 
  private:
   // Blocks for at least one byte; the end of input (or a read error) while
-  // the program waits ends the run normally.
+  // the program waits ends the run normally. A non-blocking input that has
+  // nothing yet is waited on: only its end ends the input.
   void read_keys(machine::Machine& machine) {
     unsigned char buffer[4096];
     ssize_t count;
-    do {
+    for (;;) {
       count = ::read(input_fd_, buffer, sizeof buffer);
-    } while (count < 0 && errno == EINTR);
+      if (count >= 0) break;
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) break;
+      pollfd ready{input_fd_, POLLIN, 0};
+      ::poll(&ready, 1, -1);
+    }
     if (count <= 0) machine::end_run(0);
     machine.keys.insert(machine.keys.end(), buffer, buffer + count);
   }
@@ -59,12 +69,14 @@ class HeadlessFrontend : public Frontend {
 
   int input_fd_;
   int output_fd_;
+  int stop_at_ball_;
+  int balls_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<Frontend> make_headless_frontend(int input_fd, int output_fd) {
-  return std::make_unique<HeadlessFrontend>(input_fd, output_fd);
+std::unique_ptr<Frontend> make_headless_frontend(int input_fd, int output_fd, int stop_at_ball) {
+  return std::make_unique<HeadlessFrontend>(input_fd, output_fd, stop_at_ball);
 }
 
 }  // namespace perudan::frontends

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "frontends/terminal/glyph_width.h"
-#include "platform/machine/screen_image.h"
+#include "platform/machine/palette.h"
 #include "platform/machine/utf8.h"
 
 namespace perudan::frontends {

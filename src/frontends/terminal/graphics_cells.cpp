@@ -7,7 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine/screen_image.h"
+#include "platform/machine/cell_rect.h"
+#include "platform/machine/palette.h"
 
 namespace perudan::frontends {
 
@@ -102,10 +103,10 @@ GraphicsCells::~GraphicsCells() {
 }
 
 void GraphicsCells::update(const Machine& machine, const machine::DirtyRect& pixels) {
-  if (pixels.empty()) return;
-  const int first_column = pixels.x0 / kCellWidth, last_column = pixels.x1 / kCellWidth;
-  const int first_row = pixels.y0 / kCellHeight, last_row = pixels.y1 / kCellHeight;
-  const int columns = last_column - first_column + 1, rows = last_row - first_row + 1;
+  const machine::CellRect touched = machine::cells_touched(pixels);
+  if (touched.empty()) return;
+  const int first_column = touched.first_column, first_row = touched.first_row;
+  const int columns = touched.columns(), rows = touched.rows();
 
   const int width = columns * kChafaCell, height = rows * kChafaCell;
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);

@@ -148,7 +148,7 @@ void KeyDecoder::ss3(std::uint8_t byte, std::string* keys) {
 }
 
 void KeyDecoder::utf8(std::uint8_t byte, std::string* keys) {
-  if (byte < 0x80 || byte > 0xBF) {
+  if (!machine::is_utf8_continuation(byte)) {
     abort_utf8(keys);
     state_ = State::kGround;
     ground(byte, keys);

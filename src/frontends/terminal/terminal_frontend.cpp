@@ -19,6 +19,7 @@
 #include "frontends/terminal/frame_writer.h"
 #include "frontends/terminal/graphics_cells.h"
 #include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/terminal_addressing.h"
 #include "frontends/terminal/terminal_cursor.h"
 #include "frontends/terminal/terminal_session.h"
 #include "platform/machine/keyboard.h"
@@ -39,7 +40,6 @@ class TerminalFrontend : public Frontend {
  public:
   TerminalFrontend(std::unique_ptr<TerminalSession> session, const FrontendOptions& options, ColourMode mode)
       : session_(std::move(session)),
-        pace_(options.pace),
         screenshot_dir_(options.screenshot_dir),
         writer_(mode),
         pacer_(options.pace, options.pace_real) {
@@ -53,14 +53,14 @@ class TerminalFrontend : public Frontend {
 
   void wait_for_key(Machine& machine) override {
     set_fast_forward(false);  // the flight it hurried is over
-    pacer_.flight_over();
+    pacer_.restart();
     present(machine);
     while (machine.keys.empty()) wait_and_present(machine, std::nullopt);
   }
 
   void poll_keys(Machine& machine) override {
     set_fast_forward(false);
-    pacer_.flight_over();
+    pacer_.restart();
     present(machine);
     const Clock::time_point deadline = Clock::now() + kPollWait;
     while (machine.keys.empty() && Clock::now() < deadline) wait_and_present(machine, deadline);
@@ -198,7 +198,7 @@ class TerminalFrontend : public Frontend {
   // F9: the flight unpaced, as the pacer's "as fast as possible".
   void set_fast_forward(bool on) {
     fast_forward_ = on;
-    pacer_.set_balls_per_frame(on ? 0 : pace_);
+    pacer_.set_unpaced(on);
   }
 
   // The terminal gone (hang-up without SIGHUP, EOF, EIO) ends the run with
@@ -232,7 +232,6 @@ class TerminalFrontend : public Frontend {
   }
 
   std::unique_ptr<TerminalSession> session_;
-  int pace_;
   std::string screenshot_dir_;
   bool fast_forward_ = false;  // F9 toggled during the flight
   std::string held_messages_;  // for standard error once the terminal is given back
@@ -256,6 +255,7 @@ class TerminalFrontend : public Frontend {
 }  // namespace
 
 std::unique_ptr<Frontend> make_terminal_frontend(const FrontendOptions& options, std::string* error) {
+  if (!terminal_can_address(std::getenv("TERM"), error)) return nullptr;
   std::unique_ptr<TerminalSession> session = TerminalSession::open(STDIN_FILENO, STDOUT_FILENO, error);
   if (!session) return nullptr;
   const ColourMode mode = colour_mode_from_environment(std::getenv("COLORTERM"), std::getenv("TERM"));

@@ -1,24 +1,21 @@
 #include "frontends/terminal/terminal_session.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <array>
 #include <cassert>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
+#include "frontends/common/ending_signals.h"
+
 namespace perudan::frontends {
 
 namespace {
-
-// Signals that end the process: the terminal is restored first, then the
-// signal takes its default course (exit status, core dump) as if unhandled.
-constexpr std::array<int, 9> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                               SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 // CAN ends any control sequence a signal cut short; then the attributes
 // and the cursor are reset, and the shell prompt starts below the picture.
@@ -32,10 +29,12 @@ struct SessionGlobals {
   int input_fd = -1;
   int output_fd = -1;
   termios saved{};
+  termios raw{};
   int resize_read = -1;
   int resize_write = -1;
-  std::array<struct sigaction, kEndingSignals.size()> previous_ending{};
   struct sigaction previous_resize {};
+  struct sigaction previous_suspend {};
+  struct sigaction previous_continue {};
   bool exists = false;
   bool atexit_registered = false;
 };
@@ -52,47 +51,93 @@ void write_raw(const char* data, std::size_t size) {
   }
 }
 
+// Gives the terminal its saved settings even from a background process
+// group (a job killed while in the background): with SIGTTOU blocked, the
+// change is made instead of stopping the process, which would hang it.
+void restore_settings(int when) {
+  sigset_t tty_output, previous;
+  sigemptyset(&tty_output);
+  sigaddset(&tty_output, SIGTTOU);
+  ::pthread_sigmask(SIG_BLOCK, &tty_output, &previous);
+  ::tcsetattr(g.input_fd, when, &g.saved);
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
 void restore_in_emergency() {
   if (!g.active) return;
   g.active = 0;
   write_raw(kEmergencyRestore, sizeof kEmergencyRestore - 1);
-  ::tcsetattr(g.input_fd, TCSANOW, &g.saved);
+  restore_settings(TCSANOW);
 }
 
-void on_ending_signal(int signal_number) {
-  restore_in_emergency();
-  struct sigaction default_action {};
-  default_action.sa_handler = SIG_DFL;
-  sigemptyset(&default_action.sa_mask);
-  ::sigaction(signal_number, &default_action, nullptr);
-  // Blocked while this handler runs: delivered, with its default action,
-  // as soon as it returns.
-  ::raise(signal_number);
+// Wakes the front-end's wait for a full redraw, as after a resize.
+void request_redraw() {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t ignored = ::write(g.resize_write, &byte, 1);
 }
 
 void on_resize(int) {
   const int saved_errno = errno;
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t ignored = ::write(g.resize_write, &byte, 1);
+  request_redraw();
   errno = saved_errno;
 }
 
-void install_handlers() {
+// Ctrl-Z (the terminal's suspend key) or kill -TSTP: the shell gets its
+// terminal back as it was, then the process stops as if unhandled.
+void on_suspend(int signal_number) {
+  const int saved_errno = errno;
+  if (g.active) {
+    write_raw(kEmergencyRestore, sizeof kEmergencyRestore - 1);
+    restore_settings(TCSANOW);
+  }
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours {};
+  ::sigaction(signal_number, &stop, &ours);
+  ::raise(signal_number);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal_number);
+  ::pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);  // stops here until SIGCONT
+  ::sigaction(signal_number, &ours, nullptr);
+  errno = saved_errno;
+}
+
+// After fg (or any SIGCONT): raw mode and the hidden cursor again, and the
+// whole picture redrawn over whatever the shell left. In the background,
+// setting raw mode stops the process again (SIGTTOU) until it is brought
+// to the foreground, as the terminal is the shell's until then.
+void on_continue(int) {
+  const int saved_errno = errno;
+  if (g.active) {
+    ::tcsetattr(g.input_fd, TCSANOW, &g.raw);
+    write_raw(kHideCursor, sizeof kHideCursor - 1);
+    request_redraw();
+  }
+  errno = saved_errno;
+}
+
+void install(int signal_number, void (*handler)(int), struct sigaction* previous) {
   struct sigaction action {};
-  action.sa_handler = on_ending_signal;
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
-    ::sigaction(kEndingSignals[i], &action, &g.previous_ending[i]);
-  struct sigaction resize {};
-  resize.sa_handler = on_resize;
-  resize.sa_flags = SA_RESTART;
-  sigemptyset(&resize.sa_mask);
-  ::sigaction(SIGWINCH, &resize, &g.previous_resize);
+  ::sigaction(signal_number, &action, previous);
+}
+
+void install_handlers() {
+  add_ending_cleanup(restore_in_emergency);
+  install(SIGWINCH, on_resize, &g.previous_resize);
+  install(SIGTSTP, on_suspend, &g.previous_suspend);
+  install(SIGCONT, on_continue, &g.previous_continue);
 }
 
 void remove_handlers() {
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) ::sigaction(kEndingSignals[i], &g.previous_ending[i], nullptr);
+  remove_ending_cleanup(restore_in_emergency);
   ::sigaction(SIGWINCH, &g.previous_resize, nullptr);
+  ::sigaction(SIGTSTP, &g.previous_suspend, nullptr);
+  ::sigaction(SIGCONT, &g.previous_continue, nullptr);
 }
 
 bool make_resize_pipe(std::string* error) {
@@ -107,10 +152,14 @@ bool make_resize_pipe(std::string* error) {
 }
 
 termios raw_mode(termios mode) {
-  // Ctrl-C, Ctrl-Z, Ctrl-S and Return arrive as plain bytes; output
-  // processing stays as the user had it.
+  // Ctrl-C, Ctrl-S and Return arrive as plain bytes; output processing
+  // stays as the user had it. Of the signal keys only suspend (Ctrl-Z, or
+  // whatever `stty susp` says) is left to the terminal, for job control.
   mode.c_iflag &= ~(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
-  mode.c_lflag &= ~(ECHO | ICANON | IEXTEN | ISIG);
+  mode.c_lflag &= ~(ECHO | ICANON | IEXTEN);
+  mode.c_lflag |= ISIG;
+  mode.c_cc[VINTR] = _POSIX_VDISABLE;
+  mode.c_cc[VQUIT] = _POSIX_VDISABLE;
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
   return mode;
@@ -133,8 +182,8 @@ std::unique_ptr<TerminalSession> TerminalSession::open(int input_fd, int output_
   g.input_fd = input_fd;
   g.output_fd = output_fd;
   g.saved = saved;
-  const termios raw = raw_mode(saved);
-  if (::tcsetattr(input_fd, TCSANOW, &raw) != 0) {
+  g.raw = raw_mode(saved);
+  if (::tcsetattr(input_fd, TCSANOW, &g.raw) != 0) {
     *error = std::string("perudan: cannot set the terminal to raw mode: ") + std::strerror(errno);
     ::close(g.resize_read);
     ::close(g.resize_write);
@@ -162,7 +211,7 @@ void TerminalSession::close(std::string_view last_bytes) {
   if (!g.active) return;
   write_raw(last_bytes.data(), last_bytes.size());
   write_raw(kRestore, sizeof kRestore - 1);
-  ::tcsetattr(g.input_fd, TCSADRAIN, &g.saved);
+  restore_settings(TCSADRAIN);
   g.active = 0;
   remove_handlers();
 }

@@ -82,8 +82,7 @@ void WindowCanvas::present(Machine& machine, bool cursor_on) {
     stale_ = true;
   }
   if (!area.empty()) {
-    machine::compose_into(machine, image_, area);
-    upload(machine::whole_cells(area));
+    upload(machine::compose_into(machine, image_, area));
     machine.clear_dirty();
     texture_filled_ = true;
     stale_ = true;

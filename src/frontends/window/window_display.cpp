@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 
-#include "frontends/window/window_frontend.h"
-
 namespace perudan::frontends {
 
 namespace {

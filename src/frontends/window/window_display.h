@@ -14,4 +14,7 @@ std::string display_drivers();
 // "DISPLAY=:0", for messages.
 std::string display_names();
 
+// Whether a display looks reachable (for --ui=auto), without opening one.
+bool window_display_available();
+
 }  // namespace perudan::frontends

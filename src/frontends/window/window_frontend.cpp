@@ -56,6 +56,9 @@ class WindowFrontend final : public Frontend {
     // Only the display the environment names: when it does not answer, SDL
     // would go on to drivers that show nothing. SDL_VIDEODRIVER still wins.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, display_drivers().c_str());
+    // SIGINT and SIGTERM end the process by that signal, as in the other
+    // front-ends, instead of becoming a quit event and status 130.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       *error = "perudan: cannot open a window: no display answers at " + display_names() + " (" + SDL_GetError() + ")";
       return false;
@@ -90,7 +93,7 @@ class WindowFrontend final : public Frontend {
   }
 
   void wait_for_key(Machine& machine) override {
-    pacer_.flight_over();
+    pacer_.restart();
     present(machine);
     while (machine.keys.empty()) {
       SDL_Event event;
@@ -106,7 +109,7 @@ class WindowFrontend final : public Frontend {
   }
 
   void poll_keys(Machine& machine) override {
-    pacer_.flight_over();
+    pacer_.restart();
     present(machine);
     handle_pending(machine);
     if (!machine.keys.empty()) return;
@@ -212,7 +215,7 @@ class WindowFrontend final : public Frontend {
   void set_fast_forward(bool on) {
     if (on == fast_forward_) return;
     fast_forward_ = on;
-    pacer_.set_balls_per_frame(on ? 0 : options_.pace);
+    pacer_.set_unpaced(on);
   }
 
   void handle_pending(Machine& machine) {

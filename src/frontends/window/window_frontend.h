@@ -9,9 +9,6 @@
 
 namespace perudan::frontends {
 
-// Whether a display looks reachable (for --ui=auto), without opening one.
-bool window_display_available();
-
 // Null with *error set (one line, no newline) when no window can be opened.
 std::unique_ptr<Frontend> make_window_frontend(const FrontendOptions& options, std::string* error);
 

@@ -6,10 +6,8 @@
 namespace perudan::machine {
 
 // The changed graphics, and every changed cell with its neighbours, since
-// a double-byte character is drawn from both of its cells.
+// a double-byte character is drawn from both of its cells. compose_into
+// redraws it and says which whole cells that took.
 DirtyRect changed_area(const Machine& machine);
-
-// `area` grown to whole text cells, as compose_into redraws them.
-DirtyRect whole_cells(DirtyRect area);
 
 }  // namespace perudan::machine

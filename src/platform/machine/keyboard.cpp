@@ -1,5 +1,6 @@
 #include "platform/machine/keyboard.h"
 
+#include "platform/machine/machine.h"
 #include "platform/machine/run_end.h"
 
 namespace perudan::machine {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/machine/machine.h"
-
 namespace perudan::machine {
+
+struct Machine;
 
 inline constexpr std::uint8_t kBreak = 3;       // Ctrl-C
 inline constexpr std::uint8_t kBackspace = 8;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <type_traits>
+#include <utility>
 
 namespace perudan::machine {
 
@@ -12,7 +12,7 @@ namespace {
 using Word = std::uint64_t;
 constexpr int kWordBytes = sizeof(Word);
 
-Word load_word(const std::uint8_t* p) {
+Word load_word(const void* p) {
   Word w;
   std::memcpy(&w, p, sizeof w);
   return w;
@@ -49,17 +49,25 @@ int last_differing(const std::uint8_t* row, int from, int to, std::uint8_t colou
   return to;
 }
 
+// Columns x0 to x1 of a row to one colour. Returns the first and the last
+// that changed (first > last: none). The ends of a span are mostly drawn
+// pixels, so the searches usually stop at once.
+std::pair<int, int> repaint(std::uint8_t* row, int x0, int x1, std::uint8_t colour) {
+  const int first = row[x0] != colour ? x0 : first_differing(row, x0, x1, colour);
+  if (first > x1) return {first, x1};
+  const int last = row[x1] != colour ? x1 : last_differing(row, first, x1, colour);
+  std::fill(row + first, row + last + 1, colour);
+  return {first, last};
+}
+
 }  // namespace
 
 void DirtyRect::add_all() { *this = DirtyRect{0, 0, kScreenWidth - 1, kScreenHeight - 1}; }
 
 void Machine::set_run(int x0, int x1, int y, std::uint8_t colour_index) {
   assert(x0 >= 0 && x0 <= x1 && x1 < kScreenWidth && y >= 0 && y < kScreenHeight && "run off the plane");
-  std::uint8_t* const row = &pixel(0, y);
-  const int first = first_differing(row, x0, x1, colour_index);
-  if (first > x1) return;
-  const int last = last_differing(row, first, x1, colour_index);
-  std::fill(row + first, row + last + 1, colour_index);
+  const auto [first, last] = repaint(&pixel(0, y), x0, x1, colour_index);
+  if (first > last) return;
   dirty_pixels.add(first, y);
   dirty_pixels.add(last, y);
   drawn.add(first, last, y);
@@ -70,27 +78,29 @@ void Machine::fill_pixels(std::uint8_t colour_index) {
   const bool same_backdrop = colour_index == drawn.backdrop;
   for (int y = 0; y < kScreenHeight; ++y) {
     if (same_backdrop && drawn.from[y] > drawn.to[y]) continue;
-    set_run(same_backdrop ? drawn.from[y] : 0, same_backdrop ? drawn.to[y] : kScreenWidth - 1, y, colour_index);
+    const auto [first, last] = repaint(&pixel(0, y), same_backdrop ? drawn.from[y] : 0,
+                                       same_backdrop ? drawn.to[y] : kScreenWidth - 1, colour_index);
+    if (first > last) continue;
+    dirty_pixels.add(first, y);
+    dirty_pixels.add(last, y);
   }
   drawn.clear();
   drawn.backdrop = colour_index;
 }
 
 void Machine::fill_cells(TextCell value) {
-  // A row already filled is skipped by one comparison of its bytes.
-  static_assert(std::has_unique_object_representations_v<TextCell>, "cells compared as bytes");
-  std::array<TextCell, kTextColumns> filled_row;
-  filled_row.fill(value);
-  for (int row = 0; row < kTextRows; ++row) {
-    if (std::memcmp(&cell(row, 0), filled_row.data(), sizeof filled_row) == 0) continue;
-    for (int column = 0; column < kTextColumns; ++column) set_cell(row, column, value);
+  // Eight cells compared at a time, in each of the three arrays; only the
+  // cells of a group that differs are set (set_cell skips equal ones).
+  static_assert(kTextColumns * kTextRows % kWordBytes == 0, "whole words of cells");
+  const Word bytes = Word{value.byte} * 0x0101010101010101u;
+  const Word attributes = Word{static_cast<std::uint8_t>(value.attribute)} * 0x0101010101010101u;
+  const Word kinds = Word{static_cast<std::uint8_t>(value.kind)} * 0x0101010101010101u;
+  for (int i = 0; i < kTextColumns * kTextRows; i += kWordBytes) {
+    if (load_word(&text_bytes[i]) == bytes && load_word(&text_attributes[i]) == attributes &&
+        load_word(&text_kinds[i]) == kinds)
+      continue;
+    for (int j = i; j < i + kWordBytes; ++j) set_cell(j / kTextColumns, j % kTextColumns, value);
   }
-}
-
-void Machine::mark_all_dirty() {
-  dirty_pixels.add_all();
-  dirty_cells.fill(true);
-  any_dirty_cell = true;
 }
 
 void Machine::clear_dirty() {

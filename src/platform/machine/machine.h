@@ -75,8 +75,17 @@ struct Machine {
   std::int16_t colour = 7;
   std::int16_t position_x = 0, position_y = 0;
 
-  // Text plane, row-major, with the cursor (0-based) and current attribute.
-  std::array<TextCell, kTextColumns * kTextRows> cells{};
+  // Text plane, row-major: each cell's byte, attribute and kind in arrays
+  // of their own, so that a run of cells compares a word at a time (read
+  // a cell whole with cell()); with the cursor (0-based) and current
+  // attribute. Blank at first.
+  std::array<std::uint8_t, kTextColumns * kTextRows> text_bytes = [] {
+    std::array<std::uint8_t, kTextColumns * kTextRows> blanks;
+    blanks.fill(TextCell{}.byte);
+    return blanks;
+  }();
+  std::array<TextAttribute, kTextColumns * kTextRows> text_attributes{};
+  std::array<CellKind, kTextColumns * kTextRows> text_kinds{};
   int cursor_row = 0, cursor_column = 0;
   TextAttribute attribute = TextAttribute::kNormal;
   // Partial attribute escape sequence carried between printf calls.
@@ -101,8 +110,10 @@ struct Machine {
 
   std::uint8_t& pixel(int x, int y) { return pixels[y * kScreenWidth + x]; }
   std::uint8_t pixel(int x, int y) const { return pixels[y * kScreenWidth + x]; }
-  TextCell& cell(int row, int column) { return cells[row * kTextColumns + column]; }
-  const TextCell& cell(int row, int column) const { return cells[row * kTextColumns + column]; }
+  TextCell cell(int row, int column) const {
+    const int i = row * kTextColumns + column;
+    return TextCell{text_bytes[i], text_attributes[i], text_kinds[i]};
+  }
 
   // Every change goes through these so that dirty tracking is exact. Inline:
   // the readout and the balls call them for every cell and pixel.
@@ -119,17 +130,18 @@ struct Machine {
   void set_run(int x0, int x1, int y, std::uint8_t colour_index);
   void set_cell(int row, int column, TextCell value) {
     assert(row >= 0 && row < kTextRows && column >= 0 && column < kTextColumns && "cell off the plane");
-    TextCell& c = cell(row, column);
-    if (c == value) return;
-    c = value;
-    dirty_cells[row * kTextColumns + column] = true;
+    const int i = row * kTextColumns + column;
+    if (text_bytes[i] == value.byte && text_attributes[i] == value.attribute && text_kinds[i] == value.kind) return;
+    text_bytes[i] = value.byte;
+    text_attributes[i] = value.attribute;
+    text_kinds[i] = value.kind;
+    dirty_cells[i] = true;
     any_dirty_cell = true;
   }
   // Every pixel, or every cell, to one value; the same changes as setting
   // them one by one, found a row at a time.
   void fill_pixels(std::uint8_t colour_index);
   void fill_cells(TextCell value);
-  void mark_all_dirty();
   void clear_dirty();
 
   friend bool operator==(const Machine&, const Machine&) = default;

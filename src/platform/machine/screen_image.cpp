@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/machine/cell_rect.h"
 #include "platform/machine/glyphs.h"
 #include "platform/machine/text_plane.h"
 
@@ -81,17 +82,14 @@ Image screen_image(const Machine& machine) {
   return image;
 }
 
-void compose_into(const Machine& machine, Image& image, DirtyRect rect) {
+DirtyRect compose_into(const Machine& machine, Image& image, const DirtyRect& rect) {
   assert(image.width == kScreenWidth && image.height == kScreenHeight &&
          image.pixels.size() == static_cast<std::size_t>(kScreenWidth * kScreenHeight) && "image not screen-sized");
-  rect.x0 = std::max(rect.x0, 0);
-  rect.y0 = std::max(rect.y0, 0);
-  rect.x1 = std::min(rect.x1, kScreenWidth - 1);
-  rect.y1 = std::min(rect.y1, kScreenHeight - 1);
-  if (rect.empty()) return;
-  for (int row = rect.y0 / kCellHeight; row <= rect.y1 / kCellHeight; ++row)
-    for (int column = rect.x0 / kCellWidth; column <= rect.x1 / kCellWidth; ++column)
+  const CellRect cells = cells_touched(rect);
+  for (int row = cells.first_row; row <= cells.last_row; ++row)
+    for (int column = cells.first_column; column <= cells.last_column; ++column)
       compose_cell(machine, image, row, column);
+  return cells.pixels();
 }
 
 }  // namespace perudan::machine

@@ -2,24 +2,12 @@
 // palette with the text plane drawn over it from bitmap glyphs.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <vector>
 
 #include "platform/machine/machine.h"
+#include "platform/machine/palette.h"
 
 namespace perudan::machine {
-
-struct Rgb {
-  std::uint8_t r, g, b;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-// Colour index n: black, blue, green, cyan, red, magenta, yellow, white.
-inline constexpr std::array<Rgb, 8> kPalette = {{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xFF}, {0x00, 0xFF, 0x00}, {0x00, 0xFF, 0xFF},
-    {0xFF, 0x00, 0x00}, {0xFF, 0x00, 0xFF}, {0xFF, 0xFF, 0x00}, {0xFF, 0xFF, 0xFF},
-}};
 
 // 640 x 400 RGB pixels, row-major.
 struct Image {
@@ -36,7 +24,8 @@ Image screen_image(const Machine& machine);
 
 // Brings the part of image inside rect (and the rest of the text cells it
 // touches) up to date with the machine, as screen_image would draw it, so a
-// front-end redraws only what changed. Does nothing for an empty rect.
-void compose_into(const Machine& machine, Image& image, DirtyRect rect);
+// front-end redraws only what changed. Returns the pixels it redrew, whole
+// cells; does nothing for an empty rect and returns it.
+DirtyRect compose_into(const Machine& machine, Image& image, const DirtyRect& rect);
 
 }  // namespace perudan::machine

@@ -1,7 +1,9 @@
 #include "platform/machine/text_writer.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/machine/sjis.h"
 
@@ -68,41 +70,87 @@ constexpr std::array<ByteClass, 256> kByteClasses = [] {
   return classes;
 }();
 
+// Eight cells at a time where the readout repeats itself.
+using Word = std::uint64_t;
+constexpr int kWindow = sizeof(Word);
+constexpr Word kOnes = 0x0101010101010101u;
+
+// Eight bytes with the first in the lowest byte, whatever the machine.
+Word load_window(const void* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  return w;
+}
+
+// Whether the eight cells from `index` show what put_plain_run would make
+// of the eight bytes at p: the same bytes and attribute, every pair whole
+// in the window (a trail after each lead and nowhere else), and in every
+// single cell a byte the run takes as one, which for speed means 0x20 to
+// 0x7F. A lead cell holds a lead byte and a trail cell a trail byte (only
+// the writer makes pairs), so the pairs match too.
+bool window_shown(const Machine& m, int index, const std::uint8_t* p, TextAttribute attribute) {
+  const Word bytes = load_window(p);
+  if (bytes != load_window(&m.text_bytes[index]) ||
+      load_window(&m.text_attributes[index]) != kOnes * static_cast<std::uint8_t>(attribute))
+    return false;
+  static_assert(static_cast<int>(CellKind::kLead) == 1 && static_cast<int>(CellKind::kTrail) == 2);
+  const Word kinds = load_window(&m.text_kinds[index]);
+  const Word leads = kinds & kOnes, trails = (kinds >> 1) & kOnes;
+  if (trails != leads << 8 || leads >> 56 != 0) return false;
+  // A byte below 0x20 borrows and sets its top bit, as one from 0x80 has it.
+  const Word outside_ascii = (bytes | ((bytes - 0x20 * kOnes) & ~bytes)) & (0x80 * kOnes);
+  const Word singles = ~(leads | trails) & kOnes;
+  return (outside_ascii & (singles << 7)) == 0;
+}
+
 // The readout's common case, without the per-byte bookkeeping: from byte i
 // on, characters that cut no other character (a single byte onto a single
 // cell, a pair onto cells that start no other pair and end none) and that
-// need no wrap before them, up to the end of the row. Returns the index of
-// the first byte left for the general path.
+// need no wrap before them, up to the end of the row. Most of the readout
+// is on the row already: eight cells that show their bytes are passed
+// over after one test; a window that differs goes a character at a time.
+// Returns the index of the first byte left for the general path.
 std::size_t put_plain_run(Machine& m, std::string_view bytes, std::size_t i) {
   const int row = m.cursor_row;
+  const int row_start = row * kTextColumns;
   const TextAttribute attribute = m.attribute;
-  const TextCell* const row_cells = &m.cell(row, 0);
-  const TextCell* const row_end = row_cells + kTextColumns;
-  const TextCell* cell = row_cells + m.cursor_column;
+  int column = m.cursor_column;
   const auto* const first = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const std::uint8_t* const end = first + bytes.size();
   const std::uint8_t* p = first + i;
+  const std::uint8_t* by_character_until = p;
+  const auto kind_at = [&](int at) { return m.text_kinds[row_start + at]; };
   // Most cells already hold what is written again: set_cell only for the others.
-  const auto put = [&](const TextCell* at, std::uint8_t byte, CellKind kind) {
-    if (at->byte != byte || at->attribute != attribute || at->kind != kind)
-      m.set_cell(row, static_cast<int>(at - row_cells), TextCell{byte, attribute, kind});
+  const auto put = [&](int at, std::uint8_t byte, CellKind kind) {
+    const int index = row_start + at;
+    if (m.text_bytes[index] != byte || m.text_attributes[index] != attribute || m.text_kinds[index] != kind)
+      m.set_cell(row, at, TextCell{byte, attribute, kind});
   };
-  while (p != end && cell != row_end) {
+  while (p != end && column != kTextColumns) {
+    if (p >= by_character_until && end - p >= kWindow && kTextColumns - column >= kWindow) {
+      if (window_shown(m, row_start + column, p, attribute)) {
+        column += kWindow;
+        p += kWindow;
+        continue;
+      }
+      by_character_until = p + kWindow;
+    }
     if (kByteClasses[*p] == ByteClass::kSingle) {
-      if (cell->kind != CellKind::kSingle) break;
-      put(cell++, *p++, CellKind::kSingle);
+      if (kind_at(column) != CellKind::kSingle) break;
+      put(column++, *p++, CellKind::kSingle);
       continue;
     }
-    if (kByteClasses[*p] == ByteClass::kOther || end - p < 2 || row_end - cell < 2 || !is_sjis_trail(p[1]) ||
-        cell[0].kind == CellKind::kTrail || cell[1].kind == CellKind::kLead)
+    if (kByteClasses[*p] == ByteClass::kOther || end - p < 2 || kTextColumns - column < 2 || !is_sjis_trail(p[1]) ||
+        kind_at(column) == CellKind::kTrail || kind_at(column + 1) == CellKind::kLead)
       break;
-    put(cell, p[0], CellKind::kLead);
-    put(cell + 1, p[1], CellKind::kTrail);
-    cell += 2;
+    put(column, p[0], CellKind::kLead);
+    put(column + 1, p[1], CellKind::kTrail);
+    column += 2;
     p += 2;
   }
-  m.cursor_column = static_cast<int>(cell - row_cells);
-  if (cell == row_end) new_line(m);
+  m.cursor_column = column;
+  if (column == kTextColumns) new_line(m);
   return static_cast<std::size_t>(p - first);
 }
 
@@ -143,11 +191,9 @@ bool take_sequence_byte(Machine& m, std::uint8_t byte) {
   return false;
 }
 
-}  // namespace
-
-void write_text(Machine& m, std::string_view bytes) {
+void write(Machine& m, std::string_view bytes, bool plain_runs) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (m.escape_length == 0) {
+    if (plain_runs && m.escape_length == 0) {
       i = put_plain_run(m, bytes, i);
       if (i == bytes.size()) break;
     }
@@ -167,6 +213,12 @@ void write_text(Machine& m, std::string_view bytes) {
     }
   }
 }
+
+}  // namespace
+
+void write_text(Machine& m, std::string_view bytes) { write(m, bytes, true); }
+
+void write_text_by_character(Machine& m, std::string_view bytes) { write(m, bytes, false); }
 
 void erase_back(Machine& m, int width) {
   for (int i = 0; i < width; ++i) {

@@ -16,6 +16,11 @@ namespace perudan::machine {
 // that would straddle column 80 starts the next row instead.
 void write_text(Machine& machine, std::string_view bytes);
 
+// The same, one character at a time: the rules written once, without the
+// fast path for plain runs that write_text takes. That path must leave
+// exactly what this leaves (the text_writer fuzz target checks it).
+void write_text_by_character(Machine& machine, std::string_view bytes);
+
 // Moves the cursor back over the last `width` columns written and blanks
 // them (the line editor's Backspace); stops at the top-left corner.
 void erase_back(Machine& machine, int width);

@@ -33,13 +33,15 @@ char32_t next_code_point(std::string_view& in) {
     return length == 1 ? b0 : kReplacementCharacter;
   }
   char32_t c = b0 & (0x7F >> length);
-  std::uint8_t low = 0x80, high = 0xBF;  // range of the second byte
-  if (b0 == 0xE0) low = 0xA0;            // no overlong forms
-  if (b0 == 0xED) high = 0x9F;           // no surrogates
+  // The second byte's range; it narrows that of a continuation byte.
+  std::uint8_t low = 0x80, high = 0xBF;
+  if (b0 == 0xE0) low = 0xA0;   // no overlong forms
+  if (b0 == 0xED) high = 0x9F;  // no surrogates
   if (b0 == 0xF0) low = 0x90;
   if (b0 == 0xF4) high = 0x8F;  // nothing above U+10FFFF
   for (std::size_t i = 1; i < length; ++i) {
-    const bool in_range = i < in.size() && byte(i) >= (i == 1 ? low : 0x80) && byte(i) <= (i == 1 ? high : 0xBF);
+    const bool in_range =
+        i < in.size() && (i == 1 ? byte(i) >= low && byte(i) <= high : is_utf8_continuation(byte(i)));
     if (!in_range) {
       in.remove_prefix(i);
       return kReplacementCharacter;

@@ -22,6 +22,9 @@ constexpr std::size_t utf8_sequence_length(std::uint8_t lead) {
   return 0;
 }
 
+// The bytes after the first of a sequence.
+constexpr bool is_utf8_continuation(std::uint8_t b) { return b >= 0x80 && b <= 0xBF; }
+
 // Appends the encoding of `c` (at most U+10FFFF).
 void append_utf8(std::string& out, char32_t c);
 

@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "platform/services/console.h"
+#include "platform/machine/host.h"
 #include "platform/machine/run_end.h"
+#include "platform/machine/text_writer.h"
 
 namespace perudan::arith {
 
@@ -29,8 +30,8 @@ void raise_fault(Fault fault) {
   const std::string message =
       std::string("\r\nrun-time error ") + report.code + ": MATH\r\n- floating-point error: " + report.text;
   // The run-time wrote to standard error, which showed on the console at
-  // the cursor; the text holds no '%', so it is its own format.
-  console::printf(message);
+  // the cursor.
+  machine::write_text(machine::bound_machine(), message);
   machine::end_run(report.status, message + "\r\n");
 }
 

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 namespace perudan::console {
 
@@ -46,11 +47,13 @@ std::uint64_t scaled_and_rounded(std::uint64_t mantissa, int shift, int q) {
 }
 
 // Exact integer arithmetic for 10^-6 <= v < 2^52, the readout's range: the
-// scaled value then stays within 128 bits. to_chars elsewhere, which is
-// correctly rounded too but several times slower.
+// scaled value then stays within 128 bits. snprintf elsewhere, which is
+// correctly rounded too (glibc and musl) but several times slower; neither
+// std::bit_cast nor a floating-point to_chars is in every C++20 library.
 Significand significand(double v) {
   if (v >= 1e-6 && v < 0x1p52) {
-    const auto bits = std::bit_cast<std::uint64_t>(v);
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
     const int binary_exponent = static_cast<int>(bits >> 52) - 1075;  // of the 53-bit mantissa
     const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
     // floor(log10(2^e)) for the leading bit's power e; the first digit's
@@ -65,9 +68,7 @@ Significand significand(double v) {
   }
   // "d.ddddddddddddddde+X"
   char scientific[32];
-  const char* const end = std::to_chars(scientific, scientific + sizeof scientific, v, std::chars_format::scientific,
-                                        kSignificantDigits - 1)
-                              .ptr;
+  const char* const end = scientific + std::snprintf(scientific, sizeof scientific, "%.*e", kSignificantDigits - 1, v);
   Significand s{static_cast<std::uint64_t>(scientific[0] - '0'), 0};
   for (int i = 2; i <= kSignificantDigits; ++i) s.digits = s.digits * 10 + static_cast<std::uint64_t>(scientific[i] - '0');
   const char* exponent = scientific + kSignificantDigits + 2;

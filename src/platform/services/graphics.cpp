@@ -69,7 +69,7 @@ std::int16_t saturate_to_int16(std::int64_t v) {
 // 2^63 or more in magnitude is the coprocessor's invalid operation.
 std::int16_t view_to_pixel(double wv, int scale_numerator, int scale_denominator) {
   const arith::Ext product = arith::Ext(wv) * scale_numerator;
-  arith::truncate_to_int64(product);
+  arith::check_int64_range(product);
   return saturate_to_int16(arith::truncate_to_int64(product / scale_denominator));
 }
 

@@ -1,6 +1,7 @@
-// A host over a scripted key string for unit tests: the whole script
-// counts as typed ahead, and once it is used up a wait ends the run with
-// status 0, as the headless front-end does at the end of its input.
+// The host of the unit tests and fuzz targets: keys from a script, all of
+// them typed ahead, and once they are used up a wait ends the run with
+// `out_of_keys` (0 by default, as the headless front-end does at the end
+// of its input). Counts the balls of the flight.
 #pragma once
 
 #include <string>
@@ -14,13 +15,15 @@ namespace perudan::test_support {
 
 class ScriptedHost : public machine::Host {
  public:
-  explicit ScriptedHost(std::string_view script = {}) : script_(script) {}
+  explicit ScriptedHost(std::string_view script = {}, int out_of_keys = 0)
+      : script_(script), out_of_keys_(out_of_keys) {}
 
   void type(std::string_view keys) { script_ += keys; }
 
   void wait_for_key(machine::Machine& machine) override {
-    deliver(machine);
-    if (machine.keys.empty()) machine::end_run(0);
+    machine.keys.insert(machine.keys.end(), script_.begin(), script_.end());
+    script_.clear();
+    if (machine.keys.empty()) machine::end_run(out_of_keys_);
   }
   void poll_keys(machine::Machine& machine) override { wait_for_key(machine); }
   void frame_done(machine::Machine&) override { ++frames; }
@@ -28,11 +31,8 @@ class ScriptedHost : public machine::Host {
   int frames = 0;
 
  private:
-  void deliver(machine::Machine& machine) {
-    machine.keys.insert(machine.keys.end(), script_.begin(), script_.end());
-    script_.clear();
-  }
   std::string script_;
+  int out_of_keys_;
 };
 
 }  // namespace perudan::test_support

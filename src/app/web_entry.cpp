@@ -1,0 +1,32 @@
+// The process entry of the WebAssembly build: the page calls
+// perudan_web_run once per run, as a shell would start the program. The
+// page never hands over the password, only its length in characters; the
+// program holds asterisks, as on the command line.
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/program_run.h"
+#include "frontends/web/web_frontend.h"
+#include "platform/machine/machine.h"
+
+// user_id (UTF-8) null: no arguments, the title screen; otherwise the
+// two-argument mode. pace as --pace. Returns the exit status.
+extern "C" int perudan_web_run(const char* user_id, int password_length, int pace) {
+  using namespace perudan;
+  std::vector<std::string_view> arguments;
+  if (user_id) arguments = {user_id, {}};
+  app::ProgramCommandLine command_line("perudan", arguments, user_id ? static_cast<std::size_t>(std::max(password_length, 0)) : 0);
+  frontends::FrontendOptions options;
+  options.pace = pace;
+  const std::unique_ptr<frontends::Frontend> frontend = frontends::make_web_frontend(options);
+  auto machine = std::make_unique<machine::Machine>();
+  std::string message;
+  const int status = app::run_program(*machine, *frontend, command_line, &message);
+  app::write_run_end_message(message);
+  return status;
+}

@@ -1,0 +1,25 @@
+#include "frontends/web/page_bridge.h"
+
+#include <emscripten.h>
+
+// Module.perudanPage is the page's object for this instance of the program.
+EM_JS(int, perudan_page_take_input, (std::uint8_t * buffer, int capacity),
+      { return Module.perudanPage.takeInput(HEAPU8.subarray(buffer, buffer + capacity)); });
+EM_ASYNC_JS(void, perudan_page_wait_for_input, (), { await Module.perudanPage.waitForInput(); });
+EM_ASYNC_JS(void, perudan_page_sleep_for, (double ms), { await Module.perudanPage.sleepFor(ms); });
+EM_JS(void, perudan_page_present, (const std::uint8_t* rgba, int x, int y, int width, int height), {
+  Module.perudanPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height);
+});
+EM_JS(void, perudan_page_set_state, (const char* state), { Module.perudanPage.setState(UTF8ToString(state)); });
+
+namespace perudan::frontends::page {
+
+int take_input(std::uint8_t* buffer, int capacity) { return perudan_page_take_input(buffer, capacity); }
+void wait_for_input() { perudan_page_wait_for_input(); }
+void sleep_for(double ms) { perudan_page_sleep_for(ms); }
+void present(const std::uint8_t* rgba, int x, int y, int width, int height) {
+  perudan_page_present(rgba, x, y, width, height);
+}
+void set_state(const char* state) { perudan_page_set_state(state); }
+
+}  // namespace perudan::frontends::page

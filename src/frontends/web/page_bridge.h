@@ -1,0 +1,28 @@
+// The calls between the web front-end and its page (page.js), which owns
+// the canvas, the keyboard and the timers. The asynchronous ones suspend
+// the program (Asyncify) and give the browser back until the page resumes
+// it, so a waiting program runs no code at all.
+#pragma once
+
+#include <cstdint>
+
+namespace perudan::frontends::page {
+
+// Moves up to `capacity` bytes of typed input (UTF-8 text and control
+// bytes, whole characters only) into `buffer`; returns how many.
+int take_input(std::uint8_t* buffer, int capacity);
+
+// Suspends until the page has input to take (at once if it has some).
+void wait_for_input();
+
+// Suspends for `ms` milliseconds; none or less only lets the browser draw
+// and handle events.
+void sleep_for(double ms);
+
+// Puts width x height RGBA pixels, row-major, at (x, y) of the canvas.
+void present(const std::uint8_t* rgba, int x, int y, int width, int height);
+
+// "waiting" or "running", for the canvas's data-state.
+void set_state(const char* state);
+
+}  // namespace perudan::frontends::page

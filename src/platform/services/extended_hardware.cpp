@@ -1,0 +1,48 @@
+#include "platform/services/extended_hardware.h"
+
+#include <cstring>
+
+namespace perudan::arith {
+
+void HardwareExt::check_non_finite(long double result, long double a, long double b, bool division) {
+  // A NaN operand passes quietly, as on the coprocessor; only a NaN made
+  // here (inf × 0, inf − inf, 0 ÷ 0, inf ÷ inf) is invalid.
+  if (std::isnan(result)) {
+    if (!std::isnan(a) && !std::isnan(b)) raise_fault(Fault::kInvalid);
+    return;
+  }
+  // An infinity already among the operands carries on (inf ÷ 0 included).
+  if (!std::isfinite(a) || !std::isfinite(b)) return;
+  raise_fault(division && b == 0 ? Fault::kDivideByZero : Fault::kOverflow);
+}
+
+ExtBits HardwareExt::bits() const {
+  // The 80 bits are the first ten bytes, significand first (little-endian).
+  ExtBits bits;
+  std::memcpy(&bits.significand, &v_, sizeof bits.significand);
+  std::memcpy(&bits.sign_exponent, reinterpret_cast<const char*>(&v_) + sizeof bits.significand,
+              sizeof bits.sign_exponent);
+  return bits;
+}
+
+double HardwareExt::to_double() const {
+  const double narrowed = static_cast<double>(v_);
+  if (std::isinf(narrowed) && std::isfinite(v_)) raise_fault(Fault::kOverflow);
+  return narrowed;
+}
+
+std::int64_t HardwareExt::to_int64() const {
+  constexpr long double kLimit = 0x1p63L;
+  if (!(std::fabs(v_) < kLimit)) raise_fault(Fault::kInvalid);
+  return static_cast<std::int64_t>(v_);
+}
+
+float HardwareExt::to_float() const {
+  // One rounding straight from 64 to 24 significant bits; going through
+  // double first could round twice.
+  const float narrowed = static_cast<float>(v_);
+  if (std::isinf(narrowed) && std::isfinite(v_)) raise_fault(Fault::kOverflow);
+  return narrowed;
+}
+
+}  // namespace perudan::arith

@@ -1,0 +1,306 @@
+#include "platform/services/extended_software.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "platform/services/fault.h"
+
+namespace perudan::arith {
+
+namespace {
+
+using Wide = unsigned __int128;
+
+constexpr int kBias = 16383;
+constexpr int kSpecialExponent = 0x7fff;  // infinities and NaNs
+constexpr std::uint16_t kSign = 0x8000;
+constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
+
+// A binary format: significant bits (an integer bit included) and the
+// exponents of the leading bit of its smallest and largest normal numbers.
+struct Format {
+  int precision;
+  int min_exponent;
+  int max_exponent;
+};
+constexpr Format kExtended{64, -16382, 16383};
+constexpr Format kDouble{53, -1022, 1023};
+constexpr Format kFloat{24, -126, 127};
+
+enum class Kind { kZero, kFinite, kInfinity, kNaN };
+
+// A finite non-zero value is significand × 2^(exponent − 63) with bit 63 of
+// the significand set, subnormals included.
+struct Unpacked {
+  bool negative;
+  Kind kind;
+  int exponent;
+  std::uint64_t significand;
+};
+
+bool is_negative(ExtBits b) { return (b.sign_exponent & kSign) != 0; }
+bool is_nan(ExtBits b) { return (b.sign_exponent & ~kSign) == kSpecialExponent && (b.significand << 1) != 0; }
+
+Unpacked unpack(ExtBits b) {
+  Unpacked u{is_negative(b), Kind::kFinite, 0, b.significand};
+  const int biased = b.sign_exponent & ~kSign;
+  if (biased == kSpecialExponent) {
+    u.kind = (b.significand << 1) == 0 ? Kind::kInfinity : Kind::kNaN;
+  } else if (b.significand == 0) {
+    u.kind = Kind::kZero;
+  } else {
+    // A subnormal has the exponent of the smallest normal number.
+    const int shift = std::countl_zero(b.significand);
+    u.significand <<= shift;
+    u.exponent = std::max(biased, 1) - kBias - shift;
+  }
+  return u;
+}
+
+ExtBits signed_zero(bool negative) { return {0, static_cast<std::uint16_t>(negative ? kSign : 0)}; }
+
+ExtBits infinity(bool negative) {
+  return {kIntegerBit, static_cast<std::uint16_t>((negative ? kSign : 0) | kSpecialExponent)};
+}
+
+int leading_zeros(Wide v) {
+  const auto high = static_cast<std::uint64_t>(v >> 64);
+  return high ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(v));
+}
+
+// A value rounded to a format: a normal one when bit (precision − 1) of the
+// significand is set, with `exponent` its leading bit's; otherwise a
+// subnormal (or zero) counted in units of the smallest subnormal.
+struct Rounded {
+  std::uint64_t significand;
+  int exponent;
+};
+
+// Rounds magnitude × 2^exponent (magnitude non-zero) to nearest even in
+// `format`, with gradual underflow; raises the overflow fault beyond it.
+// The magnitude's lowest bit may be a sticky bit for everything below it:
+// at least 64 bits are always dropped.
+Rounded round(Wide magnitude, int exponent, Format format) {
+  const int shift = leading_zeros(magnitude);
+  magnitude <<= shift;
+  exponent -= shift;
+  const int leading = exponent + 127;
+  const int quantum = std::max(leading, format.min_exponent) - (format.precision - 1);
+  const int dropped = quantum - exponent;
+  const Wide top_bit = Wide{1} << 127;
+  std::uint64_t kept = 0;
+  bool up = false;
+  if (dropped == 128) {
+    up = magnitude > top_bit;  // at the midpoint, 0 is the even neighbour
+  } else if (dropped < 128) {
+    kept = static_cast<std::uint64_t>(magnitude >> dropped);
+    const Wide rest = magnitude & ((Wide{1} << dropped) - 1);
+    const Wide half = Wide{1} << (dropped - 1);
+    up = rest > half || (rest == half && (kept & 1));
+  }
+  Rounded rounded{kept, quantum + format.precision - 1};
+  if (up) {
+    const std::uint64_t all_ones = ~std::uint64_t{0} >> (64 - format.precision);
+    if (kept == all_ones) {
+      rounded.significand = std::uint64_t{1} << (format.precision - 1);
+      ++rounded.exponent;
+    } else {
+      ++rounded.significand;
+    }
+  }
+  if (rounded.exponent > format.max_exponent) raise_fault(Fault::kOverflow);
+  return rounded;
+}
+
+ExtBits pack(bool negative, Rounded r) {
+  const bool normal = (r.significand & kIntegerBit) != 0;
+  const int biased = normal ? r.exponent + kBias : 0;
+  return {r.significand, static_cast<std::uint16_t>((negative ? kSign : 0) | biased)};
+}
+
+// The x87 choice between NaN operands: the larger significand, and on a
+// tie the positive one. A NaN here is always quiet already.
+ExtBits nan_result(ExtBits a, ExtBits b) {
+  if (!is_nan(a)) return b;
+  if (!is_nan(b)) return a;
+  if (a.significand != b.significand) return a.significand > b.significand ? a : b;
+  return is_negative(a) ? b : a;
+}
+
+// Widens an IEEE binary format's fields (sign, biased exponent, fraction
+// without the integer bit); every such value is exact in the extended one.
+ExtBits widen(bool negative, int biased, std::uint64_t fraction, Format format) {
+  const int fraction_bits = format.precision - 1;
+  const std::uint16_t sign = negative ? kSign : 0;
+  if (biased == 2 * format.max_exponent + 1) {
+    // A signalling NaN is quietened, as the coprocessor's load does.
+    if (fraction == 0) return infinity(negative);
+    return {kIntegerBit | kQuietBit | fraction << (64 - format.precision),
+            static_cast<std::uint16_t>(sign | kSpecialExponent)};
+  }
+  if (biased == 0) {
+    if (fraction == 0) return signed_zero(negative);
+    const int shift = std::countl_zero(fraction);
+    const int exponent = format.min_exponent - fraction_bits + 63 - shift;
+    return {fraction << shift, static_cast<std::uint16_t>(sign | (exponent + kBias))};
+  }
+  const int exponent = biased - format.max_exponent;
+  return {(fraction | std::uint64_t{1} << fraction_bits) << (64 - format.precision),
+          static_cast<std::uint16_t>(sign | (exponent + kBias))};
+}
+
+// Narrows to an IEEE binary format's bits (in the low bits of the result).
+// A NaN keeps its sign and the top bits of its significand.
+std::uint64_t narrow(ExtBits bits, Format format) {
+  const int fraction_bits = format.precision - 1;
+  const std::uint64_t fraction_mask = (std::uint64_t{1} << fraction_bits) - 1;
+  const std::uint64_t all_exponent_bits = std::uint64_t(2 * format.max_exponent + 1) << fraction_bits;
+  const Unpacked u = unpack(bits);
+  const int exponent_bits = std::bit_width(unsigned(2 * format.max_exponent + 1));
+  const std::uint64_t sign = std::uint64_t{u.negative} << (fraction_bits + exponent_bits);
+  switch (u.kind) {
+    case Kind::kZero:
+      return sign;
+    case Kind::kInfinity:
+      return sign | all_exponent_bits;
+    case Kind::kNaN:
+      return sign | all_exponent_bits | ((u.significand >> (64 - format.precision)) & fraction_mask);
+    case Kind::kFinite:
+      break;
+  }
+  const Rounded r = round(Wide{u.significand} << 64, u.exponent - 127, format);
+  const bool normal = (r.significand >> fraction_bits) != 0;
+  const std::uint64_t biased = normal ? std::uint64_t(r.exponent + format.max_exponent) : 0;
+  return sign | biased << fraction_bits | (r.significand & fraction_mask);
+}
+
+}  // namespace
+
+SoftwareExt::SoftwareExt(float v) {
+  const auto b = std::bit_cast<std::uint32_t>(v);
+  bits_ = widen(b >> 31, (b >> 23) & 0xff, b & 0x7fffff, kFloat);
+}
+
+SoftwareExt::SoftwareExt(double v) {
+  const auto b = std::bit_cast<std::uint64_t>(v);
+  bits_ = widen(b >> 63, (b >> 52) & 0x7ff, b & 0xfffffffffffff, kDouble);
+}
+
+SoftwareExt::SoftwareExt(int v) {
+  if (v == 0) {
+    bits_ = signed_zero(false);
+    return;
+  }
+  const std::uint64_t magnitude = v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : std::uint64_t(v);
+  const int shift = std::countl_zero(magnitude);
+  bits_ = {magnitude << shift, static_cast<std::uint16_t>((v < 0 ? kSign : 0) | (63 - shift + kBias))};
+}
+
+double SoftwareExt::to_double() const { return std::bit_cast<double>(narrow(bits_, kDouble)); }
+
+float SoftwareExt::to_float() const {
+  // One rounding straight from 64 to 24 significant bits.
+  return std::bit_cast<float>(static_cast<std::uint32_t>(narrow(bits_, kFloat)));
+}
+
+SoftwareExt SoftwareExt::add(SoftwareExt a, SoftwareExt b, bool subtract) {
+  const Unpacked x = unpack(a.bits_);
+  Unpacked y = unpack(b.bits_);
+  // The NaN is chosen before the subtrahend's sign changes.
+  if (x.kind == Kind::kNaN || y.kind == Kind::kNaN) return SoftwareExt(nan_result(a.bits_, b.bits_));
+  y.negative ^= subtract;
+  if (x.kind == Kind::kInfinity) {
+    if (y.kind == Kind::kInfinity && x.negative != y.negative) raise_fault(Fault::kInvalid);
+    return a;
+  }
+  if (y.kind == Kind::kInfinity) return SoftwareExt(infinity(y.negative));
+  if (y.kind == Kind::kZero) {
+    // Of two zeros the sum is −0 only when both are.
+    if (x.kind == Kind::kZero) return SoftwareExt(signed_zero(x.negative && y.negative));
+    return a;
+  }
+  if (x.kind == Kind::kZero) {
+    b.bits_.sign_exponent ^= subtract ? kSign : 0;
+    return b;
+  }
+
+  const bool y_larger = y.exponent > x.exponent || (y.exponent == x.exponent && y.significand > x.significand);
+  const Unpacked& big = y_larger ? y : x;
+  const Unpacked& small = y_larger ? x : y;
+  // Bit 127 is left free for a carry; the smaller operand's bits shifted
+  // out below bit 0 leave a sticky bit.
+  const Wide big_magnitude = Wide{big.significand} << 63;
+  Wide small_magnitude = Wide{small.significand} << 63;
+  const int distance = big.exponent - small.exponent;
+  if (distance >= 127) {
+    small_magnitude = 1;
+  } else if (distance > 0) {
+    const bool sticky = (small_magnitude & ((Wide{1} << distance) - 1)) != 0;
+    small_magnitude = (small_magnitude >> distance) | sticky;
+  }
+  const Wide sum =
+      x.negative == y.negative ? big_magnitude + small_magnitude : big_magnitude - small_magnitude;
+  // An exact cancellation is +0 when rounding to nearest.
+  if (sum == 0) return SoftwareExt(signed_zero(false));
+  return SoftwareExt(pack(big.negative, round(sum, big.exponent - 126, kExtended)));
+}
+
+SoftwareExt operator*(SoftwareExt a, SoftwareExt b) {
+  const Unpacked x = unpack(a.bits_), y = unpack(b.bits_);
+  if (x.kind == Kind::kNaN || y.kind == Kind::kNaN) return SoftwareExt(nan_result(a.bits_, b.bits_));
+  const bool negative = x.negative != y.negative;
+  if (x.kind == Kind::kInfinity || y.kind == Kind::kInfinity) {
+    if (x.kind == Kind::kZero || y.kind == Kind::kZero) raise_fault(Fault::kInvalid);
+    return SoftwareExt(infinity(negative));
+  }
+  if (x.kind == Kind::kZero || y.kind == Kind::kZero) return SoftwareExt(signed_zero(negative));
+  const Wide product = Wide{x.significand} * y.significand;
+  return SoftwareExt(pack(negative, round(product, x.exponent + y.exponent - 126, kExtended)));
+}
+
+SoftwareExt operator/(SoftwareExt a, SoftwareExt b) {
+  const Unpacked x = unpack(a.bits_), y = unpack(b.bits_);
+  if (x.kind == Kind::kNaN || y.kind == Kind::kNaN) return SoftwareExt(nan_result(a.bits_, b.bits_));
+  const bool negative = x.negative != y.negative;
+  if (x.kind == Kind::kInfinity) {
+    if (y.kind == Kind::kInfinity) raise_fault(Fault::kInvalid);
+    return SoftwareExt(infinity(negative));
+  }
+  if (y.kind == Kind::kInfinity) return SoftwareExt(signed_zero(negative));
+  if (y.kind == Kind::kZero) raise_fault(x.kind == Kind::kZero ? Fault::kInvalid : Fault::kDivideByZero);
+  if (x.kind == Kind::kZero) return SoftwareExt(signed_zero(negative));
+
+  // 128 quotient bits, the first 64 of them significant, and a sticky bit
+  // for a non-zero remainder.
+  const bool x_larger = x.significand >= y.significand;
+  const Wide dividend = Wide{x.significand} << (x_larger ? 63 : 64);
+  const Wide high = dividend / y.significand;
+  const Wide next = (dividend % y.significand) << 64;
+  const Wide low = next / y.significand;
+  const bool sticky = next % y.significand != 0;
+  const Wide quotient = high << 64 | low | sticky;
+  return SoftwareExt(pack(negative, round(quotient, x.exponent - y.exponent - (x_larger ? 127 : 128), kExtended)));
+}
+
+int SoftwareExt::compare(SoftwareExt a, SoftwareExt b) {
+  const ExtBits x = a.bits_, y = b.bits_;
+  if (is_nan(x) || is_nan(y)) raise_fault(Fault::kInvalid);
+  const auto magnitude = [](ExtBits v) { return Wide(v.sign_exponent & ~kSign) << 64 | v.significand; };
+  const Wide mx = magnitude(x), my = magnitude(y);
+  if (mx == 0 && my == 0) return 0;  // +0 == −0
+  if (is_negative(x) != is_negative(y)) return is_negative(x) ? -1 : 1;
+  const int order = mx < my ? -1 : mx > my ? 1 : 0;
+  return is_negative(x) ? -order : order;
+}
+
+std::int64_t SoftwareExt::to_int64() const {
+  const Unpacked u = unpack(bits_);
+  if (u.kind == Kind::kZero) return 0;
+  if (u.kind != Kind::kFinite || u.exponent >= 63) raise_fault(Fault::kInvalid);
+  if (u.exponent < 0) return 0;
+  const auto magnitude = static_cast<std::int64_t>(u.significand >> (63 - u.exponent));
+  return u.negative ? -magnitude : magnitude;
+}
+
+}  // namespace perudan::arith

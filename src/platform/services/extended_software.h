@@ -1,0 +1,56 @@
+// The extended type in software, bit for bit the x87 format and its
+// results on any processor: a 64-bit significand with an explicit integer
+// bit and a 15-bit exponent, round to nearest even, gradual underflow,
+// signed zeros, infinities and quiet NaNs, computed with exact integer
+// arithmetic only. Its faults are the hardware type's: invalid operation,
+// division by zero and overflow are raised at once, underflow and inexact
+// results pass.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/services/extended_bits.h"
+
+namespace perudan::arith {
+
+class SoftwareExt {
+ public:
+  SoftwareExt(float v);
+  SoftwareExt(double v);
+  SoftwareExt(std::int16_t v) : SoftwareExt(static_cast<int>(v)) {}
+  SoftwareExt(int v);  // integer literals such as 2 and 180
+
+  ExtBits bits() const { return bits_; }
+  double to_double() const;  // rounds to double (for sin, cos, sqrt)
+  float to_float() const;    // rounds to float (the checked store)
+  std::int64_t to_int64() const;  // truncates toward zero
+
+  friend SoftwareExt operator+(SoftwareExt a, SoftwareExt b) { return add(a, b, false); }
+  friend SoftwareExt operator-(SoftwareExt a, SoftwareExt b) { return add(a, b, true); }
+  friend SoftwareExt operator*(SoftwareExt a, SoftwareExt b);
+  friend SoftwareExt operator/(SoftwareExt a, SoftwareExt b);
+  // Changing the sign never faults, not even on a NaN.
+  friend SoftwareExt operator-(SoftwareExt a) {
+    a.bits_.sign_exponent ^= kSignBit;
+    return a;
+  }
+
+  // Ordered comparisons: a NaN on either side is an invalid operation.
+  friend bool operator<(SoftwareExt a, SoftwareExt b) { return compare(a, b) < 0; }
+  friend bool operator>(SoftwareExt a, SoftwareExt b) { return compare(a, b) > 0; }
+  friend bool operator<=(SoftwareExt a, SoftwareExt b) { return compare(a, b) <= 0; }
+  friend bool operator>=(SoftwareExt a, SoftwareExt b) { return compare(a, b) >= 0; }
+  friend bool operator==(SoftwareExt a, SoftwareExt b) { return compare(a, b) == 0; }
+
+ private:
+  static constexpr std::uint16_t kSignBit = 0x8000;
+
+  explicit SoftwareExt(ExtBits bits) : bits_(bits) {}
+  static SoftwareExt add(SoftwareExt a, SoftwareExt b, bool subtract);
+  // -1, 0 or 1; faults on a NaN.
+  static int compare(SoftwareExt a, SoftwareExt b);
+
+  ExtBits bits_;
+};
+
+}  // namespace perudan::arith

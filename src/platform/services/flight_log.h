@@ -1,0 +1,47 @@
+// What the Plot shows of each instant of a flight, for whoever keeps a
+// record of it outside the program (the trace file, a download): the Plot
+// reports where it prints the live readout, where it draws the ball and
+// where the flight ends. With nobody listening a report costs one test.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace perudan::flight_log {
+
+// The six values of the live readout as its "%f" prints them: time (s),
+// horizontal and vertical position (m), horizontal, vertical and resultant
+// speed (m/s).
+using Readout = std::array<std::string, 6>;
+
+class Listener {
+ public:
+  virtual ~Listener() = default;
+  // The live readout of the next instant has been printed.
+  virtual void readout_shown(const Readout& values) = 0;
+  // The ball of that instant is drawn: reported as its drawing starts,
+  // since showing it may end the run (a closed window, a break).
+  virtual void ball_drawn() = 0;
+  // The flight run has ended; the Result screen comes next.
+  virtual void flight_ended() = 0;
+};
+
+// Makes `listener` hear the reports for the life of the object; the one
+// before it hears them again afterwards.
+class ScopedListener {
+ public:
+  explicit ScopedListener(Listener& listener);
+  ~ScopedListener();
+  ScopedListener(const ScopedListener&) = delete;
+  ScopedListener& operator=(const ScopedListener&) = delete;
+
+ private:
+  Listener* previous_;
+};
+
+// The reports, called by the Plot.
+void readout_shown(float time, float x, float y, float speed_x, float speed_y, float speed);
+void ball_drawn();
+void flight_ended();
+
+}  // namespace perudan::flight_log

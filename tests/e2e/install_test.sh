@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# `cmake --install` into a fresh prefix: the files a Debian user expects,
+# the installed program run headless, and both front-end modules found in
+# PREFIX/lib/perudan (the terminal in tmux, the window under Xvfb). The
+# manual page names every option of --help; the desktop entry validates.
+set -uo pipefail
+
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+build=$(dirname "$bin")
+prefix=$tmp/prefix
+socket="perudan-install-test-$$"
+unset TMUX
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+xvfb=""
+# shellcheck disable=SC2317  # run by lib.sh on exit
+e2e_cleanup() {
+  tm kill-server 2>/dev/null
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null
+}
+
+cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || fail "cmake --install: $(cat "$tmp/install.log")"
+window_module=""
+[ -e "$build/perudan-window.so" ] && window_module=lib/perudan/perudan-window.so
+expect_file "installed files" <(cd "$prefix" && find . -type f | sed 's|^\./||' | sort) <<EOF
+$(printf '%s\n' bin/perudan lib/perudan/perudan-terminal.so $window_module share/applications/perudan.desktop \
+  share/doc/perudan/changelog.gz share/doc/perudan/copyright share/icons/hicolor/256x256/apps/perudan.png \
+  share/man/man1/perudan.1.gz | sed '/^$/d' | sort)
+EOF
+
+# Headless, from another working directory, through a symbolic link as
+# from a folder on PATH: the modules are found from the real executable.
+ln -s "$prefix/bin/perudan" "$tmp/perudan"
+bin=$tmp/perudan
+cd "$tmp" || exit 1
+run_ok 'x\033'
+expect_eq "installed farewell" " ご利用ありがとうございました" "$(head -1 <<<"$out")"
+
+# The manual page lists every option that --help lists.
+man_text=$(zcat "$prefix/share/man/man1/perudan.1.gz" | sed 's/\\-/-/g')
+for option in $("$bin" --help | grep -oE '^  --[a-z-]+' | sort -u); do
+  grep -qF -- "$option" <<<"$man_text" || fail "the manual page does not mention $option"
+done
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$prefix/share/applications/perudan.desktop" >"$tmp/desktop" 2>&1 ||
+    fail "desktop entry: $(cat "$tmp/desktop")"
+  [ ! -s "$tmp/desktop" ] || fail "desktop entry: $(cat "$tmp/desktop")"
+fi
+
+# The terminal module: the title in tmux, then Ctrl-C (status 130).
+tm new-session -d -s main -x 100 -y 30 \
+  "env TERM=xterm-256color $bin --ui=terminal 2>$tmp/terminal.err; echo \$? >$tmp/terminal.status; sleep 600"
+for _ in $(seq 100); do tm capture-pane -p -t main | grep -qF "ペルダン" && break; sleep 0.1; done
+tm capture-pane -p -t main | grep -qF "ペルダン" || fail "installed terminal front-end: no title: $(cat "$tmp/terminal.err")"
+tm send-keys -t main C-c
+for _ in $(seq 50); do [ -s "$tmp/terminal.status" ] && break; sleep 0.1; done
+expect_eq "installed terminal front-end after Ctrl-C" 130 "$(cat "$tmp/terminal.status" 2>/dev/null)"
+
+# The window module: a window appears, then Ctrl-C (status 130).
+if [ -n "$window_module" ]; then
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+  [ -s "$tmp/display" ] || fail "Xvfb did not start: $(tail -1 "$tmp/xvfb.log")"
+  export DISPLAY=:$(head -1 "$tmp/display")
+  # SDL's drivers leave allocations behind at exit (see scripts/sanitize.sh):
+  # no leak check for the window in a sanitizer build.
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    "$bin" --ui=window --scale=1 </dev/null >/dev/null 2>"$tmp/window.err" &
+  pid=$!
+  window=$(timeout 10 xdotool search --sync --name '^perudan' | head -1)
+  if [ -n "$window" ]; then
+    xdotool key --window "$window" ctrl+c 2>/dev/null
+  else
+    fail "installed window front-end: no window: $(cat "$tmp/window.err")"
+    kill "$pid"
+  fi
+  wait "$pid"
+  expect_eq "installed window front-end after Ctrl-C" 130 "$?"
+fi
+
+e2e_finish install

@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# The process boundary under hostile command lines, files, descriptors and
+# signals: no program argument is ever shown, output files are written
+# whole or not at all, closed standard descriptors and a non-blocking
+# input are survived, and an ending signal is seen as that signal.
+set -euo pipefail
+
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+bin=$(realpath "$bin")  # the table runs it from other folders
+
+# --- command lines --------------------------------------------------------
+# Each case: the arguments, the keys, the status, standard error, and the
+# first line of the dump. The password s3cr3t (or a word holding it) must
+# never appear on standard output or error, nor leave a file behind, and
+# while the program waits /proc/PID/cmdline shows it as asterisks only.
+python3 - "$bin" "$tmp" <<'PY' || fail "command-line table"
+import os, subprocess, sys, time
+binary, tmp = sys.argv[1], sys.argv[2]
+ESC = b'\x1b'
+def farewell(user, stars):
+    return f' あなたの User ID は {user} 、 Passwordは {"*" * stars}です'
+usage = "Try 'perudan --help'.\n"
+cases = [
+    # arguments, keys, status, stderr, first dump line
+    (['alice', '--ui=s3cr3t'], ESC, 0, '', farewell('alice', 11)),
+    (['alice', '--screenshot=s3cr3t'], ESC, 0, '', farewell('alice', 19)),
+    (['alice', '--help'], ESC, 0, '', farewell('alice', 6)),
+    (['--ui=headless', '--pace=0', 'alice', 's3cr3t'], ESC, 0, '', farewell('alice', 6)),
+    (['--', '--user', '--s3cr3t'], ESC, 0, '', farewell('--user', 8)),
+    # Not two arguments: the title screen, and no word is erased.
+    (['alice', '--s3cr3t', 'third'], b'', 0, '', ''),
+    # Errors before the program's arguments name only the option.
+    (['--bogus', 'alice', 's3cr3t'], b'', 2, "perudan: unknown option '--bogus'\n" + usage, None),
+    (['--pace=x', 'alice', 's3cr3t'], b'', 2,
+     "perudan: invalid value 'x' for '--pace' (real, or a whole number from 0 to 100000)\n" + usage, None),
+    (['--ui=terminal', 'alice', 's3cr3t'], b'', 1,
+     'perudan: standard input and output must be a terminal for --ui=terminal\n', None),
+]
+bad = 0
+def check(what, ok, detail=''):
+    global bad
+    if not ok:
+        print(f'FAIL: {what} {detail}', file=sys.stderr)
+        bad += 1
+for number, (args, keys, status, stderr, first_line) in enumerate(cases):
+    name = ' '.join(args)
+    cwd = os.path.join(tmp, f'case{number}')
+    os.mkdir(cwd)
+    process = subprocess.Popen([binary, '--ui=headless'] + args if args[0] != '--ui=terminal' else [binary] + args,
+                               cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if status == 0:
+        # While it waits for the first key, the command line is final.
+        expected = [a.encode() for a in args]
+        if len(args) - (args[:2].count('--ui=headless') + args[:2].count('--pace=0') + args.count('--')) == 2:
+            expected[-1] = b'*' * len(args[-1])
+        shown = None
+        for _ in range(100):
+            with open(f'/proc/{process.pid}/cmdline', 'rb') as f:
+                shown = f.read().split(b'\0')[2:-1]
+            if shown == expected:
+                break
+            time.sleep(0.05)
+        check(name, shown == expected, f'cmdline {shown}, expected {expected}')
+    out, err = process.communicate(keys, timeout=30)
+    out, err = out.decode(), err.decode()
+    check(name, process.returncode == status, f'status {process.returncode}, expected {status}')
+    check(name, err == stderr, f'stderr {err!r}, expected {stderr!r}')
+    if first_line is not None:
+        check(name, out.split('\n')[0] == first_line, f'first line {out.split(chr(10))[0]!r}')
+    check(name, 's3cr3t' not in out + err, 'the password was shown')
+    check(name, os.listdir(cwd) == [], f'left files {os.listdir(cwd)}')
+sys.exit(1 if bad else 0)
+PY
+
+# --- output files: whole or not at all -------------------------------------
+# keep_check NAME: keep.png still holds its bytes, and nothing else is left.
+mkdir "$tmp/out_dir"
+keep=$tmp/out_dir/keep.png
+echo precious >"$keep"
+keep_check() {
+  expect_eq "$1: keep.png" precious "$(cat "$keep")"
+  expect_eq "$1: folder" keep.png "$(ls -A "$tmp/out_dir")"
+}
+
+invoke "" --ui=terminal "--screenshot=$keep"
+expect_status "no terminal" 1
+keep_check "no terminal"
+
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --ui=window "--graphics-png=$keep" </dev/null >/dev/null 2>&1 || status=$?
+expect_status "no display" 1
+keep_check "no display"
+
+# A broken pipe while the screen is dumped.
+status=0
+"$bin" --ui=headless "--screenshot=$keep" </dev/null 2>/dev/null | true || status=$?
+keep_check "broken pipe"
+
+# One file named twice, also through a link or a roundabout path: refused
+# before anything is written.
+ln -s keep.png "$tmp/out_dir/link.png"
+for other in "$keep" "$tmp/out_dir/link.png" "$tmp/out_dir/../out_dir/./keep.png"; do
+  invoke "" "--screenshot=$keep" "--graphics-png=$other"
+  expect_eq "same file as $other" "2||perudan: --screenshot and --graphics-png name the same file '$keep'" \
+    "$status|$out|$err"
+done
+rm "$tmp/out_dir/link.png"
+keep_check "same file"
+
+# Ending signals while the program waits: the parent sees the death by
+# that signal, the old file stays, no temporary file is left.
+for signal in TERM HUP QUIT INT; do
+  mkfifo "$tmp/keys"
+  python3 "$here/exit_kind.py" "$tmp/ended" "$bin" --ui=headless "--screenshot=$keep" <"$tmp/keys" >/dev/null 2>&1 &
+  exec 3>"$tmp/keys"
+  for _ in $(seq 100); do [[ -s $tmp/ended.pid ]] && break; sleep 0.05; done
+  pid=$(cat "$tmp/ended.pid")
+  # Until its temporary file appears, it has not reached the wait.
+  for _ in $(seq 100); do [[ $(ls -A "$tmp/out_dir" | wc -l) == 2 ]] && break; sleep 0.05; done
+  kill "-$signal" "$pid"
+  wait $!
+  exec 3>&-
+  expect_eq "kill -$signal" "signal SIG$signal" "$(cat "$tmp/ended")"
+  keep_check "kill -$signal"
+  rm -f "$tmp/keys" "$tmp/ended" "$tmp/ended.pid"
+done
+
+# A run that ends well replaces the file with the whole picture.
+invoke "" --ui=headless "--screenshot=$keep"
+expect_status "replaced" 0
+png_summary "$keep" >/dev/null || fail "replaced: not a PNG"
+expect_eq "replaced: folder" keep.png "$(ls -A "$tmp/out_dir")"
+
+# --- closed standard descriptors --------------------------------------------
+# The image never gets descriptor 1 or 2: the dump and a fault message go
+# nowhere, and the PNG is whole.
+for closed in '>&-' '2>&-' '<&- >&- 2>&-'; do
+  rm -f "$tmp/shot.png"
+  status=0
+  # The speed 1e20 overflows on Return: a fault message for standard error.
+  bash -c "printf ' \\r1e20\\r\\033\\r' | exec \"\$0\" --ui=headless --pace=0 --screenshot=\"\$1\" alice pw $closed" \
+    "$bin" "$tmp/shot.png" >/dev/null 2>&1 || status=$?
+  [[ $closed == '<&-'* ]] && want=0 || want=132
+  expect_status "closed $closed" "$want"
+  png_summary "$tmp/shot.png" >/dev/null || fail "closed $closed: the PNG is not whole"
+done
+
+# --- a non-blocking input ---------------------------------------------------
+# No byte yet is no end of input: the run waits for the keys fed later.
+python3 - "$bin" <<'PY' || fail "non-blocking standard input"
+import fcntl, os, subprocess, sys, time
+read_end, write_end = os.pipe()
+fcntl.fcntl(read_end, fcntl.F_SETFL, fcntl.fcntl(read_end, fcntl.F_GETFL) | os.O_NONBLOCK)
+process = subprocess.Popen([sys.argv[1], '--ui=headless'], stdin=read_end, stdout=subprocess.PIPE)
+os.close(read_end)
+time.sleep(0.5)
+if process.poll() is not None:
+    sys.exit(f'ended with {process.returncode} before any key')
+os.write(write_end, b'x\x1b')
+os.close(write_end)
+out = process.communicate(timeout=30)[0].decode()
+if process.returncode != 0 or not out.startswith(' ご利用ありがとうございました'):
+    sys.exit(f'status {process.returncode}, dump {out[:80]!r}')
+PY
+
+e2e_finish process_boundary

@@ -1,0 +1,52 @@
+#include "frontends/common/trace_csv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace perudan::frontends {
+namespace {
+
+flight_log::Readout readout(const char* time) { return {time, "1.000000", "-2.000000", "inf", "nan", "3.500000"}; }
+
+class TraceCsvTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> pieces;
+  TraceCsv csv{[this](std::string_view text) { pieces.emplace_back(text); }};
+};
+
+TEST_F(TraceCsvTest, EachFlightIsHandedOverWhenItEndsWithTheHeaderFirst) {
+  csv.readout_shown(readout("0.000000"));
+  csv.ball_drawn();
+  csv.readout_shown(readout("0.200000"));  // ended the flight outside the area
+  EXPECT_TRUE(pieces.empty());
+  csv.flight_ended();
+  // A single-instant Plot is a flight of its own.
+  csv.readout_shown(readout("3.000000"));
+  csv.ball_drawn();
+  csv.flight_ended();
+  csv.finish();
+  EXPECT_EQ(pieces, (std::vector<std::string>{"flight,t,x,y,vx,vy,v,drawn\n"
+                                              "1,0.000000,1.000000,-2.000000,inf,nan,3.500000,1\n"
+                                              "1,0.200000,1.000000,-2.000000,inf,nan,3.500000,0\n",
+                                              "2,3.000000,1.000000,-2.000000,inf,nan,3.500000,1\n"}));
+}
+
+TEST_F(TraceCsvTest, FinishHandsOverTheFlightInProgress) {
+  csv.readout_shown(readout("0.000000"));
+  csv.ball_drawn();
+  csv.readout_shown(readout("0.200000"));  // a fault before its ball
+  csv.finish();
+  EXPECT_EQ(pieces, (std::vector<std::string>{"flight,t,x,y,vx,vy,v,drawn\n"
+                                              "1,0.000000,1.000000,-2.000000,inf,nan,3.500000,1\n"
+                                              "1,0.200000,1.000000,-2.000000,inf,nan,3.500000,0\n"}));
+}
+
+TEST_F(TraceCsvTest, ARunWithoutAnInstantWritesNothing) {
+  csv.finish();
+  EXPECT_TRUE(pieces.empty());
+}
+
+}  // namespace
+}  // namespace perudan::frontends

@@ -1,0 +1,89 @@
+// The Plot's reports of what it shows: one readout per instant with the
+// values as the screen prints them at that moment, a ball report for each
+// ball drawn, and the end of each flight.
+#include "platform/services/flight_log.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/machine/text_plane.h"
+#include "simulation/stage_fixture.h"
+
+namespace perudan::simulation {
+namespace {
+
+// Records the reports as "readout ...", "ball" and "end", and checks each
+// readout against the live readout on the text plane.
+class Recorder : public flight_log::Listener {
+ public:
+  explicit Recorder(const machine::Machine& machine) : machine_(machine) {}
+
+  void readout_shown(const flight_log::Readout& values) override {
+    reports.push_back("readout " + values[0]);
+    if (!compare_with_screen) return;
+    std::string shown;
+    for (int row = 3; row <= 7; ++row) shown += machine::text_row_utf8(machine_, row - 1) + "\n";
+    static const std::regex number(R"(-?(\d+\.\d{6}|inf|nan))");
+    std::vector<std::string> on_screen;
+    for (std::sregex_iterator i(shown.begin(), shown.end(), number), end; i != end; ++i) on_screen.push_back(i->str());
+    EXPECT_EQ(on_screen, std::vector<std::string>(values.begin(), values.end()));
+  }
+  void ball_drawn() override { reports.emplace_back("ball"); }
+  void flight_ended() override { reports.emplace_back("end"); }
+
+  std::vector<std::string> reports;
+  // Values wider than the screen's lines run on into the next line.
+  bool compare_with_screen = true;
+
+ private:
+  const machine::Machine& machine_;
+};
+
+class FlightLogTest : public StageTest {
+ protected:
+  Recorder recorder{machine};
+  flight_log::ScopedListener listening{recorder};
+};
+
+TEST_F(FlightLogTest, TheDefaultFlightReportsEachInstantAsShown) {
+  run(plot);
+  ASSERT_EQ(recorder.reports.size(), 48u + 47u + 1u);
+  for (std::size_t ball = 0; ball < 47; ++ball) EXPECT_EQ(recorder.reports[2 * ball + 1], "ball") << ball;
+  EXPECT_EQ(recorder.reports[0], "readout 0.000000");
+  // The instant below the area is shown and reported, its ball not drawn.
+  EXPECT_EQ(recorder.reports[94], "readout 9.399996");
+  EXPECT_EQ(recorder.reports[95], "end");
+}
+
+TEST_F(FlightLogTest, ASingleInstantIsAFlightOfOneReadout) {
+  s.jiyuu_time = s.jiyuu_time_max = 3;
+  run(plot);
+  EXPECT_EQ(recorder.reports, (std::vector<std::string>{"readout 3.000000", "ball", "end"}));
+  s.jiyuu_time = s.jiyuu_time_max = -1;  // below row 310: no ball
+  recorder.reports.clear();
+  run(plot);
+  EXPECT_EQ(recorder.reports, (std::vector<std::string>{"readout -1.000000", "end"}));
+}
+
+TEST_F(FlightLogTest, AFaultInTheBallsConversionLeavesItsReadoutWithoutABall) {
+  // Leftwards at 1e18 m/s the column times 639 passes -2^63 at the second
+  // instant, while the ball is inside the area: the conversion is an
+  // invalid operation.
+  s.jiyuu_speed_0 = 1e18f;
+  s.jiyuu_kakudo = 180;
+  recorder.compare_with_screen = false;
+  int status = 0;
+  try {
+    plot(s);
+  } catch (const machine::RunEnd& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, 129);
+  EXPECT_EQ(recorder.reports, (std::vector<std::string>{"readout 0.000000", "ball", "readout 0.200000"}));
+}
+
+}  // namespace
+}  // namespace perudan::simulation

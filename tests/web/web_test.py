@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""The web page in headless Chromium against the native program.
+
+Usage: web_test.py PERUDAN PAGE_DIR
+PERUDAN is the native binary (its headless --screenshot is the reference),
+PAGE_DIR the built page (build-web/page). Run with /usr/bin/python3.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.request
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e'))
+from png_summary import read_png  # noqa: E402
+from browser import Page, PageServer, start_chromium  # noqa: E402
+
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
+NATIVE = PAGE_DIR = None
+REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
+
+SETTINGS = ' '  # Space on the Result screen
+# name, keys after the page has started, program arguments (user ID and
+# password: through the start form), exit status when the run ends.
+SCRIPTS = [
+    ('title', b'', [], None),
+    ('default flight', b'x', [], None),
+    ('Settings menu: speed 80 typed, then a re-plot', b'x' + SETTINGS.encode() + b'\r80\r\x1b\r', [], None),
+    ('centre-line sub-menu: middle chosen', b'x    \r  \r\x1b\x1b', [], None),
+    ('centre-line sub-menu open', b'x    \r ', [], None),
+    ('Slow flight', b'x' + b'-' * 22 + b'\r', [], None),
+    ('the overflow fault', b'x \r1e20\r\x1b\r', [], 132),
+    ('a break in the Settings menu', b'x \x03', [], 130),
+    ('farewell', b'x\x1b', [], 0),
+    ('farewell with an ID', b'\x1b', ['たろう', 'パス1x'], 0),
+]
+
+
+def native(keys, arguments):
+    """Exit status and the RGB bytes of the native headless --screenshot."""
+    with tempfile.TemporaryDirectory() as folder:
+        png = os.path.join(folder, 'screen.png')
+        result = subprocess.run([NATIVE, '--ui=headless', '--screenshot=' + png, '--', *arguments],
+                                input=keys, capture_output=True, timeout=60)
+        width, height, rows = read_png(png)
+        return result.returncode, (width, height, b''.join(rows))
+
+
+class WebPageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = PageServer(PAGE_DIR)
+        cls.driver = start_chromium()
+        cls.page = Page(cls.driver, cls.server)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.server.close()
+
+    def start_with_id(self, user_id, password):
+        """Fills and sends the start form; returns what the password field held."""
+        self.driver.find_element(By.ID, 'user-id').send_keys(user_id)
+        field = self.driver.find_element(By.ID, 'password')
+        field.send_keys(password)
+        shown = field.get_attribute('value')
+        self.driver.find_element(By.CSS_SELECTOR, '#start-form button[type=submit]').click()
+        self.page.wait_until(lambda: self.page.state() != 'waiting' or self.page.frames() > 0)
+        self.page.settle()
+        return shown
+
+    def assert_same_screen(self, name, keys, arguments, expected_status, via):
+        status, reference = native(keys, arguments)
+        self.assertEqual(status, expected_status or 0, name + ': native status')
+        self.assertEqual(self.page.pixels(), reference, name + ' (' + via + '): canvas differs from --screenshot')
+        if expected_status is None:
+            self.assertEqual(self.page.state(), 'waiting', name)
+        else:
+            self.assertEqual((self.page.state(), self.page.status()), ('ended', expected_status), name)
+
+    def test_canvas_equals_the_native_screenshot(self):
+        for name, keys, arguments, expected_status in SCRIPTS:
+            with self.subTest(name):
+                self.page.open('?pace=0')
+                if arguments:
+                    shown = self.start_with_id(*arguments)
+                    self.assertEqual(shown, '*' * len(arguments[1]), 'the password field keeps only asterisks')
+                    self.assertNotIn(arguments[1], self.driver.page_source)
+                self.page.send(keys)
+                self.page.settle()
+                self.assert_same_screen(name, keys, arguments, expected_status, 'sent bytes')
+
+    def test_keyboard_and_key_bar_send_the_same_keys(self):
+        # Speed 9, Backspace, 80; a shorter interval; a re-plot.
+        keys = b'x \r9\x0880\r\x1b-\r'
+        self.page.open('?pace=0')
+        typed = {b' ': ' ', b'\r': Keys.RETURN, b'\x1b': Keys.ESCAPE, b'\x08': Keys.BACKSPACE}
+        body = self.driver.find_element(By.TAG_NAME, 'body')
+        for byte in keys:
+            key = bytes([byte])
+            body.send_keys(typed.get(key, key.decode()))
+            self.page.settle()
+        self.assert_same_screen('keyboard', keys, [], None, 'keyboard')
+
+        self.page.open('?pace=0')
+        self.page.send(b'x')
+        self.page.settle()
+        for byte in keys[1:]:
+            self.driver.find_element(By.CSS_SELECTOR, f'#keybar button[data-keys="{byte}"]').click()
+            self.page.settle()
+        self.assert_same_screen('key bar', keys, [], None, 'key bar')
+
+    def test_states_follow_the_program(self):
+        self.page.open()  # paced as the window: the flight takes about 0.8 s
+        self.page.script('''
+            window.seenStates = [];
+            new MutationObserver(() => seenStates.push(document.getElementById('screen').dataset.state))
+                .observe(document.getElementById('screen'), { attributeFilter: ['data-state'] });''')
+        self.page.send(b'x')
+        self.page.settle()
+        self.page.send(b'\x1b')
+        self.page.settle()
+        self.assertEqual(self.page.script('return seenStates'), ['running', 'waiting', 'running', 'ended'])
+        self.assertEqual(self.page.status(), 0)
+
+    def test_ctrl_c_is_a_break(self):
+        self.page.open()
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys('c').key_up(Keys.CONTROL).perform()
+        self.page.settle()
+        self.assertEqual((self.page.state(), self.page.status()), ('ended', 130), 'at the title screen')
+        # During the paced flight, before its end.
+        self.page.open()
+        self.page.send(b'x')
+        self.page.wait_until(lambda: self.page.frames() > 5)
+        self.page.send(b'\x03')
+        self.page.settle()
+        self.assertEqual((self.page.state(), self.page.status()), ('ended', 130), 'during the flight')
+        self.assertLess(self.page.frames(), 30, 'the flight went on after the break')
+
+    def test_restart_starts_a_new_run(self):
+        self.page.open('?pace=0')
+        self.page.send(b'x\x1b')
+        self.page.settle()
+        self.assertEqual(self.page.state(), 'ended')
+        self.driver.find_element(By.CSS_SELECTOR, '#tools [data-action=restart]').click()
+        self.page.wait_until(lambda: self.page.state() == 'waiting')
+        self.assertEqual(self.page.pixels(), native(b'', [])[1], 'restart shows the title screen')
+
+    def test_no_frame_is_composed_while_waiting(self):
+        self.page.open('?pace=0')
+        for keys in (b'', b'x'):  # the title screen, then the Result screen
+            self.page.send(keys)
+            self.page.settle()
+            frames = self.page.frames()
+            time.sleep(1)
+            self.assertEqual((self.page.frames(), self.page.state()), (frames, 'waiting'))
+
+    def test_nothing_is_requested_outside_the_page_folder(self):
+        self.driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
+        self.page.requested_urls()
+        self.server.paths.clear()
+        self.page.open('?pace=0')
+        self.page.send(b'x\x1b')
+        self.page.settle()
+        outside = [url for url in self.page.requested_urls()
+                   if not url.startswith(self.server.base) and not url.startswith(('data:', 'blob:'))]
+        self.assertEqual(outside, [])
+        self.assertEqual([path for path in self.server.paths if not path.startswith(self.server.folder)], [])
+        self.assertIn(self.server.folder + 'perudan.wasm', self.server.paths)
+
+    def test_serve_script(self):
+        server = subprocess.Popen([os.path.join(REPO, 'scripts', 'serve-web.sh'), '0'], stdout=subprocess.PIPE,
+                                  text=True)
+        try:
+            address = server.stdout.readline().split()[-1]
+            self.assertRegex(address, r'^http://127\.0\.0\.1:[0-9]+/$')
+            with urllib.request.urlopen(address + 'perudan.wasm') as response:
+                self.assertEqual(response.headers['Content-Type'], 'application/wasm')
+        finally:
+            server.terminate()
+            server.wait()
+            server.stdout.close()
+
+
+if __name__ == '__main__':
+    NATIVE, PAGE_DIR = sys.argv[1], sys.argv[2]
+    unittest.main(argv=sys.argv[:1], verbosity=2)
