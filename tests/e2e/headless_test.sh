@@ -52,7 +52,7 @@ invoke "" --help
 expect_eq "--help status" 0 "$status"
 [[ $out == "Usage: perudan [OPTIONS] [--] [USER_ID PASSWORD]"* ]] || fail "--help text: $out"
 for key in F9 F11 F12 Alt+Return; do
-  grep -qE "^  ([A-Za-z0-9+]+, )*$key( |,)" <<<"$out" || fail "--help does not list the host key $key"
+  grep -qE "^  ([A-Za-z0-9+]+, )*${key/+/\\+}( |,)" <<<"$out" || fail "--help does not list the host key $key"
 done
 
 # Bad command lines: one line, a hint, status 2, and no run.
