@@ -11,6 +11,8 @@
 
 #include "app/command_line.h"
 #include "app/program_run.h"
+#include "frontends/common/trace_csv.h"
+#include "frontends/web/page_bridge.h"
 #include "frontends/web/web_frontend.h"
 #include "platform/machine/machine.h"
 
@@ -26,7 +28,15 @@ extern "C" int perudan_web_run(const char* user_id, int password_length, int pac
   const std::unique_ptr<frontends::Frontend> frontend = frontends::make_web_frontend(options);
   auto machine = std::make_unique<machine::Machine>();
   std::string message;
-  const int status = app::run_program(*machine, *frontend, command_line, &message);
+  // The trace of every flight, for the page's download, as --trace writes it.
+  frontends::TraceCsv trace(
+      [](std::string_view text) { frontends::page::add_trace(text.data(), static_cast<int>(text.size())); });
+  int status;
+  {
+    flight_log::ScopedListener tracing(trace);
+    status = app::run_program(*machine, *frontend, command_line, &message);
+  }
+  trace.finish();
   app::write_run_end_message(message);
   return status;
 }

@@ -7,6 +7,7 @@ their defaults. Its pid goes to RESULT_FILE.pid
 once started; when it ends, RESULT_FILE gets "exit N" or "signal NAME"
 (a death by that signal, WIFSIGNALED), and this script exits 0.
 """
+import os
 import signal
 import subprocess
 import sys
@@ -18,8 +19,10 @@ result, command = sys.argv[1], sys.argv[2:]
 for number in (signal.SIGINT, signal.SIGQUIT):
     signal.signal(number, signal.SIG_DFL)
 child = subprocess.Popen(command)
-with open(result + '.pid', 'w') as f:
+# Whole or not at all, so a reader never sees half a number.
+with open(result + '.pid.part', 'w') as f:
     f.write(f'{child.pid}\n')
+os.rename(result + '.pid.part', result + '.pid')
 code = child.wait()
 with open(result, 'w') as f:
     f.write(f'signal {signal.Signals(-code).name}\n' if code < 0 else f'exit {code}\n')

@@ -21,17 +21,6 @@ screen() { tm capture-pane -p -t main; }
 keys() { tm send-keys -t main "$@"; }
 command() { keys -l "$1"; keys Enter; }
 
-# wait_for TEXT: until the screen shows TEXT (10 s at most).
-wait_for() {
-  for _ in $(seq 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "screen never showed '$1'"
-  screen >&2
-  return 1
-}
-
 # expect_mode WHAT raw|line: the terminal's settings and cursor.
 expect_mode() {
   local settings cursor
@@ -97,6 +86,8 @@ for signal in TERM HUP QUIT; do
   rm -f "$tmp/ended" "$tmp/ended.pid"
   command "clear; python3 $here/exit_kind.py $tmp/ended $bin --ui=terminal"
   wait_for '何かキーを押して下さい'
+  # The title can be drawn before the pid is written.
+  for _ in $(seq 100); do [[ -s $tmp/ended.pid ]] && break; sleep 0.05; done
   kill "-$signal" "$(cat "$tmp/ended.pid")"
   for _ in $(seq 100); do [[ -s $tmp/ended ]] && break; sleep 0.1; done
   expect_eq "kill -$signal" "signal SIG$signal" "$(cat "$tmp/ended" 2>/dev/null)"

@@ -93,3 +93,15 @@ expect_rows() {
 png_summary() {  # FILE [ROW...]
   python3 "$here/png_summary.py" "$@"
 }
+
+# wait_for TEXT: until the script's own `screen` (a tmux capture) shows
+# TEXT, 10 s at most.
+wait_for() {
+  for _ in $(seq 100); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "screen never showed '$1'"
+  screen >&2
+  return 1
+}

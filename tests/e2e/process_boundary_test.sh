@@ -93,9 +93,16 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --ui=window "--graphics-png=$keep" </de
 expect_status "no display" 1
 keep_check "no display"
 
-# A broken pipe while the screen is dumped.
-status=0
-"$bin" --ui=headless "--screenshot=$keep" </dev/null 2>/dev/null | true || status=$?
+# A broken pipe when the screen is dumped: a pipe whose reader is gone.
+python3 - "$bin" "$keep" <<'PY' || fail "broken pipe"
+import os, subprocess, sys
+read_end, write_end = os.pipe()
+os.close(read_end)
+code = subprocess.call([sys.argv[1], '--ui=headless', '--screenshot=' + sys.argv[2]],
+                       stdin=subprocess.DEVNULL, stdout=write_end, stderr=subprocess.DEVNULL)
+if code != -13:
+    sys.exit(f'ended with {code}, not by SIGPIPE')
+PY
 keep_check "broken pipe"
 
 # One file named twice, also through a link or a roundabout path: refused

@@ -39,17 +39,6 @@ start() {
 screen() { tm capture-pane -p -t main; }
 keys() { tm send-keys -t main "$@"; }
 
-# wait_for TEXT: until the screen shows TEXT (10 s at most).
-wait_for() {
-  for _ in $(seq 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "screen never showed '$1'"
-  screen >&2
-  return 1
-}
-
 # wait_end NAME STATUS: the program ended with STATUS and gave the terminal
 # back as it found it, cursor shown.
 wait_end() {

@@ -73,6 +73,25 @@ run_ok 'x\r' --trace="$trace" --stop-at-ball=60
 expect_eq "stopped inside a flight: second flight" "$(printf '1%.0s' $(seq 13))" "$(drawn_of 2)"
 expect_eq "stopped inside a flight: its last row" "2,$(readout),1" "$(tail -1 "$trace")"
 
+# While the program waits: the old file until the first flight has ended,
+# then that flight on disk at its Result screen.
+live=$tmp/live.csv
+echo old >"$live"
+mkfifo "$tmp/keys"
+"$bin" --ui=headless --trace="$live" <"$tmp/keys" >/dev/null &
+pid=$!
+exec 3>"$tmp/keys"
+sleep 0.3  # at the title screen
+expect_eq "at the title screen" old "$(cat "$live")"
+printf 'x' >&3
+for _ in $(seq 50); do [ "$(wc -l <"$live")" = 49 ] && break; sleep 0.1; done
+expect_eq "at the first Result screen" "$(cat "$tmp/default.csv")" "$(cat "$live")"
+kill -0 "$pid" 2>/dev/null || fail "the program did not wait at the Result screen"
+printf '\033' >&3
+exec 3>&-
+wait "$pid"
+expect_eq "farewell after a live trace" 0 "$?"
+
 # No flight written: an existing file stays as it was, and no temporary
 # file is left beside it.
 mkdir "$tmp/keep"

@@ -142,6 +142,22 @@ class WebPageTest(unittest.TestCase):
         self.assertEqual((self.page.state(), self.page.status()), ('ended', 130), 'during the flight')
         self.assertLess(self.page.frames(), 30, 'the flight went on after the break')
 
+    def test_the_data_download_is_the_native_trace(self):
+        # Two flights, then a single instant (the Settings menu's third item).
+        keys = b'x\r   \r3\r'
+        self.page.open('?pace=0')
+        button = self.driver.find_element(By.CSS_SELECTOR, '#tools [data-action=data]')
+        self.assertFalse(button.is_enabled(), 'nothing to save before the first flight')
+        self.page.send(keys)
+        self.page.settle()
+        with tempfile.TemporaryDirectory() as folder:
+            trace = os.path.join(folder, 'trace.csv')
+            subprocess.run([NATIVE, '--ui=headless', '--trace=' + trace], input=keys, stdout=subprocess.DEVNULL,
+                           check=True, timeout=60)
+            with open(trace, encoding='utf-8') as f:
+                self.assertEqual(self.page.script('return perudan.trace()'), f.read())
+        self.assertTrue(button.is_enabled())
+
     def test_restart_starts_a_new_run(self):
         self.page.open('?pace=0')
         self.page.send(b'x\x1b')

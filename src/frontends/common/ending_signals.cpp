@@ -50,26 +50,21 @@ void install_handlers() {
   }
 }
 
-// Cleanups change only with every ending signal blocked, so the handler
-// never sees a half-moved list.
-class BlockedSignals {
- public:
-  BlockedSignals() {
-    sigset_t all;
-    sigemptyset(&all);
-    for (const int signal_number : kEndingSignals) sigaddset(&all, signal_number);
-    ::sigprocmask(SIG_BLOCK, &all, &previous_);
-  }
-  ~BlockedSignals() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-
- private:
-  sigset_t previous_;
-};
-
 }  // namespace
 
+EndingSignalsBlocked::EndingSignalsBlocked() {
+  sigset_t all;
+  sigemptyset(&all);
+  for (const int signal_number : kEndingSignals) sigaddset(&all, signal_number);
+  ::sigprocmask(SIG_BLOCK, &all, &previous_);
+}
+
+EndingSignalsBlocked::~EndingSignalsBlocked() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+// Cleanups change only with every ending signal blocked, so the handler
+// never sees a half-moved list.
 void add_ending_cleanup(EndingCleanup cleanup) {
-  BlockedSignals blocked;
+  EndingSignalsBlocked blocked;
   if (!g_installed) {
     install_handlers();
     g_installed = true;
@@ -80,7 +75,7 @@ void add_ending_cleanup(EndingCleanup cleanup) {
 }
 
 void remove_ending_cleanup(EndingCleanup cleanup) {
-  BlockedSignals blocked;
+  EndingSignalsBlocked blocked;
   int kept = 0;
   for (int i = 0; i < g_count; ++i)
     if (g_cleanups[i] != cleanup) g_cleanups[kept++] = g_cleanups[i];

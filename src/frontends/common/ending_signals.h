@@ -6,6 +6,8 @@
 // (WIFSIGNALED) and never an exit status that reads like a fault's.
 #pragma once
 
+#include <csignal>
+
 namespace perudan::frontends {
 
 // Runs inside a signal handler: async-signal-safe calls only.
@@ -17,5 +19,18 @@ using EndingCleanup = void (*)();
 void add_ending_cleanup(EndingCleanup cleanup);
 // Removes it again; the handlers stay, with nothing to do but end.
 void remove_ending_cleanup(EndingCleanup cleanup);
+
+// While one exists, the ending signals wait: for making something and
+// adding its cleanup in one step, so that no signal falls in between.
+class EndingSignalsBlocked {
+ public:
+  EndingSignalsBlocked();
+  ~EndingSignalsBlocked();
+  EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
+  EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 }  // namespace perudan::frontends

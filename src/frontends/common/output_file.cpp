@@ -122,12 +122,17 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, bool* ex
 std::unique_ptr<OutputFile> OutputFile::open_temporary(const std::string& path, const std::filesystem::path& target,
                                                        const struct stat* existing, std::string* error) {
   std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
-    *error = open_error(path, errno);
-    return nullptr;
+  int fd, slot;
+  {
+    // A signal between the two would leave the file behind.
+    EndingSignalsBlocked blocked;
+    fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+      *error = open_error(path, errno);
+      return nullptr;
+    }
+    slot = take_slot(temporary);
   }
-  const int slot = take_slot(temporary);
   // The replacement keeps the old file's permissions; a new file gets the
   // usual ones rather than mkstemp's owner-only 0600.
   ::fchmod(fd, existing ? existing->st_mode & 07777 : new_file_mode());

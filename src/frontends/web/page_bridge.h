@@ -22,6 +22,9 @@ void sleep_for(double ms);
 // Puts width x height RGBA pixels, row-major, at (x, y) of the canvas.
 void present(const std::uint8_t* rgba, int x, int y, int width, int height);
 
+// Rows of the session's trace (trace_csv.h), for the page's CSV download.
+void add_trace(const char* text, int length);
+
 // "waiting" or "running", for the canvas's data-state.
 void set_state(const char* state);
 

@@ -1,50 +1,31 @@
 #include "platform/machine/machine.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
+#include <tuple>
 #include <utility>
+
+#include "platform/machine/words.h"
 
 namespace perudan::machine {
 
 namespace {
 
-using Word = std::uint64_t;
-constexpr int kWordBytes = sizeof(Word);
-
-Word load_word(const void* p) {
-  Word w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
-
-// Of a word that differs from the filled one (difference != 0), the offset
-// of the first differing byte in memory, or of the last.
-int first_byte_set(Word difference) {
-  if constexpr (std::endian::native == std::endian::little) return std::countr_zero(difference) / 8;
-  return std::countl_zero(difference) / 8;
-}
-int last_byte_set(Word difference) {
-  if constexpr (std::endian::native == std::endian::little) return kWordBytes - 1 - std::countl_zero(difference) / 8;
-  return kWordBytes - 1 - std::countr_zero(difference) / 8;
-}
-
 // The first column of row[from..to] that is not `colour`, or to + 1; a
 // word at a time, since a fill crosses runs of hundreds of equal pixels.
 int first_differing(const std::uint8_t* row, int from, int to, std::uint8_t colour) {
-  const Word filled = Word{colour} * 0x0101010101010101u;
+  const Word filled = Word{colour} * kEveryByte;
   for (; from + kWordBytes - 1 <= to; from += kWordBytes)
-    if (const Word difference = load_word(row + from) ^ filled) return from + first_byte_set(difference);
+    if (const Word difference = load_word(row + from) ^ filled) return from + first_nonzero_byte(difference);
   while (from <= to && row[from] == colour) ++from;
   return from;
 }
 
 // The last column of row[from..to] that is not `colour`; one must exist.
 int last_differing(const std::uint8_t* row, int from, int to, std::uint8_t colour) {
-  const Word filled = Word{colour} * 0x0101010101010101u;
+  const Word filled = Word{colour} * kEveryByte;
   for (; to - kWordBytes + 1 >= from; to -= kWordBytes)
     if (const Word difference = load_word(row + to - kWordBytes + 1) ^ filled)
-      return to - kWordBytes + 1 + last_byte_set(difference);
+      return to - kWordBytes + 1 + last_nonzero_byte(difference);
   while (row[to] == colour) --to;
   return to;
 }
@@ -66,8 +47,22 @@ void DirtyRect::add_all() { *this = DirtyRect{0, 0, kScreenWidth - 1, kScreenHei
 
 void Machine::set_run(int x0, int x1, int y, std::uint8_t colour_index) {
   assert(x0 >= 0 && x0 <= x1 && x1 < kScreenWidth && y >= 0 && y < kScreenHeight && "run off the plane");
-  const auto [first, last] = repaint(&pixel(0, y), x0, x1, colour_index);
-  if (first > last) return;
+  std::uint8_t* const row = &pixel(0, y);
+  const int length = x1 - x0 + 1;
+  int first, last;
+  if (length <= kWordBytes && y * kScreenWidth + x0 + kWordBytes <= kScreenWidth * kScreenHeight) {
+    // A ball's row: one word, most often unchanged (the balls of a Slow
+    // flight overlap).
+    const Word old_pixels = load_word(row + x0), run = first_bytes(length);
+    const Word changed = (old_pixels ^ colour_index * kEveryByte) & run;
+    if (changed == 0) return;
+    store_word(row + x0, (old_pixels & ~run) | (colour_index * kEveryByte & run));
+    first = x0 + first_nonzero_byte(changed);
+    last = x0 + last_nonzero_byte(changed);
+  } else {
+    std::tie(first, last) = repaint(row, x0, x1, colour_index);
+    if (first > last) return;
+  }
   dirty_pixels.add(first, y);
   dirty_pixels.add(last, y);
   drawn.add(first, last, y);
@@ -89,18 +84,45 @@ void Machine::fill_pixels(std::uint8_t colour_index) {
 }
 
 void Machine::fill_cells(TextCell value) {
-  // Eight cells compared at a time, in each of the three arrays; only the
-  // cells of a group that differs are set (set_cell skips equal ones).
+  // Eight cells at a time, in each of the three arrays.
   static_assert(kTextColumns * kTextRows % kWordBytes == 0, "whole words of cells");
-  const Word bytes = Word{value.byte} * 0x0101010101010101u;
-  const Word attributes = Word{static_cast<std::uint8_t>(value.attribute)} * 0x0101010101010101u;
-  const Word kinds = Word{static_cast<std::uint8_t>(value.kind)} * 0x0101010101010101u;
+  const Word bytes = Word{value.byte} * kEveryByte;
+  const Word attributes = Word{static_cast<std::uint8_t>(value.attribute)} * kEveryByte;
+  const Word kinds = Word{static_cast<std::uint8_t>(value.kind)} * kEveryByte;
   for (int i = 0; i < kTextColumns * kTextRows; i += kWordBytes) {
-    if (load_word(&text_bytes[i]) == bytes && load_word(&text_attributes[i]) == attributes &&
-        load_word(&text_kinds[i]) == kinds)
-      continue;
-    for (int j = i; j < i + kWordBytes; ++j) set_cell(j / kTextColumns, j % kTextColumns, value);
+    Word changed = (load_word(&text_bytes[i]) ^ bytes) | (load_word(&text_attributes[i]) ^ attributes) |
+                   (load_word(&text_kinds[i]) ^ kinds);
+    if (changed == 0) continue;
+    store_word(&text_bytes[i], bytes);
+    store_word(&text_attributes[i], attributes);
+    store_word(&text_kinds[i], kinds);
+    mark_changed_cells(i, changed);
   }
+}
+
+void Machine::set_single_cells(int row, int column, int count, Word bytes, TextAttribute attribute) {
+  const int i = row * kTextColumns + column;
+  assert(column >= 0 && count >= 1 && column + count <= kTextColumns && i >= 0 &&
+         i + kWordBytes <= kTextColumns * kTextRows && "cells off the row");
+  const Word cells = first_bytes(count);
+  const Word old_bytes = load_word(&text_bytes[i]), old_attributes = load_word(&text_attributes[i]);
+  const Word attributes = Word{static_cast<std::uint8_t>(attribute)} * kEveryByte;
+  const Word changed = ((old_bytes ^ bytes) | (old_attributes ^ attributes)) & cells;
+  if (changed == 0) return;
+  store_word(&text_bytes[i], (old_bytes & ~cells) | (bytes & cells));
+  store_word(&text_attributes[i], (old_attributes & ~cells) | (attributes & cells));
+  mark_changed_cells(i, changed);
+}
+
+void Machine::mark_changed_cells(int index, std::uint64_t changed) {
+  // Each byte of `changed` folded to 1 if it is not 0: the dirty flags of
+  // its cells, stored as a word (a bool is one byte, 0 or 1).
+  static_assert(sizeof(bool) == 1);
+  Word flags = changed | changed >> 4;
+  flags |= flags >> 2;
+  flags = (flags | flags >> 1) & kEveryByte;
+  store_word(&dirty_cells[index], load_word(&dirty_cells[index]) | flags);
+  any_dirty_cell = true;
 }
 
 void Machine::clear_dirty() {

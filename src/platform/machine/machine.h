@@ -142,9 +142,19 @@ struct Machine {
   // them one by one, found a row at a time.
   void fill_pixels(std::uint8_t colour_index);
   void fill_cells(TextCell value);
+  // `count` (1 to 8) cells from (row, column), within the row, single
+  // cells already (the caller has looked) and with a whole word of cells
+  // from there, to single
+  // cells of these bytes (the first the lowest, as words.h loads them)
+  // and one attribute; the same changes as set_cell on each.
+  void set_single_cells(int row, int column, int count, std::uint64_t bytes, TextAttribute attribute);
   void clear_dirty();
 
   friend bool operator==(const Machine&, const Machine&) = default;
+
+ private:
+  // Dirty marks for the cells from `index` whose byte in `changed` is not 0.
+  void mark_changed_cells(int index, std::uint64_t changed);
 };
 
 }  // namespace perudan::machine

@@ -1,11 +1,11 @@
 #include "platform/machine/text_writer.h"
 
+#include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/machine/sjis.h"
+#include "platform/machine/words.h"
 
 namespace perudan::machine {
 
@@ -70,38 +70,31 @@ constexpr std::array<ByteClass, 256> kByteClasses = [] {
   return classes;
 }();
 
-// Eight cells at a time where the readout repeats itself.
-using Word = std::uint64_t;
-constexpr int kWindow = sizeof(Word);
-constexpr Word kOnes = 0x0101010101010101u;
+// The bytes of a word that are not 0x20 to 0x7F, the ones a plain run
+// takes as single-byte characters without a look at the next byte: a byte
+// below 0x20 borrows and sets its top bit, one from 0x80 has it. (A borrow
+// may mark bytes after a marked one too: callers only ask for none.)
+Word outside_ascii(Word bytes) { return (bytes | ((bytes - 0x20 * kEveryByte) & ~bytes)) & (0x80 * kEveryByte); }
 
-// Eight bytes with the first in the lowest byte, whatever the machine.
-Word load_window(const void* p) {
-  Word w;
-  std::memcpy(&w, p, sizeof w);
-  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-  return w;
-}
-
-// Whether the eight cells from `index` show what put_plain_run would make
-// of the eight bytes at p: the same bytes and attribute, every pair whole
-// in the window (a trail after each lead and nowhere else), and in every
-// single cell a byte the run takes as one, which for speed means 0x20 to
-// 0x7F. A lead cell holds a lead byte and a trail cell a trail byte (only
-// the writer makes pairs), so the pairs match too.
-bool window_shown(const Machine& m, int index, const std::uint8_t* p, TextAttribute attribute) {
-  const Word bytes = load_window(p);
-  if (bytes != load_window(&m.text_bytes[index]) ||
-      load_window(&m.text_attributes[index]) != kOnes * static_cast<std::uint8_t>(attribute))
+// Whether the `count` cells (1 to 8) from `index` show what put_plain_run
+// would make of as many bytes: the same bytes and attribute, every pair
+// whole among them (a trail after each lead and nowhere else), and in
+// every single cell a byte the run takes as one (for speed, only 0x20 to
+// 0x7F). A lead cell holds a lead byte and a trail cell a trail byte
+// (only the writer makes pairs), so the pairs match too.
+bool cells_shown(const Machine& m, int index, int count, Word bytes, TextAttribute attribute) {
+  const Word cells = first_bytes(count);
+  if (((bytes ^ load_word(&m.text_bytes[index])) |
+       (load_word(&m.text_attributes[index]) ^ kEveryByte * static_cast<std::uint8_t>(attribute))) &
+      cells)
     return false;
   static_assert(static_cast<int>(CellKind::kLead) == 1 && static_cast<int>(CellKind::kTrail) == 2);
-  const Word kinds = load_window(&m.text_kinds[index]);
-  const Word leads = kinds & kOnes, trails = (kinds >> 1) & kOnes;
-  if (trails != leads << 8 || leads >> 56 != 0) return false;
-  // A byte below 0x20 borrows and sets its top bit, as one from 0x80 has it.
-  const Word outside_ascii = (bytes | ((bytes - 0x20 * kOnes) & ~bytes)) & (0x80 * kOnes);
-  const Word singles = ~(leads | trails) & kOnes;
-  return (outside_ascii & (singles << 7)) == 0;
+  const Word kinds = load_word(&m.text_kinds[index]) & cells;
+  if (kinds == 0) return (outside_ascii(bytes) & cells) == 0;  // single cells only: the usual case
+  const Word leads = kinds & kEveryByte, trails = (kinds >> 1) & kEveryByte;
+  if (trails != ((leads << 8) & cells) || leads >> (8 * (count - 1)) != 0) return false;
+  const Word singles = ~(leads | trails) & kEveryByte & cells;
+  return (outside_ascii(bytes) & (singles << 7)) == 0;
 }
 
 // The readout's common case, without the per-byte bookkeeping: from byte i
@@ -109,7 +102,8 @@ bool window_shown(const Machine& m, int index, const std::uint8_t* p, TextAttrib
 // cell, a pair onto cells that start no other pair and end none) and that
 // need no wrap before them, up to the end of the row. Most of the readout
 // is on the row already: eight cells that show their bytes are passed
-// over after one test; a window that differs goes a character at a time.
+// over after one test, eight ASCII bytes onto single cells are stored a
+// word at a time, and the rest goes a character at a time.
 // Returns the index of the first byte left for the general path.
 std::size_t put_plain_run(Machine& m, std::string_view bytes, std::size_t i) {
   const int row = m.cursor_row;
@@ -128,13 +122,21 @@ std::size_t put_plain_run(Machine& m, std::string_view bytes, std::size_t i) {
       m.set_cell(row, at, TextCell{byte, attribute, kind});
   };
   while (p != end && column != kTextColumns) {
-    if (p >= by_character_until && end - p >= kWindow && kTextColumns - column >= kWindow) {
-      if (window_shown(m, row_start + column, p, attribute)) {
-        column += kWindow;
-        p += kWindow;
+    // A window of up to eight cells, with a whole word of cells from it.
+    const int index = row_start + column;
+    if (p >= by_character_until && index + kWordBytes <= kTextColumns * kTextRows) {
+      const int count = std::min(static_cast<int>(std::min<std::ptrdiff_t>(end - p, kWordBytes)), kTextColumns - column);
+      const Word window = load_bytes(p, count);
+      const Word cells = first_bytes(count);
+      const bool shown = cells_shown(m, index, count, window, attribute);
+      // ASCII bytes onto single cells cut no character.
+      if (shown || ((outside_ascii(window) | load_word(&m.text_kinds[index])) & cells) == 0) {
+        if (!shown) m.set_single_cells(row, column, count, window, attribute);
+        column += count;
+        p += count;
         continue;
       }
-      by_character_until = p + kWindow;
+      by_character_until = p + count;
     }
     if (kByteClasses[*p] == ByteClass::kSingle) {
       if (kind_at(column) != CellKind::kSingle) break;

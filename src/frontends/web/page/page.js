@@ -12,6 +12,7 @@
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
   const endedNote = document.getElementById('ended');
+  const saveData = document.querySelector('[data-action="data"]');
   const aspect = document.getElementById('aspect');
   const stage = document.getElementById('stage');
   const userIdField = document.getElementById('user-id');
@@ -32,6 +33,12 @@
       this.wake = null;
       this.timer = null;
       this.detached = false;
+      this.trace = [];  // the CSV text of the flights so far, in pieces
+    }
+    addTrace(text) {
+      if (this.detached) return;
+      this.trace.push(text);
+      saveData.disabled = false;
     }
     takeInput(view) {
       let count = 0;
@@ -104,6 +111,7 @@
     const run = new Run();
     current = run;
     endedNote.hidden = true;
+    saveData.disabled = true;
     delete canvas.dataset.status;
     canvas.dataset.state = 'running';
     compiled = compiled || await compile();
@@ -186,6 +194,14 @@
       link.click();
       setTimeout(() => URL.revokeObjectURL(link.href), 0);
     }, 'image/png'),
+    data: () => {
+      if (!current || current.trace.length === 0) return;
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob(current.trace, { type: 'text/csv' }));
+      link.download = 'perudan-trace.csv';
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 0);
+    },
     fullscreen: () => (document.fullscreenElement ? document.exitFullscreen() : stage.requestFullscreen()),
   };
   for (const button of document.querySelectorAll('[data-action]'))
@@ -213,6 +229,7 @@
   window.perudan = {
     send: bytes => send(Uint8Array.from(bytes)),
     pendingInput: () => (current ? current.input.length : 0),
+    trace: () => (current ? current.trace.join('') : ''),
   };
 
   start(lastStart);
