@@ -14,7 +14,6 @@ e2e_init "$@"
 source "$here/x_lib.sh"
 x_start_server
 
-same_png() { python3 -c 'import sys; from png_summary import read_png; sys.exit(read_png(sys.argv[1]) != read_png(sys.argv[2]))' "$1" "$2"; }
 keys() { xdotool key --window "$window" "$@"; }
 
 # --- The farewell stays, the title says a key closes it, and a key, a

@@ -62,12 +62,21 @@ def differing(a, b):
     return [i // 3 for i in range(0, len(a[2]), 3) if a[2][i:i + 3] != b[2][i:i + 3]]
 
 
-def compare(png, xwd):
+def differences(png, xwd):
+    """(want, got, indices of the pixels that differ), or None after
+    saying how their sizes differ."""
     want, got = png_rgb(png), xwd_rgb(xwd)
     if want[:2] != got[:2]:
         print('window is %dx%d, screenshot %dx%d' % (got[0], got[1], want[0], want[1]))
+        return None
+    return want, got, differing(want, got)
+
+
+def compare(png, xwd):
+    found = differences(png, xwd)
+    if found is None:
         return 1
-    differ = differing(want, got)
+    want, got, differ = found
     if differ:
         print('%d pixels differ, first at (%d, %d)' % (len(differ), differ[0] % want[0], differ[0] // want[0]))
         return 1
@@ -122,11 +131,10 @@ def fit(png, xwd, x, y, w, h):
 
 
 def cursor(png, xwd):
-    want, got = png_rgb(png), xwd_rgb(xwd)
-    if want[:2] != got[:2]:
-        print('window is %dx%d, screenshot %dx%d' % (got[0], got[1], want[0], want[1]))
+    found = differences(png, xwd)
+    if found is None:
         return 1
-    differ = differing(want, got)
+    want, got, differ = found
     if not differ:
         print('off')
         return 0
