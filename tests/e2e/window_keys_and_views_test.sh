@@ -19,6 +19,7 @@ keys() { xdotool key --window "$window" "$@"; }
 # --- The farewell stays, the title says a key closes it, and a key, a
 # click or closing the window ends the run with the program's status 0.
 run '\r' --screenshot="$tmp/result.png"
+run '' --screenshot="$tmp/first.png" alice pw
 run '\r\033' --screenshot="$tmp/farewell.png"
 for dismiss in key click close; do
   x_start || continue
@@ -31,12 +32,22 @@ for dismiss in key click close; do
   [[ $(xdotool getwindowname "$window") == *"press a key or click to close"* ]] ||
     fail "farewell ($dismiss): title is '$(xdotool getwindowname "$window")'"
   case $dismiss in
-    key) keys x ;;
+    key) keys x 2>/dev/null ;;  # the window is gone before the release
     click) xdotool mousemove --window "$window" 100 100 click 1 ;;
     close) python3 "$here/x_window.py" close "$window" ;;
   esac
   x_expect_end 0 "farewell dismissed by a $dismiss"
 done
+
+# A run-time fault's message stays the same way; the status is the fault's.
+run '\040\r1e20\r\033\r' --screenshot="$tmp/fault.png" alice pw
+if x_start --scale=1 alice pw; then
+  x_wait_shown "fault: the first flight" "$tmp/first.png"
+  keys space Return 1 e 2 0 Return Escape Return
+  x_wait_shown "fault: the overflow message stays" "$tmp/fault.png" 5
+  keys x 2>/dev/null
+  x_expect_end 132 "fault dismissed by a key"
+fi
 
 # --- A --scale the display cannot hold is refused before any window opens.
 errors=$("$bin" --ui=window --scale=3 </dev/null 2>&1 >/dev/null)
@@ -48,7 +59,6 @@ expect_eq "--scale=3 on 1280 x 1024" \
 # --- A window of no whole factor shows the whole picture, sharply; F12
 # saves the exact 640 x 400 screen into a new file each time, never over
 # an existing one.
-run '' --screenshot="$tmp/first.png" alice pw
 mkdir -p "$tmp/shots"
 cd "$tmp/shots" || exit 1
 if x_start --scale=1 alice pw; then
