@@ -2,7 +2,7 @@
 """Figures of the headless front-end; prints them, never passes or fails.
 
   bench/headless_bench.py [PATH/TO/perudan [PATH/TO/fuzz_program]]
-                                                 (default build/perudan)
+                          [--extended=PATH/TO/OTHER]   (default build/perudan)
 
 - Cost per ball of a Slow flight (interval 0.003 s, about 3,100 balls):
   nanoseconds from timing sessions with and without the flights,
@@ -19,6 +19,10 @@
 - With a second argument, the program fuzz target (scripts/fuzz.sh builds
   it as build-fuzz/fuzz/fuzz_program): executions per second over 30 s of
   fuzzing from the committed corpus, seed 1.
+- With --extended, a second program built with the other extended type
+  (say build/perudan and build-soft/perudan, -DPERUDAN_SOFT_EXTENDED=ON):
+  the instructions per Slow ball of each and their ratio. Goal: the
+  software type within 2 times the hardware one.
 """
 import os
 import shutil
@@ -28,8 +32,10 @@ import sys
 import tempfile
 import time
 
-BINARY = os.path.realpath(sys.argv[1] if len(sys.argv) > 1 else 'build/perudan')
-FUZZ_PROGRAM = sys.argv[2] if len(sys.argv) > 2 else None
+OTHER = next((os.path.realpath(a.partition('=')[2]) for a in sys.argv[1:] if a.startswith('--extended=')), None)
+ARGUMENTS = [a for a in sys.argv[1:] if not a.startswith('--extended=')]
+BINARY = os.path.realpath(ARGUMENTS[0] if ARGUMENTS else 'build/perudan')
+FUZZ_PROGRAM = ARGUMENTS[1] if len(ARGUMENTS) > 1 else None
 # Any key leaves the title screen and the default flight is drawn; from
 # the default 0.2 s, 22 "-" step the interval down to Slow.
 TO_SLOW = b'x' + b'-' * 22
@@ -54,13 +60,21 @@ def wall_seconds(command, keys, repeats):
     return statistics.median(times)
 
 
-def callgrind(keys):
+def callgrind(keys, binary=BINARY):
     """(instructions, calls of _ellipse, [(calls, instructions)] of the Plot's _clearscreen) of one session."""
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, 'callgrind.out')
-        run(['valgrind', '--tool=callgrind', '--callgrind-out-file=' + out, BINARY, '--ui=headless'], keys,
+        run(['valgrind', '--tool=callgrind', '--callgrind-out-file=' + out, binary, '--ui=headless'], keys,
             stderr=subprocess.DEVNULL)
         return parse_callgrind(out)
+
+
+def slow_ball_instructions(binary=BINARY):
+    """(instructions per ball, balls) of one Slow flight."""
+    base_instructions, base_balls, _ = callgrind(TO_SLOW, binary)
+    one_instructions, one_balls, _ = callgrind(TO_SLOW + b'\r', binary)
+    balls = one_balls - base_balls
+    return (one_instructions - base_instructions) / balls, balls
 
 
 def parse_callgrind(path):
@@ -99,11 +113,9 @@ def flight_cost():
     command = [BINARY, '--ui=headless']
     seconds = wall_seconds(command, flights, 5) - wall_seconds(command, base, 5)
     if shutil.which('valgrind'):
-        base_instructions, base_balls, _ = callgrind(base)
-        one_instructions, one_balls, _ = callgrind(base + b'\r')
-        balls = one_balls - base_balls
+        instructions, balls = slow_ball_instructions()
         print(f'Slow flight: {balls} balls')
-        print(f'  instructions per ball: {(one_instructions - base_instructions) / balls:,.0f} (goal: at most 3,500)')
+        print(f'  instructions per ball: {instructions:,.0f} (goal: at most 3,500)')
     else:
         balls = 3093  # what callgrind counts on x86-64
         print(f'Slow flight: about {balls} balls (valgrind not installed: no instruction count)')
@@ -154,12 +166,27 @@ def peak_memory():
                   f'(goal: under 10 MB)')
 
 
+def extended_types():
+    """Instructions per Slow ball of the two programs, which must agree on the balls."""
+    first, first_balls = slow_ball_instructions(BINARY)
+    other, other_balls = slow_ball_instructions(OTHER)
+    if first_balls != other_balls:
+        sys.exit(f'headless_bench: {first_balls} balls against {other_balls}: the programs disagree')
+    print(f'Instructions per Slow ball: {first:,.0f} ({BINARY}), {other:,.0f} ({OTHER}): '
+          f'{other / first:.2f} times (goal for the software extended type: at most 2 times)')
+
+
 if __name__ == '__main__':
-    if not os.access(BINARY, os.X_OK):
-        sys.exit(f'headless_bench: no program at {BINARY}; build it first (cmake --build build)')
+    for binary in (BINARY, OTHER or BINARY):
+        if not os.access(binary, os.X_OK):
+            sys.exit(f'headless_bench: no program at {binary}; build it first (cmake --build build)')
+    if OTHER and not shutil.which('valgrind'):
+        sys.exit('headless_bench: --extended needs valgrind')
     flight_cost()
     session_cost()
     start_up()
     peak_memory()
     if FUZZ_PROGRAM:
         fuzz_speed(FUZZ_PROGRAM)
+    if OTHER:
+        extended_types()

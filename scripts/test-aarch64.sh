@@ -11,7 +11,10 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build-aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
   -DPERUDAN_WINDOW=OFF -DPERUDAN_TERMINAL=OFF >/dev/null
 cmake --build build-aarch64 -j"$(nproc)"
-ctest --test-dir build-aarch64 -j"$(nproc)" --output-on-failure
+# qemu-user 7.2 hangs when a forked child raises a fatal signal, which is
+# what that one test does; a hang anywhere else fails after 300 s.
+ctest --test-dir build-aarch64 -j"$(nproc)" --output-on-failure --timeout 300 \
+  -E '^OutputFileTest\.EndingSignalsAndExitLeaveNoTemporary$'
 
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target perudan

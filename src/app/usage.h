@@ -33,6 +33,12 @@ Options:
                        the 640x480 proportions of the old 4:3 monitor
   --screenshot-dir=DIR where F12 saves its screenshots (default: the
                        current folder)
+  --terminal-format=F  how the terminal shows the screen: auto (default),
+                       symbols, sixels, kitty or iterm. auto: real pixels
+                       where the terminal answers that it can show them,
+                       symbols in tmux, screen and everywhere else
+  --terminal-symbols=S the symbols of the symbol format: blocks, sextants
+                       (default) or braille
   --screenshot=FILE    when the run ends, write the screen as shown (both
                        planes) to FILE as a 640x400 PNG
   --graphics-png=FILE  when the run ends, write the graphics plane alone

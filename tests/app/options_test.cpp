@@ -83,6 +83,29 @@ TEST(Options, PaceInRealTime) {
   EXPECT_EQ(parse({"--pace=REAL"}).error, "invalid value 'REAL' for '--pace' (real, or a whole number from 0 to 100000)");
 }
 
+TEST(Options, ReadsTheTerminalFormatAndSymbols) {
+  using frontends::TerminalFormat;
+  using frontends::TerminalSymbols;
+  EXPECT_EQ(parse({}).options.frontend.terminal_format, TerminalFormat::kAuto);
+  EXPECT_EQ(parse({}).options.frontend.terminal_symbols, TerminalSymbols::kSextants);
+  const struct {
+    const char* word;
+    TerminalFormat format;
+  } formats[] = {{"--terminal-format=auto", TerminalFormat::kAuto},
+                 {"--terminal-format=symbols", TerminalFormat::kSymbols},
+                 {"--terminal-format=sixels", TerminalFormat::kSixels},
+                 {"--terminal-format=kitty", TerminalFormat::kKitty},
+                 {"--terminal-format=iterm", TerminalFormat::kIterm}};
+  for (const auto& c : formats) EXPECT_EQ(parse({c.word}).options.frontend.terminal_format, c.format) << c.word;
+  const struct {
+    const char* word;
+    TerminalSymbols symbols;
+  } symbols[] = {{"--terminal-symbols=blocks", TerminalSymbols::kBlocks},
+                 {"--terminal-symbols=sextants", TerminalSymbols::kSextants},
+                 {"--terminal-symbols=braille", TerminalSymbols::kBraille}};
+  for (const auto& c : symbols) EXPECT_EQ(parse({c.word}).options.frontend.terminal_symbols, c.symbols) << c.word;
+}
+
 TEST(Options, RejectsBadOptionsWithOneLine) {
   const struct {
     const char* word;
@@ -101,6 +124,10 @@ TEST(Options, RejectsBadOptionsWithOneLine) {
        "invalid value '99999999999999999999' for '--pace' (real, or a whole number from 0 to 100000)"},
       {"--scale=17", "invalid value '17' for '--scale' (a whole number from 0 to 16)"},
       {"--scale=+2", "invalid value '+2' for '--scale' (a whole number from 0 to 16)"},
+      {"--terminal-format=sixel",
+       "invalid value 'sixel' for '--terminal-format' (auto, symbols, sixels, kitty or iterm)"},
+      {"--terminal-symbols", "option '--terminal-symbols' needs a value, as in '--terminal-symbols=...'"},
+      {"--terminal-symbols=quads", "invalid value 'quads' for '--terminal-symbols' (blocks, sextants or braille)"},
       {"--stop-at-ball=0", "invalid value '0' for '--stop-at-ball' (a whole number from 1 to 1000000000)"},
   };
   for (const auto& c : cases) EXPECT_EQ(parse({c.word, "alice"}).error, c.error) << c.word;

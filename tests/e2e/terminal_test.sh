@@ -92,7 +92,7 @@ sys.exit(bad)
 PY
 }
 
-# --- Title screen: text and the yellow frame at cell resolution; then the
+# --- Title screen: text and the yellow frame in sextants; then the
 # default flight, the Result screen, arrows ignored, the farewell.
 start 80 25
 wait_for '何かキーを押して下さい'
@@ -102,7 +102,7 @@ expect_pane 'title screen' <<'SCREEN'
 
 
 
-                     ▛▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▜
+                     🬕🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬨
                      ▌                                        ▐
                      ▌    ペルダン                            ▐
                      ▌                                        ▐
@@ -113,7 +113,7 @@ expect_pane 'title screen' <<'SCREEN'
                      ▌                                        ▐
                      ▌                                        ▐
                      ▌                                        ▐
-                     ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀
+                     🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂🬂
 
                            何かキーを押して下さい
 
@@ -126,6 +126,11 @@ SCREEN
 keys Enter
 wait_for 'キーガイド'
 expect_text_over 'Result screen after the default flight' '\r'
+# The x-axis (pixel row 300, the top third of row 19) is whole in sextants,
+# also where the last balls cross it: white over their green.
+axis=$(screen | sed -n 19p)
+[[ $axis =~ ^[🬂🬨]{80}$ ]] || fail "x-axis row broken: [$axis]"
+tm capture-pane -e -p -t main | sed -n 19p | grep -qF $'\e[48;5;46m' || fail 'no ball under the x-axis'
 screen >"$tmp/result"
 keys Up Down Left Right F1 F5 PageUp Home BSpace
 sleep 0.5

@@ -80,4 +80,19 @@ for case in "TERM|" "HUP|--screenshot=$tmp/keep.png"; do
   rm -f "$tmp/ended" "$tmp/ended.pid"
 done
 
+# The X server going away mid-run (Xlib ends the process with exit(1)):
+# the screenshot file stays as it was, and no temporary file is left.
+if start_xvfb doomed; then
+  DISPLAY=$xvfb_display "$bin" --ui=window --scale=1 "--screenshot=$tmp/keep.png" </dev/null >/dev/null 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  if DISPLAY=$xvfb_display timeout 10 xdotool search --sync --name '^perudan' >/dev/null; then
+    kill "$xvfb_pid"
+    x_expect_end 1 "the X server gone"
+  else
+    fail "the X server gone: no window appeared"
+  fi
+  expect_eq "the X server gone: the screenshot file" "precious|keep.png" "$(cat "$tmp/keep.png")|$(cd "$tmp" && ls -A | grep keep)"
+fi
+
 e2e_finish window

@@ -1,29 +1,17 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2154  # tmp, here, bin and failures come from lib.sh's e2e_init
-# The window scripts' shared plumbing, after lib.sh's e2e_init: a virtual X
-# server of its own, the window started and found, its picture dumped and
-# compared with x_window.py, its end awaited.
-
-pids=()
-# shellcheck disable=SC2317  # run by lib.sh on exit
-e2e_cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-}
+# The window scripts' shared plumbing, after lib.sh's e2e_init: their X
+# server, the window started and found, its picture dumped and compared
+# with x_window.py, its end awaited.
 
 # x_start_server: exits the script as skipped without the tools or the
-# server; sets DISPLAY. -displayfd picks a free display and reports it
-# once the server is ready.
+# server (lib.sh's e2e_xvfb); sets DISPLAY.
 x_start_server() {
   local tool
   for tool in Xvfb xdotool xwd python3; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit "$failures"; }
   done
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-  pids+=($!)
-  for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-  [ -s "$tmp/display" ] || { echo "skipped: Xvfb did not start: $(tail -1 "$tmp/xvfb.log")"; exit "$failures"; }
-  DISPLAY=:$(head -1 "$tmp/display")
-  export DISPLAY
+  e2e_xvfb 1280x1024
   # The window may be started from another folder.
   bin=$(realpath "$bin")
 }

@@ -167,6 +167,9 @@ TEST_F(OutputFileTest, FailuresAreOneLine) {
 // A signal that ends the process removes the temporary file and still
 // ends it by that signal; exit() removes it too.
 TEST_F(OutputFileTest, EndingSignalsAndExitLeaveNoTemporary) {
+#if PERUDAN_TESTS_EMULATED
+  GTEST_SKIP() << "fork() hangs under the emulator; the end-to-end tests kill the program instead";
+#endif
   write_text("keep.png", "old");
   for (const int ending : {SIGTERM, SIGHUP, SIGQUIT, 0}) {
     const pid_t child = ::fork();

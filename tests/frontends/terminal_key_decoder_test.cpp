@@ -39,6 +39,9 @@ const KeyCase kKeyCases[] = {
     {"HostKeysGiveNoKeys", "\x1b[20~\x1b[24~\x1b[24;2~x", false, "x"},
     {"LinuxConsoleFunctionKeyDropped", "\x1b[[A", false, ""},
     {"TerminalReportDropped", "\x1b[?1;2c\x1b[12;40R", false, ""},
+    // A late answer to the kitty graphics query, between two keys.
+    {"ApcAnswerDropped", "a\x1b_Gi=31;OK\x1b\\b", false, "ab"},
+    {"BreakCutsApc", "\x1b_Gi=31\x03", false, "\x03"},
     {"KeyAfterArrow", "\x1b[Bx", false, "x"},
     {"KeypadPlusMinusEnter", "\x1bOk\x1bOm\x1bOM", false, "+-\r"},
     {"KeypadDigits", "\x1bOp\x1bOy\x1bOn", false, "09."},

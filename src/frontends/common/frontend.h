@@ -11,6 +11,12 @@ namespace perudan::frontends {
 // How tall a machine pixel shows in the window: square, or 1.2 times as
 // tall as wide, as on the 4:3 monitor the 640 x 400 screen filled.
 enum class PixelAspect { kSquare, kFourThree };
+// How the terminal front-end draws: characters and symbols, or real
+// pixels through one of the image protocols; auto asks the terminal.
+enum class TerminalFormat { kAuto, kSymbols, kSixels, kKitty, kIterm };
+// The symbols of the symbol format: 2 x 2 blocks, 2 x 3 sextants or
+// 2 x 4 braille dots per character cell.
+enum class TerminalSymbols { kBlocks, kSextants, kBraille };
 
 struct FrontendOptions {
   // Balls of the flight shown per frame at 60 frames a second; 0 = as fast
@@ -26,6 +32,8 @@ struct FrontendOptions {
   // Headless only: end the run once this ball of the session is drawn; 0 =
   // never.
   int stop_at_ball = 0;
+  TerminalFormat terminal_format = TerminalFormat::kAuto;
+  TerminalSymbols terminal_symbols = TerminalSymbols::kSextants;
 };
 
 class Frontend : public machine::Host {

@@ -60,6 +60,8 @@ void KeyDecoder::feed(std::uint8_t byte, std::string* keys) {
         csi_started_ = false;
       } else if (byte == 'O') {
         state_ = State::kSs3;
+      } else if (byte == '_') {
+        state_ = State::kApc;  // a terminal's answer (kitty graphics), up to ESC backslash
       } else if (byte == kEsc) {
         keys->push_back(static_cast<char>(kEsc));  // two ESC presses in quick succession
       } else if (byte < 0x20) {
@@ -82,6 +84,17 @@ void KeyDecoder::feed(std::uint8_t byte, std::string* keys) {
       return;
     case State::kSs3:
       ss3(byte, keys);
+      return;
+    case State::kApc:
+      if (byte == kEsc) {
+        state_ = State::kApcEscape;
+      } else if (byte < 0x20) {
+        state_ = State::kGround;  // broken off, as a CSI sequence: Ctrl-C still counts
+        ground(byte, keys);
+      }
+      return;
+    case State::kApcEscape:
+      state_ = byte == '\\' ? State::kGround : byte == kEsc ? State::kApcEscape : State::kApc;
       return;
   }
 }

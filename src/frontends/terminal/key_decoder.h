@@ -36,7 +36,7 @@ class KeyDecoder {
   std::vector<HostKey> take_host_keys() { return std::exchange(host_keys_, {}); }
 
  private:
-  enum class State { kGround, kEscape, kCsi, kCsiLinux, kSs3, kUtf8 };
+  enum class State { kGround, kEscape, kCsi, kCsiLinux, kSs3, kApc, kApcEscape, kUtf8 };
 
   void ground(std::uint8_t byte, std::string* keys);
   void csi(std::uint8_t byte, std::string* keys);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/services/bit_copy.h"
 #include "platform/services/fault.h"
 
 namespace perudan::arith {
@@ -81,36 +82,53 @@ struct Rounded {
 // `format`, with gradual underflow; raises the overflow fault beyond it.
 // The magnitude's lowest bit may be a sticky bit for everything below it:
 // at least 64 bits are always dropped.
-Rounded round(Wide magnitude, int exponent, Format format) {
+template <Format format>
+Rounded round(Wide magnitude, int exponent) {
   const int shift = leading_zeros(magnitude);
   magnitude <<= shift;
   exponent -= shift;
   const int leading = exponent + 127;
-  const int quantum = std::max(leading, format.min_exponent) - (format.precision - 1);
-  const int dropped = quantum - exponent;
-  const Wide top_bit = Wide{1} << 127;
+  if (leading >= format.min_exponent) [[likely]] {
+    // A normal result: the top `precision` bits are kept, in 64-bit parts.
+    const auto high = static_cast<std::uint64_t>(magnitude >> 64);
+    const auto low = static_cast<std::uint64_t>(magnitude);
+    constexpr int dropped = 64 - format.precision;  // bits of `high`
+    std::uint64_t kept = high >> dropped;
+    bool round_bit, sticky;
+    if constexpr (dropped == 0) {
+      round_bit = low >> 63;
+      sticky = (low << 1) != 0;
+    } else {
+      round_bit = (high >> (dropped - 1)) & 1;
+      sticky = (high & ((std::uint64_t{1} << (dropped - 1)) - 1)) != 0 || low != 0;
+    }
+    Rounded rounded{kept, leading};
+    if (round_bit && (sticky || (kept & 1))) {
+      const std::uint64_t all_ones = ~std::uint64_t{0} >> dropped;
+      if (kept == all_ones) {
+        rounded.significand = std::uint64_t{1} << (format.precision - 1);
+        ++rounded.exponent;
+      } else {
+        ++rounded.significand;
+      }
+    }
+    if (rounded.exponent > format.max_exponent) raise_fault(Fault::kOverflow);
+    return rounded;
+  }
+  // Gradual underflow: fewer bits are kept, down to none, in units of the
+  // smallest subnormal; rounding up may reach the smallest normal number.
+  const int dropped = format.min_exponent - (format.precision - 1) - exponent;
   std::uint64_t kept = 0;
   bool up = false;
   if (dropped == 128) {
-    up = magnitude > top_bit;  // at the midpoint, 0 is the even neighbour
+    up = magnitude > Wide{1} << 127;  // at the midpoint, 0 is the even neighbour
   } else if (dropped < 128) {
     kept = static_cast<std::uint64_t>(magnitude >> dropped);
     const Wide rest = magnitude & ((Wide{1} << dropped) - 1);
     const Wide half = Wide{1} << (dropped - 1);
     up = rest > half || (rest == half && (kept & 1));
   }
-  Rounded rounded{kept, quantum + format.precision - 1};
-  if (up) {
-    const std::uint64_t all_ones = ~std::uint64_t{0} >> (64 - format.precision);
-    if (kept == all_ones) {
-      rounded.significand = std::uint64_t{1} << (format.precision - 1);
-      ++rounded.exponent;
-    } else {
-      ++rounded.significand;
-    }
-  }
-  if (rounded.exponent > format.max_exponent) raise_fault(Fault::kOverflow);
-  return rounded;
+  return {kept + up, format.min_exponent};
 }
 
 ExtBits pack(bool negative, Rounded r) {
@@ -130,7 +148,8 @@ ExtBits nan_result(ExtBits a, ExtBits b) {
 
 // Widens an IEEE binary format's fields (sign, biased exponent, fraction
 // without the integer bit); every such value is exact in the extended one.
-ExtBits widen(bool negative, int biased, std::uint64_t fraction, Format format) {
+template <Format format>
+ExtBits widen(bool negative, int biased, std::uint64_t fraction) {
   const int fraction_bits = format.precision - 1;
   const std::uint16_t sign = negative ? kSign : 0;
   if (biased == 2 * format.max_exponent + 1) {
@@ -152,7 +171,8 @@ ExtBits widen(bool negative, int biased, std::uint64_t fraction, Format format) 
 
 // Narrows to an IEEE binary format's bits (in the low bits of the result).
 // A NaN keeps its sign and the top bits of its significand.
-std::uint64_t narrow(ExtBits bits, Format format) {
+template <Format format>
+std::uint64_t narrow(ExtBits bits) {
   const int fraction_bits = format.precision - 1;
   const std::uint64_t fraction_mask = (std::uint64_t{1} << fraction_bits) - 1;
   const std::uint64_t all_exponent_bits = std::uint64_t(2 * format.max_exponent + 1) << fraction_bits;
@@ -169,7 +189,7 @@ std::uint64_t narrow(ExtBits bits, Format format) {
     case Kind::kFinite:
       break;
   }
-  const Rounded r = round(Wide{u.significand} << 64, u.exponent - 127, format);
+  const Rounded r = round<format>(Wide{u.significand} << 64, u.exponent - 127);
   const bool normal = (r.significand >> fraction_bits) != 0;
   const std::uint64_t biased = normal ? std::uint64_t(r.exponent + format.max_exponent) : 0;
   return sign | biased << fraction_bits | (r.significand & fraction_mask);
@@ -178,13 +198,13 @@ std::uint64_t narrow(ExtBits bits, Format format) {
 }  // namespace
 
 SoftwareExt::SoftwareExt(float v) {
-  const auto b = std::bit_cast<std::uint32_t>(v);
-  bits_ = widen(b >> 31, (b >> 23) & 0xff, b & 0x7fffff, kFloat);
+  const auto b = bit_copy<std::uint32_t>(v);
+  bits_ = widen<kFloat>(b >> 31, (b >> 23) & 0xff, b & 0x7fffff);
 }
 
 SoftwareExt::SoftwareExt(double v) {
-  const auto b = std::bit_cast<std::uint64_t>(v);
-  bits_ = widen(b >> 63, (b >> 52) & 0x7ff, b & 0xfffffffffffff, kDouble);
+  const auto b = bit_copy<std::uint64_t>(v);
+  bits_ = widen<kDouble>(b >> 63, (b >> 52) & 0x7ff, b & 0xfffffffffffff);
 }
 
 SoftwareExt::SoftwareExt(int v) {
@@ -197,11 +217,11 @@ SoftwareExt::SoftwareExt(int v) {
   bits_ = {magnitude << shift, static_cast<std::uint16_t>((v < 0 ? kSign : 0) | (63 - shift + kBias))};
 }
 
-double SoftwareExt::to_double() const { return std::bit_cast<double>(narrow(bits_, kDouble)); }
+double SoftwareExt::to_double() const { return bit_copy<double>(narrow<kDouble>(bits_)); }
 
 float SoftwareExt::to_float() const {
   // One rounding straight from 64 to 24 significant bits.
-  return std::bit_cast<float>(static_cast<std::uint32_t>(narrow(bits_, kFloat)));
+  return bit_copy<float>(static_cast<std::uint32_t>(narrow<kFloat>(bits_)));
 }
 
 SoftwareExt SoftwareExt::add(SoftwareExt a, SoftwareExt b, bool subtract) {
@@ -243,7 +263,7 @@ SoftwareExt SoftwareExt::add(SoftwareExt a, SoftwareExt b, bool subtract) {
       x.negative == y.negative ? big_magnitude + small_magnitude : big_magnitude - small_magnitude;
   // An exact cancellation is +0 when rounding to nearest.
   if (sum == 0) return SoftwareExt(signed_zero(false));
-  return SoftwareExt(pack(big.negative, round(sum, big.exponent - 126, kExtended)));
+  return SoftwareExt(pack(big.negative, round<kExtended>(sum, big.exponent - 126)));
 }
 
 SoftwareExt operator*(SoftwareExt a, SoftwareExt b) {
@@ -256,7 +276,7 @@ SoftwareExt operator*(SoftwareExt a, SoftwareExt b) {
   }
   if (x.kind == Kind::kZero || y.kind == Kind::kZero) return SoftwareExt(signed_zero(negative));
   const Wide product = Wide{x.significand} * y.significand;
-  return SoftwareExt(pack(negative, round(product, x.exponent + y.exponent - 126, kExtended)));
+  return SoftwareExt(pack(negative, round<kExtended>(product, x.exponent + y.exponent - 126)));
 }
 
 SoftwareExt operator/(SoftwareExt a, SoftwareExt b) {
@@ -280,7 +300,7 @@ SoftwareExt operator/(SoftwareExt a, SoftwareExt b) {
   const Wide low = next / y.significand;
   const bool sticky = next % y.significand != 0;
   const Wide quotient = high << 64 | low | sticky;
-  return SoftwareExt(pack(negative, round(quotient, x.exponent - y.exponent - (x_larger ? 127 : 128), kExtended)));
+  return SoftwareExt(pack(negative, round<kExtended>(quotient, x.exponent - y.exponent - (x_larger ? 127 : 128))));
 }
 
 int SoftwareExt::compare(SoftwareExt a, SoftwareExt b) {

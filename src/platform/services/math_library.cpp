@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/services/console.h"
+#include "platform/services/sin_cos.h"
 
 namespace perudan::arith {
 
@@ -21,12 +22,12 @@ double report_and_return_zero(const char* report) {
 
 double sin(double x) {
   if (std::fabs(x) > kTotalLossLimit) return report_and_return_zero("sin: TLOSS error\n");
-  return std::sin(x);
+  return correctly_rounded(Trig::kSin, x);
 }
 
 double cos(double x) {
   if (std::fabs(x) > kTotalLossLimit) return report_and_return_zero("cos: TLOSS error\n");
-  return std::cos(x);
+  return correctly_rounded(Trig::kCos, x);
 }
 
 double sqrt(double x) {

@@ -1,5 +1,7 @@
 // sin, cos and sqrt of the run-time library on doubles, with its own error
-// reports on the console: they report and go on with the result 0.
+// reports on the console: they report and go on with the result 0. All
+// three are correctly rounded (sin and cos by sin_cos.h, not the C
+// library's), so that every processor gives the same bits.
 #pragma once
 
 namespace perudan::arith {
