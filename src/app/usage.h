@@ -60,6 +60,7 @@ Host keys (window and terminal; the program never sees them):
   F12                  screenshot: the screen as shown, 640x400, into a
                        new perudan-YYYYMMDD-HHMMSS.png
   F11, Alt+Return      fullscreen on and off (window)
+The web page takes F9 as the window does; F11 and F12 stay the browser's.
 In the window the picture scales by whole factors where the window is
 sized for one and sharply to fill it otherwise; after the farewell it
 stays until a key, a click or closing the window.
