@@ -72,15 +72,13 @@ class TerminalFrontend : public Frontend {
   }
 
   void wait_for_key(Machine& machine) override {
-    set_fast_forward(false);  // the flight it hurried is over
-    pacer_.restart();
+    flight_over();
     present(machine);
     while (machine.keys.empty()) wait_and_present(machine, std::nullopt);
   }
 
   void poll_keys(Machine& machine) override {
-    set_fast_forward(false);
-    pacer_.restart();
+    flight_over();
     present(machine);
     const Clock::time_point deadline = Clock::now() + kPollWait;
     while (machine.keys.empty() && Clock::now() < deadline) wait_and_present(machine, deadline);
@@ -255,6 +253,13 @@ class TerminalFrontend : public Frontend {
   void set_fast_forward(bool on) {
     fast_forward_ = on;
     pacer_.set_unpaced(on);
+  }
+
+  // The program waits for input: the flight that F9 hurried is over, and
+  // the next one starts the pacer's beat (and clock) afresh.
+  void flight_over() {
+    set_fast_forward(false);
+    pacer_.restart();
   }
 
   // The terminal gone (hang-up without SIGHUP, EOF, EIO) ends the run with
