@@ -145,6 +145,14 @@ expect_status "replaced" 0
 png_summary "$keep" >/dev/null || fail "replaced: not a PNG"
 expect_eq "replaced: folder" keep.png "$(ls -A "$tmp/out_dir")"
 
+# A pipe has nothing to keep: written directly, also through /dev/stdout
+# (a link to pipe:[N], no file's name), after the dump.
+status=0
+"$bin" --ui=headless --graphics-png=/dev/stdout </dev/null | cat >"$tmp/piped" || status=$?
+expect_status "/dev/stdout" 0
+tail -n +26 "$tmp/piped" >"$tmp/piped.png"
+png_summary "$tmp/piped.png" >/dev/null || fail "/dev/stdout: no PNG after the dump"
+
 # --- closed standard descriptors --------------------------------------------
 # The image never gets descriptor 1 or 2: the dump and a fault message go
 # nowhere, and the PNG is whole.

@@ -68,6 +68,7 @@ TEST(TerminalDetectionTest, ChoosesTheFormatFromEnvironmentAndAnswers) {
        TerminalFormat::kSymbols},
       {"screen", TerminalFormat::kAuto, {"TERM=screen", "STY=1.pts-0.host"}, sixels, cells, TerminalFormat::kSymbols},
       {"forced in tmux", TerminalFormat::kSixels, {"TERM=screen", "TMUX=x"}, none, CellSize{}, TerminalFormat::kSixels},
+      {"the Linux console", TerminalFormat::kAuto, {"TERM=linux"}, none, cells, TerminalFormat::kSymbols},
       {"symbols forced", TerminalFormat::kSymbols, {"TERM=xterm-kitty"}, kitty, cells, TerminalFormat::kSymbols},
   };
   for (const auto& c : cases)
@@ -77,6 +78,7 @@ TEST(TerminalDetectionTest, ChoosesTheFormatFromEnvironmentAndAnswers) {
 TEST(TerminalDetectionTest, QueriesOnlyWhereAPictureCanCome) {
   EXPECT_TRUE(wants_queries(TerminalFormat::kAuto, {"TERM=xterm"}));
   EXPECT_FALSE(wants_queries(TerminalFormat::kAuto, {"TERM=xterm", "TMUX=x"}));
+  EXPECT_FALSE(wants_queries(TerminalFormat::kAuto, {"TERM=linux"}));
   EXPECT_TRUE(wants_queries(TerminalFormat::kKitty, {"TMUX=x"}));
   EXPECT_FALSE(wants_queries(TerminalFormat::kSymbols, {"TERM=xterm"}));
 }

@@ -75,29 +75,34 @@ mode_t new_file_mode() {
 }  // namespace
 
 std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, std::string* error) {
-  std::error_code failed;
-  // A link is followed, so the file it points to is replaced, not the link.
-  const std::filesystem::path target = std::filesystem::weakly_canonical(std::filesystem::absolute(path), failed);
-  if (failed || path.empty()) {
-    *error = open_error(path, failed ? failed.value() : ENOENT);
+  if (path.empty()) {
+    *error = open_error(path, ENOENT);
     return nullptr;
   }
   struct stat existing {};
-  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) {
     *error = open_error(path, EISDIR);
     return nullptr;
   }
+  // A device or a pipe, also through /dev/stdout, whose link names no file.
   if (exists && !S_ISREG(existing.st_mode)) {
-    std::FILE* stream = std::fopen(target.c_str(), "wb");
+    std::FILE* stream = std::fopen(path.c_str(), "wb");
     if (stream == nullptr) {
       *error = open_error(path, errno);
       return nullptr;
     }
-    return std::unique_ptr<OutputFile>(new OutputFile(path, target, stream, -1));
+    return std::unique_ptr<OutputFile>(new OutputFile(path, std::filesystem::absolute(path), stream, -1));
+  }
+  std::error_code failed;
+  // A link is followed, so the file it points to is replaced, not the link.
+  const std::filesystem::path target = std::filesystem::weakly_canonical(std::filesystem::absolute(path), failed);
+  if (failed) {
+    *error = open_error(path, failed.value());
+    return nullptr;
   }
   // The rename would replace a read-only file; refuse it as writing would.
-  if (exists && ::access(target.c_str(), W_OK) != 0) {
+  if (exists && ::access(path.c_str(), W_OK) != 0) {
     *error = open_error(path, errno);
     return nullptr;
   }

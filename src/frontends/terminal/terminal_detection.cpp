@@ -113,7 +113,9 @@ bool in_multiplexer(const std::vector<std::string>& environment) {
 
 bool wants_queries(TerminalFormat requested, const std::vector<std::string>& environment) {
   if (requested == TerminalFormat::kSymbols) return false;
-  return requested != TerminalFormat::kAuto || !in_multiplexer(environment);
+  // The Linux console shows no images, and prints the kitty query as text.
+  return requested != TerminalFormat::kAuto ||
+         !(in_multiplexer(environment) || variable(environment, "TERM") == "linux");
 }
 
 CellSize cell_size(int columns, int rows, int ioctl_x_pixels, int ioctl_y_pixels, const TerminalAnswers& answers) {
@@ -128,7 +130,7 @@ CellSize cell_size(int columns, int rows, int ioctl_x_pixels, int ioctl_y_pixels
 TerminalFormat choose_format(TerminalFormat requested, const std::vector<std::string>& environment,
                              const TerminalAnswers& answers, CellSize cells) {
   if (requested != TerminalFormat::kAuto) return requested;
-  if (in_multiplexer(environment) || cells.width == 0) return TerminalFormat::kSymbols;
+  if (!wants_queries(requested, environment) || cells.width == 0) return TerminalFormat::kSymbols;
   const Database database = from_database(environment);
   if (answers.kitty_graphics || database.kitty) return TerminalFormat::kKitty;
   if (database.iterm) return TerminalFormat::kIterm;

@@ -37,7 +37,7 @@ bool read_answers(std::string_view bytes, TerminalAnswers* answers, std::string*
 bool in_multiplexer(const std::vector<std::string>& environment);
 
 // Whether the queries are worth sending: not for symbols, nor in a
-// multiplexer unless a pixel format is forced.
+// multiplexer or the Linux console unless a pixel format is forced.
 bool wants_queries(TerminalFormat requested, const std::vector<std::string>& environment);
 
 // A pixel format needs the cell size: from the window size ioctl (pixels
@@ -51,7 +51,8 @@ CellSize cell_size(int columns, int rows, int ioctl_x_pixels, int ioctl_y_pixels
 // The format to use: the requested one unless auto; for auto, kitty or
 // iTerm2 where the terminal or the database says so, sixels where the
 // device attributes (or, without them, the database) list them, else
-// symbols; and symbols in a multiplexer or when the cell size is unknown.
+// symbols; and symbols where no query is sent (a multiplexer, the Linux
+// console) or when the cell size is unknown.
 TerminalFormat choose_format(TerminalFormat requested, const std::vector<std::string>& environment,
                              const TerminalAnswers& answers, CellSize cells);
 
