@@ -5,6 +5,7 @@
 
 #include "check.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/words.h"
 
 namespace perudan::fuzz {
 
@@ -36,8 +37,12 @@ inline void check_line_buffer(const machine::Machine& m) {
   }
 }
 
+// A word at a time: it runs after every input, over 256,000 pixels.
 inline void check_graphics_plane(const machine::Machine& m) {
-  for (const std::uint8_t colour : m.pixels) check(colour <= 7, "pixel colour index 0..7");
+  static_assert(machine::kScreenWidth * machine::kScreenHeight % machine::kWordBytes == 0);
+  machine::Word bits = 0;
+  for (std::size_t i = 0; i < m.pixels.size(); i += machine::kWordBytes) bits |= machine::load_word(&m.pixels[i]);
+  check((bits & 0xF8 * machine::kEveryByte) == 0, "pixel colour index 0..7");
 }
 
 }  // namespace perudan::fuzz

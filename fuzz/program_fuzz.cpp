@@ -64,7 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char name[] = "perudan", user[] = "user", password[] = "****";
   char* argv[] = {name, user, password, nullptr};
 
-  auto machine = std::make_unique<Machine>();
+  // One machine for the process, reset for each input: a new one would
+  // take fresh pages every time (ASan holds freed memory back).
+  static const auto fresh = std::make_unique<const Machine>();
+  static const auto machine = std::make_unique<Machine>();
+  *machine = *fresh;
   BudgetHost host(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
   int status = 0;
   std::string message;

@@ -26,8 +26,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript"}
 
-server = http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])),
-                                         functools.partial(Handler, directory=sys.argv[2]))
+try:
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])),
+                                             functools.partial(Handler, directory=sys.argv[2]))
+except OSError as error:
+    sys.exit(f"serve-web.sh: cannot serve on 127.0.0.1:{sys.argv[1]}: {error.strerror}")
 print(f"perudan: http://127.0.0.1:{server.server_address[1]}/", flush=True)
 try:
     server.serve_forever()

@@ -24,7 +24,47 @@ std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 bool is_value_option(std::string_view name) {
   return name == "--ui" || name == "--screenshot" || name == "--graphics-png" || name == "--pace" || name == "--scale" ||
-         name == "--stop-at-ball" || name == "--trace";
+         name == "--stop-at-ball" || name == "--trace" || name == "--terminal-format" || name == "--terminal-symbols" || name == "--aspect" ||
+         name == "--screenshot-dir";
+}
+
+template <typename Choice>
+struct Named {
+  std::string_view name;
+  Choice choice;
+};
+
+constexpr Named<UiChoice> kUiChoices[] = {
+    {"auto", UiChoice::kAuto}, {"window", UiChoice::kWindow}, {"terminal", UiChoice::kTerminal}, {"headless", UiChoice::kHeadless}};
+constexpr Named<frontends::TerminalFormat> kTerminalFormats[] = {{"auto", frontends::TerminalFormat::kAuto},
+                                                                 {"symbols", frontends::TerminalFormat::kSymbols},
+                                                                 {"sixels", frontends::TerminalFormat::kSixels},
+                                                                 {"kitty", frontends::TerminalFormat::kKitty},
+                                                                 {"iterm", frontends::TerminalFormat::kIterm}};
+constexpr Named<frontends::TerminalSymbols> kTerminalSymbols[] = {{"blocks", frontends::TerminalSymbols::kBlocks},
+                                                                  {"sextants", frontends::TerminalSymbols::kSextants},
+                                                                  {"braille", frontends::TerminalSymbols::kBraille}};
+constexpr Named<frontends::PixelAspect> kAspects[] = {{"16:10", frontends::PixelAspect::kSquare},
+                                                      {"4:3", frontends::PixelAspect::kFourThree}};
+
+// Sets *out to the choice named `value`, or returns the error line that
+// lists the names.
+template <typename Choice, std::size_t N>
+std::string pick(const Named<Choice> (&choices)[N], std::string_view name, std::string_view value, Choice* out) {
+  std::string names;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (value == choices[i].name) {
+      *out = choices[i].choice;
+      return "";
+    }
+    names += std::string(i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(choices[i].name);
+  }
+  return "invalid value " + quoted(value) + " for " + quoted(name) + " (" + names + ")";
+}
+
+std::string apply_terminal_option(std::string_view name, std::string_view value, Options& options) {
+  if (name == "--terminal-format") return pick(kTerminalFormats, name, value, &options.frontend.terminal_format);
+  return pick(kTerminalSymbols, name, value, &options.frontend.terminal_symbols);
 }
 
 // Applies one "--name[=value]" word; returns the error line or "".
@@ -44,25 +84,18 @@ std::string apply_option(std::string_view word, Options& options) {
   if (!has_value || value.empty())
     return "option " + quoted(name) + " needs a value, as in " + quoted(std::string(name) + "=...");
 
-  if (name == "--ui") {
-    constexpr struct {
-      std::string_view name;
-      UiChoice choice;
-    } kChoices[] = {{"auto", UiChoice::kAuto},
-                    {"window", UiChoice::kWindow},
-                    {"terminal", UiChoice::kTerminal},
-                    {"headless", UiChoice::kHeadless}};
-    for (const auto& c : kChoices)
-      if (value == c.name) {
-        options.ui = c.choice;
-        return "";
-      }
-    return "invalid value " + quoted(value) + " for '--ui' (auto, window, terminal or headless)";
-  }
-  if (name == "--screenshot") {
+  if (name == "--ui") return pick(kUiChoices, name, value, &options.ui);
+  if (name == "--terminal-format" || name == "--terminal-symbols") return apply_terminal_option(name, value, options);
+  if (name == "--aspect") return pick(kAspects, name, value, &options.frontend.aspect);
+  if (name == "--screenshot-dir") {
+    options.frontend.screenshot_dir = value;
+  } else if (name == "--screenshot") {
     options.screenshot_path = value;
   } else if (name == "--graphics-png") {
     options.graphics_png_path = value;
+  } else if (name == "--pace" && value == "real") {
+    options.frontend.pace_real = true;
+    options.frontend.pace = 1;  // paced, whatever came before
   } else if (name == "--trace") {
     options.trace_path = value;
   } else if (name == "--stop-at-ball") {
@@ -73,8 +106,9 @@ std::string apply_option(std::string_view word, Options& options) {
     const bool pace = name == "--pace";
     const int max = pace ? kMaxPace : kMaxScale;
     if (!parse_count(value, max, pace ? &options.frontend.pace : &options.frontend.scale))
-      return "invalid value " + quoted(value) + " for " + quoted(name) + " (a whole number from 0 to " +
-             std::to_string(max) + ")";
+      return "invalid value " + quoted(value) + " for " + quoted(name) +
+             (pace ? " (real, or a whole number from 0 to " : " (a whole number from 0 to ") + std::to_string(max) + ")";
+    if (pace) options.frontend.pace_real = false;
   }
   return "";
 }

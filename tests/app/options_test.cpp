@@ -61,6 +61,51 @@ TEST(Options, ReadsFlagsAndOutputPaths) {
   EXPECT_EQ(parse({"alice", "--screenshot=pw"}).options.screenshot_path, "");
 }
 
+TEST(Options, ReadsTheWindowsAspectAndTheScreenshotFolder) {
+  EXPECT_EQ(parse({}).options.frontend.aspect, frontends::PixelAspect::kSquare);
+  EXPECT_EQ(parse({}).options.frontend.screenshot_dir, "");
+  const ParseResult result = parse({"--aspect=4:3", "--screenshot-dir=shots"});
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(result.options.frontend.aspect, frontends::PixelAspect::kFourThree);
+  EXPECT_EQ(result.options.frontend.screenshot_dir, "shots");
+  EXPECT_EQ(parse({"--aspect=4:3", "--aspect=16:10"}).options.frontend.aspect, frontends::PixelAspect::kSquare);
+  EXPECT_EQ(parse({"--aspect=5:4"}).error, "invalid value '5:4' for '--aspect' (16:10 or 4:3)");
+  EXPECT_EQ(parse({"--screenshot-dir="}).error,
+            "option '--screenshot-dir' needs a value, as in '--screenshot-dir=...'");
+}
+
+TEST(Options, PaceInRealTime) {
+  EXPECT_FALSE(parse({}).options.frontend.pace_real);
+  EXPECT_TRUE(parse({"--pace=real"}).options.frontend.pace_real);
+  EXPECT_TRUE(parse({"--scale=2", "--pace=real", "--scale=1"}).options.frontend.pace_real);
+  EXPECT_EQ(parse({"--pace=0", "--pace=real"}).options.frontend.pace, 1);
+  EXPECT_FALSE(parse({"--pace=real", "--pace=3"}).options.frontend.pace_real);  // the last one counts
+  EXPECT_EQ(parse({"--pace=REAL"}).error, "invalid value 'REAL' for '--pace' (real, or a whole number from 0 to 100000)");
+}
+
+TEST(Options, ReadsTheTerminalFormatAndSymbols) {
+  using frontends::TerminalFormat;
+  using frontends::TerminalSymbols;
+  EXPECT_EQ(parse({}).options.frontend.terminal_format, TerminalFormat::kAuto);
+  EXPECT_EQ(parse({}).options.frontend.terminal_symbols, TerminalSymbols::kSextants);
+  const struct {
+    const char* word;
+    TerminalFormat format;
+  } formats[] = {{"--terminal-format=auto", TerminalFormat::kAuto},
+                 {"--terminal-format=symbols", TerminalFormat::kSymbols},
+                 {"--terminal-format=sixels", TerminalFormat::kSixels},
+                 {"--terminal-format=kitty", TerminalFormat::kKitty},
+                 {"--terminal-format=iterm", TerminalFormat::kIterm}};
+  for (const auto& c : formats) EXPECT_EQ(parse({c.word}).options.frontend.terminal_format, c.format) << c.word;
+  const struct {
+    const char* word;
+    TerminalSymbols symbols;
+  } symbols[] = {{"--terminal-symbols=blocks", TerminalSymbols::kBlocks},
+                 {"--terminal-symbols=sextants", TerminalSymbols::kSextants},
+                 {"--terminal-symbols=braille", TerminalSymbols::kBraille}};
+  for (const auto& c : symbols) EXPECT_EQ(parse({c.word}).options.frontend.terminal_symbols, c.symbols) << c.word;
+}
+
 TEST(Options, RejectsBadOptionsWithOneLine) {
   const struct {
     const char* word;
@@ -72,13 +117,17 @@ TEST(Options, RejectsBadOptionsWithOneLine) {
       {"--graphics-png=", "option '--graphics-png' needs a value, as in '--graphics-png=...'"},
       {"--help=yes", "option '--help' takes no value"},
       {"--ui=sdl", "invalid value 'sdl' for '--ui' (auto, window, terminal or headless)"},
-      {"--pace=-1", "invalid value '-1' for '--pace' (a whole number from 0 to 100000)"},
-      {"--pace=1x", "invalid value '1x' for '--pace' (a whole number from 0 to 100000)"},
-      {"--pace=100001", "invalid value '100001' for '--pace' (a whole number from 0 to 100000)"},
+      {"--pace=-1", "invalid value '-1' for '--pace' (real, or a whole number from 0 to 100000)"},
+      {"--pace=1x", "invalid value '1x' for '--pace' (real, or a whole number from 0 to 100000)"},
+      {"--pace=100001", "invalid value '100001' for '--pace' (real, or a whole number from 0 to 100000)"},
       {"--pace=99999999999999999999",
-       "invalid value '99999999999999999999' for '--pace' (a whole number from 0 to 100000)"},
+       "invalid value '99999999999999999999' for '--pace' (real, or a whole number from 0 to 100000)"},
       {"--scale=17", "invalid value '17' for '--scale' (a whole number from 0 to 16)"},
       {"--scale=+2", "invalid value '+2' for '--scale' (a whole number from 0 to 16)"},
+      {"--terminal-format=sixel",
+       "invalid value 'sixel' for '--terminal-format' (auto, symbols, sixels, kitty or iterm)"},
+      {"--terminal-symbols", "option '--terminal-symbols' needs a value, as in '--terminal-symbols=...'"},
+      {"--terminal-symbols=quads", "invalid value 'quads' for '--terminal-symbols' (blocks, sextants or braille)"},
       {"--stop-at-ball=0", "invalid value '0' for '--stop-at-ball' (a whole number from 1 to 1000000000)"},
   };
   for (const auto& c : cases) EXPECT_EQ(parse({c.word, "alice"}).error, c.error) << c.word;
@@ -88,7 +137,7 @@ TEST(Options, FindsTheProgramsArgumentsAfterABadOption) {
   // The first error is reported; the arguments are still known, so the
   // password can be erased before the process ends.
   const ParseResult result = parse({"--pace=x", "--bogus", "alice", "pw"});
-  EXPECT_EQ(result.error, "invalid value 'x' for '--pace' (a whole number from 0 to 100000)");
+  EXPECT_EQ(result.error, "invalid value 'x' for '--pace' (real, or a whole number from 0 to 100000)");
   EXPECT_EQ(result.options.program_arguments, (std::vector<int>{3, 4}));
 }
 

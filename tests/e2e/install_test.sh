@@ -13,12 +13,8 @@ prefix=$tmp/prefix
 socket="perudan-install-test-$$"
 unset TMUX
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
-xvfb=""
 # shellcheck disable=SC2317  # run by lib.sh on exit
-e2e_cleanup() {
-  tm kill-server 2>/dev/null
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null
-}
+e2e_cleanup() { tm kill-server 2>/dev/null; }
 
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || fail "cmake --install: $(cat "$tmp/install.log")"
 window_module=""
@@ -59,11 +55,8 @@ expect_eq "installed terminal front-end after Ctrl-C" 130 "$(cat "$tmp/terminal.
 
 # The window module: a window appears, then Ctrl-C (status 130).
 if [ -n "$window_module" ]; then
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-  [ -s "$tmp/display" ] || fail "Xvfb did not start: $(tail -1 "$tmp/xvfb.log")"
-  export DISPLAY=:$(head -1 "$tmp/display")
+  start_xvfb window || fail "Xvfb did not start: $xvfb_error"
+  export DISPLAY=$xvfb_display
   # SDL's drivers leave allocations behind at exit (see scripts/sanitize.sh):
   # no leak check for the window in a sanitizer build.
   ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \

@@ -20,9 +20,22 @@ e2e_init() {
   trap e2e_exit EXIT
 }
 
+# Processes the script started (e2e_xvfb and its own, added to the
+# array), ended on exit.
+pids=()
+
 e2e_exit() {
   if declare -F e2e_cleanup >/dev/null; then e2e_cleanup || true; fi
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   rm -rf "$tmp"
+}
+
+# e2e_xvfb WIDTHxHEIGHT: the script's virtual X server (start_xvfb) with
+# DISPLAY set to it; the script is skipped when the server does not start.
+e2e_xvfb() {
+  start_xvfb main "$1" || { echo "skipped: Xvfb did not start: $xvfb_error"; exit "$failures"; }
+  DISPLAY=$xvfb_display
+  export DISPLAY
 }
 
 # e2e_finish NAME: the verdict line; exit status 1 after any failure.
@@ -90,6 +103,11 @@ expect_rows() {
   expect_file "$1: rows $2-$3 differ" <(sed -n "$2,$3p" "$tmp/out")
 }
 
+# same_png A B: both PNG files hold the same pixels.
+same_png() {
+  python3 -c 'import sys; from png_summary import read_png; sys.exit(read_png(sys.argv[1]) != read_png(sys.argv[2]))' "$1" "$2"
+}
+
 png_summary() {  # FILE [ROW...]
   python3 "$here/png_summary.py" "$@"
 }
@@ -104,4 +122,21 @@ wait_for() {
   fail "screen never showed '$1'"
   screen >&2
   return 1
+}
+
+# start_xvfb NAME [WIDTHxHEIGHT]: an Xvfb on a free display (-displayfd
+# reports it once the server is ready), 1280x1024 unless told, ended on
+# exit; sets $xvfb_display (":N") and $xvfb_pid, or returns 1 with the
+# server's last words in $xvfb_error.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 "${2:-1280x1024}x24" -nolisten tcp 3>"$tmp/$1.display" 2>"$tmp/$1.log" &
+  xvfb_pid=$!
+  pids+=("$xvfb_pid")
+  for _ in $(seq 100); do [ -s "$tmp/$1.display" ] && break; sleep 0.1; done
+  if [ ! -s "$tmp/$1.display" ]; then
+    # shellcheck disable=SC2034  # read by the scripts
+    xvfb_error=$(tail -1 "$tmp/$1.log")
+    return 1
+  fi
+  xvfb_display=:$(head -1 "$tmp/$1.display")
 }

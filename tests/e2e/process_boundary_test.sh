@@ -34,9 +34,9 @@ cases = [
     # Errors before the program's arguments name only the option.
     (['--bogus', 'alice', 's3cr3t'], b'', 2, "perudan: unknown option '--bogus'\n" + usage, None),
     (['--pace=x', 'alice', 's3cr3t'], b'', 2,
-     "perudan: invalid value 'x' for '--pace' (a whole number from 0 to 100000)\n" + usage, None),
-    (['--ui=terminal', 'alice', 's3cr3t'], b'', 1,
-     'perudan: standard input and output must be a terminal for --ui=terminal\n', None),
+     "perudan: invalid value 'x' for '--pace' (real, or a whole number from 0 to 100000)\n" + usage, None),
+    # One line whose words depend on the build (a terminal module or none).
+    (['--ui=terminal', 'alice', 's3cr3t'], b'', 1, None, None),
 ]
 bad = 0
 def check(what, ok, detail=''):
@@ -50,7 +50,9 @@ for number, (args, keys, status, stderr, first_line) in enumerate(cases):
     os.mkdir(cwd)
     process = subprocess.Popen([binary, '--ui=headless'] + args if args[0] != '--ui=terminal' else [binary] + args,
                                cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    if status == 0:
+    # Under qemu-user /proc shows the emulator's own command line, out of
+    # the program's reach.
+    if status == 0 and not os.environ.get('PERUDAN_E2E_EMULATED'):
         # While it waits for the first key, the command line is final.
         expected = [a.encode() for a in args]
         if len(args) - (args[:2].count('--ui=headless') + args[:2].count('--pace=0') + args.count('--')) == 2:
@@ -66,7 +68,10 @@ for number, (args, keys, status, stderr, first_line) in enumerate(cases):
     out, err = process.communicate(keys, timeout=30)
     out, err = out.decode(), err.decode()
     check(name, process.returncode == status, f'status {process.returncode}, expected {status}')
-    check(name, err == stderr, f'stderr {err!r}, expected {stderr!r}')
+    if stderr is None:
+        check(name, err.count('\n') == 1 and err.endswith('\n'), f'stderr {err!r}, not one line')
+    else:
+        check(name, err == stderr, f'stderr {err!r}, expected {stderr!r}')
     if first_line is not None:
         check(name, out.split('\n')[0] == first_line, f'first line {out.split(chr(10))[0]!r}')
     check(name, 's3cr3t' not in out + err, 'the password was shown')
@@ -139,6 +144,14 @@ invoke "" --ui=headless "--screenshot=$keep"
 expect_status "replaced" 0
 png_summary "$keep" >/dev/null || fail "replaced: not a PNG"
 expect_eq "replaced: folder" keep.png "$(ls -A "$tmp/out_dir")"
+
+# A pipe has nothing to keep: written directly, also through /dev/stdout
+# (a link to pipe:[N], no file's name), after the dump.
+status=0
+"$bin" --ui=headless --graphics-png=/dev/stdout </dev/null | cat >"$tmp/piped" || status=$?
+expect_status "/dev/stdout" 0
+tail -n +26 "$tmp/piped" >"$tmp/piped.png"
+png_summary "$tmp/piped.png" >/dev/null || fail "/dev/stdout: no PNG after the dump"
 
 # --- closed standard descriptors --------------------------------------------
 # The image never gets descriptor 1 or 2: the dump and a fault message go

@@ -62,7 +62,7 @@ class GraphicsCellsTest : public ::testing::TestWithParam<ShapeCase> {};
 TEST_P(GraphicsCellsTest, Cell) {
   auto machine = std::make_unique<Machine>();
   GetParam().draw(*machine);
-  GraphicsCells cells;
+  GraphicsCells cells(TerminalSymbols::kBlocks);
   cells.update(*machine, whole_plane());
   EXPECT_EQ(cells.cells()[cell_index(GetParam().row, GetParam().column)], GetParam().cell);
 }
@@ -70,13 +70,39 @@ TEST_P(GraphicsCellsTest, Cell) {
 INSTANTIATE_TEST_SUITE_P(Shapes, GraphicsCellsTest, ::testing::ValuesIn(kShapeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Sextants: the x-axis stays whole, in white, where a ball sits on it
+// (the ball shows around it); balls in neighbouring cells stay apart.
+TEST(GraphicsCellsSextantTest, AxisOverTheTrailAndBallsApart) {
+  auto machine = std::make_unique<Machine>();
+  horizontal_line(*machine, 300, 7);  // cell row 18, in its lower third
+  auto ball = [&](int cx, int cy) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        if (dx * dx + dy * dy <= 5) machine->set_pixel(cx + dx, cy + dy, 2);
+  };
+  ball(84, 299);  // on the axis, in column 10
+  ball(82, 100);  // column 10, row 6
+  ball(98, 100);  // column 12
+  GraphicsCells cells(TerminalSymbols::kSextants);
+  cells.update(*machine, whole_plane());
+  for (int column = 0; column < machine::kTextColumns; ++column) {
+    const TerminalCell& cell = cells.cells()[cell_index(18, column)];
+    EXPECT_EQ(cell.code, U'\U0001FB2D') << column;
+    EXPECT_EQ(cell.foreground, 7) << column;
+    EXPECT_EQ(cell.background, column == 10 ? 2 : 0) << column;
+  }
+  EXPECT_EQ(cells.cells()[cell_index(6, 10)].foreground, 2);
+  EXPECT_EQ(cells.cells()[cell_index(6, 11)], TerminalCell{});
+  EXPECT_EQ(cells.cells()[cell_index(6, 12)].foreground, 2);
+}
+
 // The flight redraws only the cells a ball touched; that must give the
 // very cells a full redraw gives.
 TEST(GraphicsCellsPartialTest, PartialUpdatesMatchFullRedraw) {
   auto machine = std::make_unique<Machine>();
   horizontal_line(*machine, 290, 7);
   vertical_line(*machine, 20, 7);
-  GraphicsCells partial;
+  GraphicsCells partial(TerminalSymbols::kBlocks);
   partial.update(*machine, whole_plane());
   machine->clear_dirty();
   for (int ball = 0; ball < 40; ++ball) {
@@ -87,7 +113,7 @@ TEST(GraphicsCellsPartialTest, PartialUpdatesMatchFullRedraw) {
     partial.update(*machine, machine->dirty_pixels);
     machine->clear_dirty();
   }
-  GraphicsCells full;
+  GraphicsCells full(TerminalSymbols::kBlocks);
   full.update(*machine, whole_plane());
   EXPECT_EQ(partial.cells(), full.cells());
 }

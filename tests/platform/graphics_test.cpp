@@ -62,6 +62,24 @@ TEST_F(GraphicsTest, EllipseShapesBySemiAxes) {
   EXPECT_EQ(host.frames, 5);
 }
 
+// Small balls take their rows from a table, larger ellipses compute them:
+// both give the pixels inside the ellipse with semi-axes r + 1/2.
+TEST_F(GraphicsTest, EllipseRowsAcrossTheTabledSizes) {
+  for (int rx = 0; rx <= 6; ++rx) {
+    for (int ry = 0; ry <= 6; ++ry) {
+      machine = machine::Machine{};
+      _ellipse(_GFILLINTERIOR, 100, 100, static_cast<std::int16_t>(100 + 2 * rx), static_cast<std::int16_t>(100 + 2 * ry));
+      Pixels expected;
+      for (int dy = -ry; dy <= ry; ++dy)
+        for (int dx = -rx; dx <= rx; ++dx)
+          if ((2 * dx) * (2 * dx) * (2 * ry + 1) * (2 * ry + 1) + (2 * dy) * (2 * dy) * (2 * rx + 1) * (2 * rx + 1) <=
+              (2 * rx + 1) * (2 * rx + 1) * (2 * ry + 1) * (2 * ry + 1))
+            expected.insert({100 + rx + dx, 100 + ry + dy});
+      EXPECT_EQ(lit(), expected) << "semi-axes " << rx << ", " << ry;
+    }
+  }
+}
+
 TEST_F(GraphicsTest, EllipseClippedAtThePlane) {
   _ellipse(_GFILLINTERIOR, -2, -2, 2, 2);
   EXPECT_EQ(lit().size(), 8u);

@@ -36,5 +36,84 @@ TEST(MachineTest, FillPixelsMatchesSettingEachPixel) {
   }
 }
 
+// Runs of pixels, short ones tested as one word, long ones searched from
+// both ends, and the fills after them that visit only the drawn spans,
+// leave what setting each pixel leaves.
+TEST(MachineTest, RunsAndFillsMatchSettingEachPixel) {
+  struct Run {
+    int x0, x1, y;
+    std::uint8_t colour;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Run> runs;
+    std::uint8_t fill;
+  } cases[] = {
+      {"a ball's rows", {{97, 101, 199, 2}, {98, 100, 197, 2}, {98, 100, 197, 2}}, 0},
+      {"over itself, one pixel changing", {{10, 14, 5, 2}, {10, 15, 5, 2}}, 0},
+      {"the last pixels of the plane", {{632, 639, 399, 7}, {635, 639, 399, 3}}, 0},
+      {"a whole row, then part of it again", {{0, 639, 12, 7}, {300, 310, 12, 7}, {300, 301, 12, 0}}, 0},
+      {"runs in the fill colour", {{5, 20, 30, 4}, {5, 20, 30, 0}, {6, 8, 30, 4}}, 0},
+      {"a fill of another colour", {{0, 639, 0, 1}, {17, 23, 200, 6}}, 5},
+      {"a fill of another colour, twice", {{1, 2, 3, 4}}, 6},
+  };
+  for (const Case& c : cases) {
+    Machine runs, one_by_one;
+    for (const Run& r : c.runs) {
+      runs.set_run(r.x0, r.x1, r.y, r.colour);
+      for (int x = r.x0; x <= r.x1; ++x) one_by_one.set_pixel(x, r.y, r.colour);
+      EXPECT_EQ(runs.dirty_pixels, one_by_one.dirty_pixels) << c.name;
+    }
+    EXPECT_TRUE(runs.pixels == one_by_one.pixels) << c.name;
+    runs.clear_dirty();
+    one_by_one.clear_dirty();
+    runs.fill_pixels(c.fill);
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) one_by_one.set_pixel(x, y, c.fill);
+    EXPECT_EQ(runs.dirty_pixels, one_by_one.dirty_pixels) << c.name;
+    EXPECT_TRUE(runs.pixels == one_by_one.pixels) << c.name;
+    // Drawn again after the fill, then filled once more.
+    runs.set_pixel(639, 399, 2);
+    one_by_one.set_pixel(639, 399, 2);
+    runs.clear_dirty();
+    one_by_one.clear_dirty();
+    runs.fill_pixels(c.fill);
+    one_by_one.set_pixel(639, 399, c.fill);
+    EXPECT_EQ(runs.dirty_pixels, one_by_one.dirty_pixels) << c.name;
+    EXPECT_TRUE(runs.pixels == one_by_one.pixels) << c.name;
+  }
+}
+
+// Filling the text plane, and storing a word of cells, change and mark
+// the cells that setting each cell changes and marks.
+TEST(MachineTest, CellFillsAndWordsMatchSettingEachCell) {
+  const TextCell pair[] = {{0x82, TextAttribute::kNormal, CellKind::kLead}, {0xA0, TextAttribute::kNormal, CellKind::kTrail}};
+  Machine words, one_by_one;
+  for (Machine* m : {&words, &one_by_one}) {
+    m->set_cell(0, 0, TextCell{'a'});
+    m->set_cell(7, 79, TextCell{'b', TextAttribute::kHighlight});
+    m->set_cell(24, 70, pair[0]);
+    m->set_cell(24, 71, pair[1]);
+    m->clear_dirty();
+  }
+  // Bytes "xy" then a pair, highlighted, from row 3, column 5; the first
+  // byte of the word is the first cell.
+  words.set_cells(3, 5, 4, 0xA0'82'79'78, TextAttribute::kHighlight, 0x02'01'00'00);
+  one_by_one.set_cell(3, 5, TextCell{'x', TextAttribute::kHighlight});
+  one_by_one.set_cell(3, 6, TextCell{'y', TextAttribute::kHighlight});
+  one_by_one.set_cell(3, 7, TextCell{0x82, TextAttribute::kHighlight, CellKind::kLead});
+  one_by_one.set_cell(3, 8, TextCell{0xA0, TextAttribute::kHighlight, CellKind::kTrail});
+  EXPECT_TRUE(words == one_by_one);
+
+  for (const TextCell value : {TextCell{}, TextCell{'z', TextAttribute::kHighlight}, TextCell{}}) {
+    words.clear_dirty();
+    one_by_one.clear_dirty();
+    words.fill_cells(value);
+    for (int row = 0; row < kTextRows; ++row)
+      for (int column = 0; column < kTextColumns; ++column) one_by_one.set_cell(row, column, value);
+    EXPECT_TRUE(words == one_by_one) << value.byte;
+  }
+}
+
 }  // namespace
 }  // namespace perudan::machine

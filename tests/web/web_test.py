@@ -6,6 +6,7 @@ PERUDAN is the native binary (its headless --screenshot is the reference),
 PAGE_DIR the built page (build-web/page). Run with /usr/bin/python3.
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -39,6 +40,21 @@ SCRIPTS = [
     ('farewell', b'x\x1b', [], 0),
     ('farewell with an ID', b'\x1b', ['たろう', 'パス1x'], 0),
 ]
+
+
+def differences(shown, reference):
+    """'' when both images are equal, else where they differ."""
+    if shown[:2] != reference[:2]:
+        return f'size {shown[:2]} against {reference[:2]}'
+    width = shown[0]
+    pixels = [(i // 3 % width, i // 3 // width) for i in range(0, len(shown[2]), 3)
+              if shown[2][i:i + 3] != reference[2][i:i + 3]]
+    if not pixels:
+        return ''
+    i = (pixels[0][1] * width + pixels[0][0]) * 3
+    return (f'{len(pixels)} pixels differ, the first at {pixels[0]}: {shown[2][i:i + 3].hex()} '
+            f'against {reference[2][i:i + 3].hex()}; box {min(p[0] for p in pixels)},{min(p[1] for p in pixels)}'
+            f' to {max(p[0] for p in pixels)},{max(p[1] for p in pixels)}')
 
 
 def native(keys, arguments):
@@ -77,7 +93,7 @@ class WebPageTest(unittest.TestCase):
     def assert_same_screen(self, name, keys, arguments, expected_status, via):
         status, reference = native(keys, arguments)
         self.assertEqual(status, expected_status or 0, name + ': native status')
-        self.assertEqual(self.page.pixels(), reference, name + ' (' + via + '): canvas differs from --screenshot')
+        self.assertEqual(differences(self.page.pixels(), reference), '', name + ' (' + via + '): canvas against --screenshot')
         if expected_status is None:
             self.assertEqual(self.page.state(), 'waiting', name)
         else:
@@ -91,8 +107,12 @@ class WebPageTest(unittest.TestCase):
                     shown = self.start_with_id(*arguments)
                     self.assertEqual(shown, '*' * len(arguments[1]), 'the password field keeps only asterisks')
                     self.assertNotIn(arguments[1], self.driver.page_source)
-                self.page.send(keys)
-                self.page.settle()
+                # A typed break ends the run at once, ahead of keys not yet
+                # read; piped keys are read in order. So it comes alone.
+                before, _, after = keys.partition(b'\x03')
+                for chunk in (before, b'\x03' + after) if b'\x03' in keys else (keys,):
+                    self.page.send(chunk)
+                    self.page.settle()
                 self.assert_same_screen(name, keys, arguments, expected_status, 'sent bytes')
 
     def test_keyboard_and_key_bar_send_the_same_keys(self):
@@ -142,6 +162,19 @@ class WebPageTest(unittest.TestCase):
         self.assertEqual((self.page.state(), self.page.status()), ('ended', 130), 'during the flight')
         self.assertLess(self.page.frames(), 30, 'the flight went on after the break')
 
+    def test_f9_held_fast_forwards_the_flight(self):
+        # A Slow flight: 3,093 balls, 52 s at one ball a frame.
+        keys = b'x' + b'-' * 22 + b'\r'
+        self.page.open()
+        self.page.send(keys[:-1])
+        self.page.settle()
+        self.page.send(keys[-1:])
+        self.page.wait_until(lambda: self.page.state() == 'running')
+        ActionChains(self.driver).key_down(Keys.F9).perform()
+        self.page.settle(timeout=20)
+        ActionChains(self.driver).key_up(Keys.F9).perform()
+        self.assert_same_screen('fast-forward', keys, [], None, 'F9 held')
+
     def test_the_data_download_is_the_native_trace(self):
         # Two flights, then a single instant (the Settings menu's third item).
         keys = b'x\r   \r3\r'
@@ -165,7 +198,13 @@ class WebPageTest(unittest.TestCase):
         self.assertEqual(self.page.state(), 'ended')
         self.driver.find_element(By.CSS_SELECTOR, '#tools [data-action=restart]').click()
         self.page.wait_until(lambda: self.page.state() == 'waiting')
-        self.assertEqual(self.page.pixels(), native(b'', [])[1], 'restart shows the title screen')
+        self.assertEqual(differences(self.page.pixels(), native(b'', [])[1]), '', 'restart shows the title screen')
+        # The keys go to the program, not to the buttons clicked last.
+        self.driver.find_element(By.ID, 'aspect').click()
+        for key in ('x', ' '):
+            ActionChains(self.driver).send_keys(key).perform()
+            self.page.settle()
+        self.assert_same_screen('keys after the buttons', b'x ', [], None, 'keyboard')
 
     def test_no_frame_is_composed_while_waiting(self):
         self.page.open('?pace=0')
@@ -188,6 +227,19 @@ class WebPageTest(unittest.TestCase):
         self.assertEqual(outside, [])
         self.assertEqual([path for path in self.server.paths if not path.startswith(self.server.folder)], [])
         self.assertIn(self.server.folder + 'perudan.wasm', self.server.paths)
+
+    def test_a_page_without_its_program_says_so(self):
+        with tempfile.TemporaryDirectory() as folder:
+            broken = os.path.join(folder, 'page')
+            shutil.copytree(PAGE_DIR, broken, ignore=shutil.ignore_patterns('perudan.wasm'))
+            server = PageServer(broken)
+            try:
+                self.driver.get(server.base + 'index.html')
+                failure = self.driver.find_element(By.ID, 'failure')
+                self.page.wait_until(failure.is_displayed, 10)
+                self.assertIn('perudan.wasm: 404', failure.text)
+            finally:
+                server.close()
 
     def test_serve_script(self):
         server = subprocess.Popen([os.path.join(REPO, 'scripts', 'serve-web.sh'), '0'], stdout=subprocess.PIPE,

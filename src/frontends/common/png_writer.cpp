@@ -57,6 +57,12 @@ std::unique_ptr<PngFile> PngFile::open(const std::string& path, std::string* err
   return std::unique_ptr<PngFile>(new PngFile(std::move(file)));
 }
 
+std::unique_ptr<PngFile> PngFile::create(const std::string& path, bool* exists, std::string* error) {
+  std::unique_ptr<OutputFile> file = OutputFile::create(path, exists, error);
+  if (!file) return nullptr;
+  return std::unique_ptr<PngFile>(new PngFile(std::move(file)));
+}
+
 bool PngFile::write(const machine::Image& image, std::string* error) {
   assert(file_ && "PngFile::write called twice");
   assert(image.pixels.size() == static_cast<std::size_t>(image.width) * image.height && "image size mismatch");

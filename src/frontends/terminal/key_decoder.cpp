@@ -1,5 +1,7 @@
 #include "frontends/terminal/key_decoder.h"
 
+#include <string_view>
+
 #include "platform/machine/keyboard.h"
 #include "platform/machine/sjis.h"
 #include "platform/machine/utf8.h"
@@ -35,6 +37,11 @@ int keypad_key(std::uint8_t final_byte) {
   return -1;
 }
 
+// ESC [ number ~ or ESC [ number ; modifier ~.
+bool is_numbered_key(const std::string& parameters, std::string_view number) {
+  return parameters.starts_with(number) && (parameters.size() == number.size() || parameters[number.size()] == ';');
+}
+
 }  // namespace
 
 void KeyDecoder::feed(std::uint8_t byte, std::string* keys) {
@@ -53,6 +60,8 @@ void KeyDecoder::feed(std::uint8_t byte, std::string* keys) {
         csi_started_ = false;
       } else if (byte == 'O') {
         state_ = State::kSs3;
+      } else if (byte == '_') {
+        state_ = State::kApc;  // a terminal's answer (kitty graphics), up to ESC backslash
       } else if (byte == kEsc) {
         keys->push_back(static_cast<char>(kEsc));  // two ESC presses in quick succession
       } else if (byte < 0x20) {
@@ -75,6 +84,17 @@ void KeyDecoder::feed(std::uint8_t byte, std::string* keys) {
       return;
     case State::kSs3:
       ss3(byte, keys);
+      return;
+    case State::kApc:
+      if (byte == kEsc) {
+        state_ = State::kApcEscape;
+      } else if (byte < 0x20) {
+        state_ = State::kGround;  // broken off, as a CSI sequence: Ctrl-C still counts
+        ground(byte, keys);
+      }
+      return;
+    case State::kApcEscape:
+      state_ = byte == '\\' ? State::kGround : byte == kEsc ? State::kApcEscape : State::kApc;
       return;
   }
 }
@@ -106,7 +126,8 @@ void KeyDecoder::ground(std::uint8_t byte, std::string* keys) {
 }
 
 // ESC [ parameters intermediates final: Delete (ESC [ 3 ~, also with a
-// modifier, ESC [ 3 ; m ~) is the only key of this program among them.
+// modifier, ESC [ 3 ; m ~) is the only key of this program among them;
+// F9 and F12 are host keys.
 void KeyDecoder::csi(std::uint8_t byte, std::string* keys) {
   const bool first = !csi_started_;
   csi_started_ = true;
@@ -118,8 +139,10 @@ void KeyDecoder::csi(std::uint8_t byte, std::string* keys) {
     parameters_ += ' ';  // no key of ours has one
   } else if (is_final(byte)) {
     state_ = State::kGround;
-    if (byte == '~' && (parameters_ == "3" || parameters_.starts_with("3;")))
-      keys->push_back(static_cast<char>(kBackspace));
+    if (byte != '~') return;
+    if (is_numbered_key(parameters_, "3")) keys->push_back(static_cast<char>(kBackspace));
+    if (is_numbered_key(parameters_, "20")) host_keys_.push_back(HostKey::kFastForward);
+    if (is_numbered_key(parameters_, "24")) host_keys_.push_back(HostKey::kScreenshot);
   } else {
     state_ = State::kGround;  // broken off by a control or non-ASCII byte, which counts on its own
     ground(byte, keys);

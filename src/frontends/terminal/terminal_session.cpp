@@ -183,6 +183,8 @@ std::unique_ptr<TerminalSession> TerminalSession::open(int input_fd, int output_
   g.output_fd = output_fd;
   g.saved = saved;
   g.raw = raw_mode(saved);
+  // No ending signal between raw mode and the handler that undoes it.
+  EndingSignalsBlocked blocked;
   if (::tcsetattr(input_fd, TCSANOW, &g.raw) != 0) {
     *error = std::string("perudan: cannot set the terminal to raw mode: ") + std::strerror(errno);
     ::close(g.resize_read);

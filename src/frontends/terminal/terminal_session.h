@@ -1,6 +1,7 @@
 // The terminal's own state while perudan runs: raw input, hidden cursor,
 // and the promise to give it back exactly as found on every way out:
-// a normal end, exit(), a terminating signal, a crash.
+// a normal end, exit(), a terminating signal, a crash, and for the time
+// of a suspension (Ctrl-Z), taking it again on SIGCONT.
 #pragma once
 
 #include <memory>
@@ -23,7 +24,8 @@ class TerminalSession {
   // restores the saved settings; later calls do nothing.
   void close(std::string_view last_bytes);
 
-  // Readable after each SIGWINCH; drain it with take_resize().
+  // Readable after each SIGWINCH and SIGCONT (the picture is to be drawn
+  // whole again); drain it with take_resize().
   int resize_fd() const;
   bool take_resize();
 

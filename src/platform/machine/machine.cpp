@@ -100,17 +100,19 @@ void Machine::fill_cells(TextCell value) {
   }
 }
 
-void Machine::set_single_cells(int row, int column, int count, Word bytes, TextAttribute attribute) {
+void Machine::set_cells(int row, int column, int count, Word bytes, TextAttribute attribute, Word kinds) {
   const int i = row * kTextColumns + column;
   assert(column >= 0 && count >= 1 && column + count <= kTextColumns && i >= 0 &&
          i + kWordBytes <= kTextColumns * kTextRows && "cells off the row");
   const Word cells = first_bytes(count);
   const Word old_bytes = load_word(&text_bytes[i]), old_attributes = load_word(&text_attributes[i]);
+  const Word old_kinds = load_word(&text_kinds[i]);
   const Word attributes = Word{static_cast<std::uint8_t>(attribute)} * kEveryByte;
-  const Word changed = ((old_bytes ^ bytes) | (old_attributes ^ attributes)) & cells;
+  const Word changed = ((old_bytes ^ bytes) | (old_attributes ^ attributes) | (old_kinds ^ kinds)) & cells;
   if (changed == 0) return;
   store_word(&text_bytes[i], (old_bytes & ~cells) | (bytes & cells));
   store_word(&text_attributes[i], (old_attributes & ~cells) | (attributes & cells));
+  store_word(&text_kinds[i], (old_kinds & ~cells) | (kinds & cells));
   mark_changed_cells(i, changed);
 }
 

@@ -98,6 +98,9 @@ struct Machine {
   // scanf's line buffer: bytes [line_read, line_length) are still unread.
   std::array<std::uint8_t, kLineBufferSize> line{};
   std::size_t line_length = 0, line_read = 0;
+  // True while scanf waits for a typed line: the front-ends show a cursor
+  // at the input position then, and only then.
+  bool awaiting_line = false;
 
   // What changed since a front-end last took the changes.
   DirtyRect dirty_pixels;
@@ -139,12 +142,12 @@ struct Machine {
   // them one by one, found a row at a time.
   void fill_pixels(std::uint8_t colour_index);
   void fill_cells(TextCell value);
-  // `count` (1 to 8) cells from (row, column), within the row, single
-  // cells already (the caller has looked) and with a whole word of cells
-  // from there, to single
-  // cells of these bytes (the first the lowest, as words.h loads them)
-  // and one attribute; the same changes as set_cell on each.
-  void set_single_cells(int row, int column, int count, std::uint64_t bytes, TextAttribute attribute);
+  // `count` (1 to 8) cells from (row, column), within the row and with a
+  // whole word of cells from there, to these bytes and kinds (the first
+  // cell's the lowest byte of each word, as words.h loads them) and one
+  // attribute; the same changes as set_cell on each. The caller keeps the
+  // pairs whole.
+  void set_cells(int row, int column, int count, std::uint64_t bytes, TextAttribute attribute, std::uint64_t kinds);
   void clear_dirty();
 
   friend bool operator==(const Machine&, const Machine&) = default;

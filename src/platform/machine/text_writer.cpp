@@ -97,12 +97,34 @@ bool cells_shown(const Machine& m, int index, int count, Word bytes, TextAttribu
   return (outside_ascii(bytes) & (singles << 7)) == 0;
 }
 
+// Of the n bytes at p (1 to 8), how many make whole characters as
+// put_plain_run takes them (single bytes, and pairs with their trail among
+// the n), and the kinds of their cells, the first the lowest byte.
+int whole_characters(const std::uint8_t* p, int n, Word& kinds) {
+  static_assert(static_cast<int>(CellKind::kSingle) == 0);
+  kinds = 0;
+  int k = 0;
+  while (k < n) {
+    const ByteClass byte_class = kByteClasses[p[k]];
+    if (byte_class == ByteClass::kSingle) {
+      ++k;
+    } else if (byte_class == ByteClass::kLead && k + 1 < n && is_sjis_trail(p[k + 1])) {
+      kinds |= Word{static_cast<std::uint8_t>(CellKind::kLead)} << 8 * k |
+               Word{static_cast<std::uint8_t>(CellKind::kTrail)} << 8 * (k + 1);
+      k += 2;
+    } else {
+      break;
+    }
+  }
+  return k;
+}
+
 // The readout's common case, without the per-byte bookkeeping: from byte i
 // on, characters that cut no other character (a single byte onto a single
 // cell, a pair onto cells that start no other pair and end none) and that
 // need no wrap before them, up to the end of the row. Most of the readout
 // is on the row already: eight cells that show their bytes are passed
-// over after one test, eight ASCII bytes onto single cells are stored a
+// over after one test, whole characters onto single cells are stored a
 // word at a time, and the rest goes a character at a time.
 // Returns the index of the first byte left for the general path.
 std::size_t put_plain_run(Machine& m, std::string_view bytes, std::size_t i) {
@@ -125,16 +147,24 @@ std::size_t put_plain_run(Machine& m, std::string_view bytes, std::size_t i) {
     // A window of up to eight cells, with a whole word of cells from it.
     const int index = row_start + column;
     if (p >= by_character_until && index + kWordBytes <= kTextColumns * kTextRows) {
-      const int count = std::min(static_cast<int>(std::min<std::ptrdiff_t>(end - p, kWordBytes)), kTextColumns - column);
+      int count = std::min(static_cast<int>(std::min<std::ptrdiff_t>(end - p, kWordBytes)), kTextColumns - column);
       const Word window = load_bytes(p, count);
-      const Word cells = first_bytes(count);
-      const bool shown = cells_shown(m, index, count, window, attribute);
-      // ASCII bytes onto single cells cut no character.
-      if (shown || ((outside_ascii(window) | load_word(&m.text_kinds[index])) & cells) == 0) {
-        if (!shown) m.set_single_cells(row, column, count, window, attribute);
+      if (cells_shown(m, index, count, window, attribute)) {
         column += count;
         p += count;
         continue;
+      }
+      // Onto single cells nothing is cut: the characters that fit whole go
+      // in at once.
+      if ((load_word(&m.text_kinds[index]) & first_bytes(count)) == 0) {
+        Word kinds = 0;  // ASCII bytes are single-byte characters
+        if ((outside_ascii(window) & first_bytes(count)) != 0) count = whole_characters(p, count, kinds);
+        if (count > 0) {
+          m.set_cells(row, column, count, window, attribute, kinds);
+          column += count;
+          p += count;
+          continue;
+        }
       }
       by_character_until = p + count;
     }

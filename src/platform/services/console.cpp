@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "platform/services/extended.h"
-#include "platform/services/format_float.h"
 #include "platform/machine/host.h"
 #include "platform/machine/keyboard.h"
 #include "platform/services/number_scan.h"
@@ -47,6 +46,11 @@ int last_character_width(const Machine& m) {
 // as one double-byte character. Typed bytes stop being taken while the
 // line and its final line end would no longer fit.
 void read_typed_line(Machine& m) {
+  struct AwaitingLine {
+    Machine& m;
+    explicit AwaitingLine(Machine& machine) : m(machine) { m.awaiting_line = true; }
+    ~AwaitingLine() { m.awaiting_line = false; }  // also when a break ends the run
+  } awaiting(m);
   m.line_length = 0;
   m.line_read = 0;
   bool lead_unechoed = false;
@@ -88,38 +92,6 @@ void read_typed_line(Machine& m) {
   }
 }
 
-// The output of one printf call, gathered so that the text writer takes
-// a whole line at once. The pieces (literal runs, conversions) are joined
-// except after a byte that could lead a double-byte character: the writer
-// pairs bytes only within one write, so there the pieces go to it apart,
-// as written one by one.
-class PrintedText {
- public:
-  explicit PrintedText(Machine& m) : m_(m) {}
-
-  void add(std::string_view piece) {
-    if (length_ > 0 && (machine::is_sjis_lead(static_cast<std::uint8_t>(text_[length_ - 1])) ||
-                        length_ + piece.size() > sizeof text_))
-      flush();
-    if (piece.size() > sizeof text_) {
-      write_text(m_, piece);
-      return;
-    }
-    std::copy(piece.begin(), piece.end(), text_ + length_);
-    length_ += piece.size();
-  }
-
-  void flush() {
-    write_text(m_, std::string_view(text_, length_));
-    length_ = 0;
-  }
-
- private:
-  Machine& m_;
-  char text_[2 * machine::kTextColumns];
-  std::size_t length_ = 0;
-};
-
 }  // namespace
 
 // Values below 1 count as 1.
@@ -127,37 +99,6 @@ void _settextposition(std::int16_t row, std::int16_t column) {
   Machine& m = machine::bound_machine();
   m.cursor_row = std::clamp<int>(row, 1, machine::kTextRows) - 1;
   m.cursor_column = std::clamp<int>(column, 1, machine::kTextColumns) - 1;
-}
-
-void print_formatted(std::string_view format, std::span<const PrintArg> args) {
-  PrintedText out(machine::bound_machine());
-  std::size_t next_arg = 0, literal_start = 0;
-  // '%' (0x25) is never the trail byte of a double-byte character.
-  for (std::size_t i = format.find('%'); i != std::string_view::npos; i = format.find('%', literal_start)) {
-    out.add(format.substr(literal_start, i - literal_start));
-    assert(i + 1 < format.size() && "printf format ends in a lone '%'");
-    const char conversion = format[++i];
-    literal_start = i + 1;
-    if (conversion == '%') {
-      out.add("%");
-      continue;
-    }
-    assert(next_arg < args.size() && "printf: more conversions than arguments");
-    const PrintArg& arg = args[next_arg++];
-    if (conversion == 'f') {
-      assert(!arg.is_string && "printf: %f needs a number");
-      char number[console::kMaxFormattedLength];
-      out.add(console::format_f(arg.number, number));
-    } else if (conversion == 's') {
-      assert(arg.is_string && "printf: %s needs a string");
-      out.add(arg.text);
-    } else {
-      assert(false && "printf supports only %f, %s and %%");
-    }
-  }
-  out.add(format.substr(literal_start));
-  out.flush();
-  assert(next_arg == args.size() && "printf: more arguments than conversions");
 }
 
 int scanf(std::string_view format, float* value) {

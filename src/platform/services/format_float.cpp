@@ -6,7 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+
+#include "platform/services/bit_copy.h"
 
 namespace perudan::console {
 
@@ -48,12 +49,11 @@ std::uint64_t scaled_and_rounded(std::uint64_t mantissa, int shift, int q) {
 
 // Exact integer arithmetic for 10^-6 <= v < 2^52, the readout's range: the
 // scaled value then stays within 128 bits. snprintf elsewhere, which is
-// correctly rounded too (glibc and musl) but several times slower; neither
-// std::bit_cast nor a floating-point to_chars is in every C++20 library.
+// correctly rounded too (glibc and musl) but several times slower; a
+// floating-point to_chars is not in every C++20 library.
 Significand significand(double v) {
   if (v >= 1e-6 && v < 0x1p52) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
+    const auto bits = arith::bit_copy<std::uint64_t>(v);
     const int binary_exponent = static_cast<int>(bits >> 52) - 1075;  // of the 53-bit mantissa
     const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
     // floor(log10(2^e)) for the leading bit's power e; the first digit's
@@ -103,6 +103,14 @@ char* put_digits_before(char* end, std::uint64_t n, int min_digits) {
   return end;
 }
 
+// The six decimals of n < 10^6, zeros in front, from `at` on.
+void put_decimals(char* at, std::uint64_t n) {
+  static_assert(kDecimals == 6);
+  std::copy_n(&kDigitPairs[2 * (n / 10000)], 2, at);
+  std::copy_n(&kDigitPairs[2 * (n / 100 % 100)], 2, at + 2);
+  std::copy_n(&kDigitPairs[2 * (n % 100)], 2, at + 4);
+}
+
 }  // namespace
 
 std::string_view format_f(double value, std::span<char, kMaxFormattedLength> out) {
@@ -127,7 +135,7 @@ std::string_view format_f(double value, std::span<char, kMaxFormattedLength> out
         dropped < static_cast<int>(kPowersOfTen.size())
             ? (s.digits + 5 * kPowersOfTen[dropped - 1]) / kPowersOfTen[dropped]
             : 0;
-    put_digits_before(end, millionths % kPowersOfTen[kDecimals], kDecimals);
+    put_decimals(point + 1, millionths % kPowersOfTen[kDecimals]);
     start = put_digits_before(point, millionths / kPowersOfTen[kDecimals], 1);
   } else {
     // Every digit lies at or above the millionths: nothing to round. The
@@ -141,7 +149,7 @@ std::string_view format_f(double value, std::span<char, kMaxFormattedLength> out
     start = put_digits_before(start, s.digits / scale, 1);
   }
   if (negative) *--start = '-';
-  return std::string_view(start, end);
+  return std::string_view(start, static_cast<std::size_t>(end - start));
 }
 
 }  // namespace perudan::console

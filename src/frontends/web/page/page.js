@@ -12,6 +12,8 @@
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
   const endedNote = document.getElementById('ended');
+  const failureNote = document.getElementById('failure');
+  const keybar = document.getElementById('keybar');
   const saveData = document.querySelector('[data-action="data"]');
   const aspect = document.getElementById('aspect');
   const stage = document.getElementById('stage');
@@ -34,6 +36,7 @@
       this.timer = null;
       this.detached = false;
       this.trace = [];  // the CSV text of the flights so far, in pieces
+      this.fastForward = false;  // F9 held: the flight unpaced
     }
     addTrace(text) {
       if (this.detached) return;
@@ -105,6 +108,14 @@
     return WebAssembly.compile(await response.arrayBuffer());
   }
 
+  // Only a program that could not be loaded (a page opened from a file, a
+  // missing perudan.wasm) ends here; the program's own ends are statuses.
+  function failed(error) {
+    failureNote.textContent = 'perudan を読み込めません / cannot load perudan: ' + error.message +
+      ' — ウェブサーバーから開いてください / open the page from a web server (scripts/serve-web.sh)';
+    failureNote.hidden = false;
+  }
+
   async function start(request) {
     lastStart = request;
     if (current) current.detach();
@@ -150,8 +161,22 @@
     return null;
   }
 
+  // F9, a host key: fast-forward while held. F11 (fullscreen) and F12
+  // (the developer tools) stay the browser's; the page's own buttons save
+  // the picture and go fullscreen.
+  function holdFastForward(held) {
+    if (current) current.fastForward = held;
+  }
+  document.addEventListener('keyup', event => { if (event.key === 'F9') holdFastForward(false); });
+  window.addEventListener('blur', () => holdFastForward(false));  // the release goes elsewhere
+
   document.addEventListener('keydown', event => {
-    if (event.target instanceof HTMLInputElement) return;  // the start form
+    if (event.target instanceof HTMLInputElement && event.target.type !== 'checkbox') return;  // the start form
+    if (event.key === 'F9') {
+      event.preventDefault();
+      holdFastForward(true);
+      return;
+    }
     const bytes = keyBytes(event);
     if (!bytes) return;
     event.preventDefault();
@@ -181,48 +206,55 @@
     passwordField.value = '';
     passwordLength = 0;
     if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
-    start(request);
+    start(request).catch(failed);
   });
 
+  function download(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+  }
+
   const actions = {
-    plain: () => start({ userId: null, passwordLength: 0 }),
-    restart: () => start(lastStart),
-    save: () => canvas.toBlob(blob => {
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = 'perudan.png';
-      link.click();
-      setTimeout(() => URL.revokeObjectURL(link.href), 0);
-    }, 'image/png'),
+    plain: () => start({ userId: null, passwordLength: 0 }).catch(failed),
+    restart: () => start(lastStart).catch(failed),
+    save: () => canvas.toBlob(blob => download(blob, 'perudan.png'), 'image/png'),
     data: () => {
-      if (!current || current.trace.length === 0) return;
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(new Blob(current.trace, { type: 'text/csv' }));
-      link.download = 'perudan-trace.csv';
-      link.click();
-      setTimeout(() => URL.revokeObjectURL(link.href), 0);
+      if (current && current.trace.length > 0) download(new Blob(current.trace, { type: 'text/csv' }), 'perudan-trace.csv');
     },
     fullscreen: () => (document.fullscreenElement ? document.exitFullscreen() : stage.requestFullscreen()),
   };
-  for (const button of document.querySelectorAll('[data-action]'))
-    button.addEventListener('click', () => actions[button.dataset.action]());
+  for (const button of document.querySelectorAll('[data-action]')) {
+    button.addEventListener('click', () => {
+      button.blur();  // so that Space and Return go to the program, not to the button
+      actions[button.dataset.action]();
+    });
+  }
 
   // The largest whole number of device pixels per screen pixel that fits;
-  // below 1, the largest fit. CSS scales; the backing store stays 640 x 400.
+  // below 1, the largest fit, smoothed. CSS scales; the backing store stays
+  // 640 x 400.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const tall = aspect.checked ? 1.2 : 1;
     const full = document.fullscreenElement === stage;
     const width = (full ? window.innerWidth : stage.clientWidth) * ratio;
-    const height = (full ? window.innerHeight : window.innerHeight - 24) * ratio;
+    // Full screen keeps the key bar below the screen, for touch screens.
+    const height = (full ? window.innerHeight - keybar.offsetHeight - 16 : window.innerHeight - 24) * ratio;
     const exact = Math.min(width / canvas.width, height / (canvas.height * tall));
     const scale = exact >= 1 ? Math.floor(exact) : exact;
+    canvas.classList.toggle('reduced', scale < 1);
     canvas.style.width = canvas.width * scale / ratio + 'px';
     canvas.style.height = canvas.height * scale * tall / ratio + 'px';
   }
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
-  aspect.addEventListener('change', fit);
+  aspect.addEventListener('change', () => {
+    aspect.blur();
+    fit();
+  });
   fit();
 
   // For scripts and tests: key bytes in, and whether any wait to be taken.
@@ -232,5 +264,5 @@
     trace: () => (current ? current.trace.join('') : ''),
   };
 
-  start(lastStart);
+  start(lastStart).catch(failed);
 })();

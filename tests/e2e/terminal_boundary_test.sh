@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# The terminal front-end under a job-control shell in tmux: Ctrl-Z gives
-# the shell its terminal back, fg takes it again with a full redraw, a
-# job in the background stops instead of drawing, and is killed there
-# without a hang, leaving the terminal sane.
+# The terminal front-end at the process boundary, under a job-control
+# shell (dash) in tmux: Ctrl-Z gives the shell its terminal back, fg takes
+# it again with a full redraw, a job in the background stops instead of
+# drawing and is killed there without a hang; ending signals are seen as
+# such; a terminal that cannot place the cursor is refused.
 set -euo pipefail
 
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-socket="perudan-job-control-test-$$"
+socket="perudan-terminal-boundary-test-$$"
 unset TMUX
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 # shellcheck disable=SC2317  # run by lib.sh on exit
@@ -20,6 +21,13 @@ tty=$(tm display -p -t main '#{pane_tty}')
 screen() { tm capture-pane -p -t main; }
 keys() { tm send-keys -t main "$@"; }
 command() { keys -l "$1"; keys Enter; }
+# fresh: a cleared screen with only the prompt, so that no text of the
+# section before can answer a wait_for.
+fresh() {
+  command clear
+  for _ in $(seq 100); do [[ $(screen | grep -c .) == 1 ]] && return 0; sleep 0.1; done
+  fail "the screen did not clear"
+}
 
 # expect_mode WHAT raw|line: the terminal's settings and cursor.
 expect_mode() {
@@ -36,7 +44,8 @@ expect_mode() {
 }
 
 # --- Ctrl-Z, then fg: the same picture again, keys taken at once.
-command "clear; $bin --ui=terminal"
+fresh
+command "$bin --ui=terminal"
 wait_for '何かキーを押して下さい'
 expect_mode 'running' raw
 screen >"$tmp/title"
@@ -55,7 +64,8 @@ expect_mode 'after the farewell' line
 
 # --- Ctrl-Z, then bg: the job stops again rather than draw over the shell;
 # killed there, it ends without a hang and the terminal is as it was.
-command "clear; $bin --ui=terminal"
+fresh
+command "$bin --ui=terminal"
 wait_for '何かキーを押して下さい'
 keys C-z
 wait_for 'Stopped'
@@ -70,7 +80,8 @@ wait_for 'killed'
 expect_mode 'killed in the background' line
 
 # --- Started in the background: stopped until fg, then runs as usual.
-command "clear; $bin --ui=terminal &"
+fresh
+command "$bin --ui=terminal &"
 command 'sleep 0.5; jobs'
 wait_for 'Stopped (tty output)'
 command 'fg; echo status=$?'
@@ -84,7 +95,9 @@ expect_mode 'after Ctrl-C' line
 # (not an exit status that reads like a fault's 129 or 131).
 for signal in TERM HUP QUIT; do
   rm -f "$tmp/ended" "$tmp/ended.pid"
-  command "clear; python3 $here/exit_kind.py $tmp/ended $bin --ui=terminal"
+  fresh
+  command "python3 $here/exit_kind.py $tmp/ended $bin --ui=terminal"
+  for _ in $(seq 100); do [[ -s $tmp/ended.pid ]] && break; sleep 0.1; done
   wait_for '何かキーを押して下さい'
   # The title can be drawn before the pid is written.
   for _ in $(seq 100); do [[ -s $tmp/ended.pid ]] && break; sleep 0.05; done
@@ -95,4 +108,16 @@ for signal in TERM HUP QUIT; do
   expect_mode "kill -$signal" line
 done
 
-e2e_finish job_control
+# --- Terminals that cannot place the cursor: refused with one line and
+# status 1 by --ui=terminal, and by --ui=auto where the terminal would
+# be drawn on (no display here).
+for case in "TERM=dumb|--ui=terminal" "TERM=dumb|" "-u TERM|--ui=terminal" "-u TERM|"; do
+  IFS='|' read -r environment options <<<"$case"
+  fresh
+  command "env -u DISPLAY -u WAYLAND_DISPLAY $environment $bin $options 2>$tmp/err; echo status=\$?"
+  wait_for 'status=1'
+  expect_eq "$case" "status=1|1" "$(screen | grep -oE 'status=[0-9]+')|$(wc -l <"$tmp/err")"
+  grep -q 'cannot be drawn on' "$tmp/err" || fail "$case: $(cat "$tmp/err")"
+done
+
+e2e_finish terminal_boundary

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Figures of the web page in headless Chromium; prints them, never passes
+or fails. Run with Debian's Python (it has selenium):
+
+  /usr/bin/python3 bench/web_bench.py [build/perudan [build-web/page]]
+
+- Transferred size: the page's files raw and gzip-compressed (level 9),
+  goal at most 1 MB compressed.
+- Time from navigation to the title screen (data-state "waiting"), median
+  of 5 loads with the browser's cache off.
+- Per ball of a Slow flight (interval 0.003 s, 3,093 balls) against the
+  native headless program (which shows nothing), medians of 5: at ?pace=0,
+  as fast as possible and shown 60 times a second, and at ?pace=100000,
+  shown only at its end (one frame's wait included).
+- The renderer's main-thread time (Chromium's TaskDuration) over 5 s at
+  the title screen: what a waiting page costs.
+"""
+import gzip
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
+from browser import Page, PageServer, start_chromium  # noqa: E402
+
+SLOW = b'x' + b'-' * 22  # the Result screen with the interval at Slow
+SLOW_BALLS = 3093
+RUNS = 5
+
+
+def sizes(page_dir):
+    print('Transferred size (goal: at most 1 MB compressed)')
+    total_raw = total_gzip = 0
+    for name in ('index.html', 'page.js', 'page.css', 'perudan.js', 'perudan.wasm'):
+        with open(os.path.join(page_dir, name), 'rb') as file:
+            data = file.read()
+        packed = len(gzip.compress(data, 9))
+        total_raw += len(data)
+        total_gzip += packed
+        print(f'  {name:14} {len(data):9,} bytes raw {packed:9,} gzip')
+    print(f'  {"total":14} {total_raw:9,} bytes raw {total_gzip:9,} gzip')
+
+
+def time_to_title(page):
+    page.driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
+    page.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': '''
+        new MutationObserver((changes, observer) => {
+          const canvas = document.getElementById('screen');
+          if (canvas && canvas.dataset.state === 'waiting') {
+            window.titleShownAt = performance.now();
+            observer.disconnect();
+          }
+        }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-state'] });'''})
+    times = []
+    for _ in range(RUNS):
+        page.open()
+        times.append(page.script('return window.titleShownAt'))
+    print(f'Navigation to the title screen: {statistics.median(times):.0f} ms '
+          f'(median of {RUNS}; {min(times):.0f} to {max(times):.0f})')
+
+
+def browser_slow_flight_ms(page, query):
+    page.open(query)
+    page.send(SLOW)
+    page.settle()
+    page.script('''
+        const canvas = document.getElementById('screen');
+        window.flightEnd = null;
+        new MutationObserver((changes, observer) => {
+          if (canvas.dataset.state === 'waiting') { window.flightEnd = performance.now(); observer.disconnect(); }
+        }).observe(canvas, { attributeFilter: ['data-state'] });
+        window.flightStart = performance.now();
+        perudan.send([13]);''')
+    page.wait_until(lambda: page.script('return window.flightEnd !== null'))
+    return page.script('return window.flightEnd - window.flightStart')
+
+
+def native_ms(binary, keys):
+    start = time.perf_counter()
+    subprocess.run([binary, '--ui=headless'], input=keys, capture_output=True, check=True)
+    return (time.perf_counter() - start) * 1000
+
+
+def per_ball(page, binary):
+    native = statistics.median(native_ms(binary, SLOW + b'\r') - native_ms(binary, SLOW) for _ in range(RUNS))
+    print(f'Slow flight per ball (medians of {RUNS}): native headless {native * 1000 / SLOW_BALLS:.2f} us')
+    # pace=0 shows the flight 60 times a second; a pace beyond the flight's
+    # balls shows only its end: the program's own cost.
+    for query, what in (('?pace=0', 'shown 60 times a second'), ('?pace=100000', 'shown at its end')):
+        browser = statistics.median(browser_slow_flight_ms(page, query) for _ in range(RUNS))
+        print(f'  browser {query:13} {browser * 1000 / SLOW_BALLS:6.2f} us ({browser / native:4.1f} times native),'
+              f' {what}')
+
+
+def waiting_cost(page):
+    page.open()
+    metrics = lambda: {m['name']: m['value'] for m in page.driver.execute_cdp_cmd('Performance.getMetrics', {})['metrics']}
+    page.driver.execute_cdp_cmd('Performance.enable', {})
+    before = metrics()
+    time.sleep(5)
+    after = metrics()
+    print(f'Renderer main-thread time over 5 s at the title screen: '
+          f'{(after["TaskDuration"] - before["TaskDuration"]) * 1000:.1f} ms '
+          f'(script {(after["ScriptDuration"] - before["ScriptDuration"]) * 1000:.1f} ms); '
+          f'frames composed meanwhile: {page.frames() - 1}')
+
+
+def main():
+    binary = sys.argv[1] if len(sys.argv) > 1 else 'build/perudan'
+    page_dir = sys.argv[2] if len(sys.argv) > 2 else 'build-web/page'
+    sizes(page_dir)
+    server = PageServer(page_dir)
+    driver = start_chromium()
+    try:
+        page = Page(driver, server)
+        waiting_cost(page)
+        per_ball(page, binary)
+        time_to_title(page)
+    finally:
+        driver.quit()
+        server.close()
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,38 @@
+// One tile of the picture in the terminal's image protocol, written by
+// chafa: sixels, the kitty graphics protocol or iTerm2's inline images.
+// The bytes draw the tile at the cursor; the caller places the cursor.
+#pragma once
+
+#include <string>
+
+#include "frontends/common/frontend.h"
+#include "frontends/terminal/picture_layout.h"
+#include "frontends/terminal/tile_diff.h"
+
+struct ChafaTermInfo;
+
+namespace perudan::frontends {
+
+class PixelEncoder {
+ public:
+  // `format` is a pixel format; `environment` is the process's, NULL-ended,
+  // from which chafa takes the terminal's own forms of the sequences.
+  PixelEncoder(TerminalFormat format, char** environment);
+  ~PixelEncoder();
+  PixelEncoder(const PixelEncoder&) = delete;
+  PixelEncoder& operator=(const PixelEncoder&) = delete;
+
+  std::string encode(const Tile& tile, const PictureLayout& layout);
+
+  // What removes every image this encoder placed, before a full redraw
+  // (kitty keeps them apart from the text); empty where clearing the
+  // screen does it.
+  std::string forget_all() const;
+
+ private:
+  TerminalFormat format_;
+  ChafaTermInfo* info_;
+  std::string kitty_begin_;  // chafa's kitty sequence, to add the tile's id to
+};
+
+}  // namespace perudan::frontends

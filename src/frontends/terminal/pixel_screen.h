@@ -1,0 +1,49 @@
+// The terminal front-end's picture in a pixel format: the composed screen
+// (both planes, as --screenshot writes it) scaled to the picture's cells,
+// sent as the tiles that changed since the last frame, each placed with a
+// cursor move: kitty tile by tile, since it keeps each tile as an image of
+// its own; the others in blocks of touching tiles.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "frontends/terminal/pixel_encoder.h"
+#include "frontends/terminal/tile_diff.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/screen_image.h"
+
+namespace perudan::frontends {
+
+class PixelScreen {
+ public:
+  PixelScreen(TerminalFormat format, char** environment) : format_(format), encoder_(format, environment) {}
+
+  // Rows the picture leaves free at the bottom: a sixel tile's last band
+  // may reach into the row below it, and the cursor goes below that.
+  int spare_rows() const { return format_ == TerminalFormat::kSixels ? 2 : 1; }
+
+  // kitty gets each changed cell alone, as its tiles cannot be joined and
+  // its raw pixels cost 5 bytes each; the others tiles of 4 cells, joined
+  // where they touch, as each image costs a header (a sixel palette).
+  int tile_columns() const { return format_ == TerminalFormat::kKitty ? 1 : 4; }
+
+  // Places the picture anew (start, resize); the next update redraws all.
+  void set_layout(const PictureLayout& layout);
+
+  // The bytes that bring the terminal up to date with the machine's
+  // changes since they were last taken (the caller clears them).
+  std::string update(const machine::Machine& machine);
+
+  const PictureLayout& layout() const { return tiles_->layout(); }
+
+ private:
+  TerminalFormat format_;
+  PixelEncoder encoder_;
+  std::optional<TileDiff> tiles_;
+  machine::Image image_;
+  bool image_composed_ = false;
+  bool terminal_known_ = false;
+};
+
+}  // namespace perudan::frontends

@@ -1,0 +1,44 @@
+#include "frontends/terminal/terminal_query.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace perudan::frontends {
+
+TerminalAnswers query_terminal(int input_fd, int output_fd, std::string* other_bytes) {
+  using Clock = std::chrono::steady_clock;
+  TerminalAnswers answers;
+  std::string_view pending = kTerminalQueries;
+  while (!pending.empty()) {
+    const ssize_t written = ::write(output_fd, pending.data(), pending.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return answers;
+    pending.remove_prefix(static_cast<std::size_t>(written));
+  }
+  const Clock::time_point deadline = Clock::now() + kQueryTimeout;
+  std::string received;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd input{input_fd, POLLIN, 0};
+    const int ready = ::poll(&input, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buffer[256];
+    const ssize_t count = ::read(input_fd, buffer, sizeof buffer);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (count <= 0) break;
+    received.append(buffer, static_cast<std::size_t>(count));
+    answers = {};
+    other_bytes->clear();
+    if (read_answers(received, &answers, other_bytes)) return answers;
+  }
+  answers = {};
+  other_bytes->clear();
+  read_answers(received, &answers, other_bytes);
+  return answers;
+}
+
+}  // namespace perudan::frontends
