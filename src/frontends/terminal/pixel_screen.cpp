@@ -7,7 +7,7 @@
 namespace perudan::frontends {
 
 void PixelScreen::set_layout(const PictureLayout& layout) {
-  tiles_.emplace(layout, tile_columns());
+  tiles_.emplace(layout, kTileColumns);
   terminal_known_ = false;
 }
 

@@ -23,10 +23,9 @@ class PixelScreen {
   // may reach into the row below it, and the cursor goes below that.
   int spare_rows() const { return format_ == TerminalFormat::kSixels ? 2 : 1; }
 
-  // kitty gets each changed cell alone, as its tiles cannot be joined and
-  // its raw pixels cost 5 bytes each; the others tiles of 4 cells, joined
-  // where they touch, as each image costs a header (a sixel palette).
-  int tile_columns() const { return format_ == TerminalFormat::kKitty ? 1 : 4; }
+  // Tiles of 4 cells: each image costs a header (a sixel palette, a PNG's
+  // chunks) that fewer tiles share, while a ball still touches one or two.
+  static constexpr int kTileColumns = 4;
 
   // Places the picture anew (start, resize); the next update redraws all.
   void set_layout(const PictureLayout& layout);
