@@ -139,5 +139,32 @@ TEST(PixelScreenTest, WholePictureThenTheBallAtItsCell) {
   EXPECT_EQ(count(ball, "\x1bP"), 1u);
 }
 
+// kitty: a ball goes as the tiles it touches, apart and each under its
+// id; a new screen as one image of the whole picture in place of all.
+TEST(PixelScreenTest, KittyBallAsItsTilesNewScreenAsOneImage) {
+  auto machine = std::make_unique<Machine>();
+  PixelScreen screen(TerminalFormat::kKitty, kNoEnvironment);
+  screen.set_layout(PictureLayout{80, 24, 8, 17});
+  const std::string first = screen.update(*machine);
+  machine->clear_dirty();
+  EXPECT_EQ(first.rfind("\x1b[0m\x1b[H\x1b[2J\x1b_Ga=d,d=A,q=2\x1b\\\x1b[1;1H\x1b_Ga=T,i=481,q=2,f=100,c=80,r=24,", 0), 0u)
+      << first.substr(0, 60);
+
+  // Across the line between the tiles of columns 12..15 and 16..19 of cell
+  // row 12 (the picture is 408 pixels high).
+  for (int dx = -2; dx <= 2; ++dx) machine->set_pixel(128 + dx, 200, 2);
+  const std::string ball = screen.update(*machine);
+  machine->clear_dirty();
+  EXPECT_EQ(count(ball, "\x1b_Ga=T,"), 2u);
+  EXPECT_EQ(ball.rfind("\x1b[13;13H\x1b_Ga=T,i=244,q=2,f=100,c=4,r=1,", 0), 0u) << ball.substr(0, 60);
+  EXPECT_NE(ball.find("\x1b[13;17H\x1b_Ga=T,i=245,q=2,f=100,c=4,r=1,"), std::string::npos);
+
+  machine->fill_pixels(4);
+  const std::string red = screen.update(*machine);
+  EXPECT_EQ(red.rfind("\x1b_Ga=d,d=A,q=2\x1b\\\x1b[1;1H\x1b_Ga=T,i=481,q=2,f=100,c=80,r=24,", 0), 0u)
+      << red.substr(0, 60);
+  EXPECT_EQ(count(red, "\x1b_Ga=T,"), 1u);
+}
+
 }  // namespace
 }  // namespace perudan::frontends

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frontends/terminal/pixel_encoder.h"
 #include "frontends/terminal/tile_diff.h"
@@ -37,6 +38,11 @@ class PixelScreen {
   const PictureLayout& layout() const { return tiles_->layout(); }
 
  private:
+  static constexpr std::size_t kFewTiles = 16;
+
+  // Each tile at its cell.
+  std::string place(const std::vector<Tile>& tiles);
+
   TerminalFormat format_;
   PixelEncoder encoder_;
   std::optional<TileDiff> tiles_;
