@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frontends/terminal/pixel_encoder.h"
 #include "frontends/terminal/tile_diff.h"
@@ -23,10 +24,9 @@ class PixelScreen {
   // may reach into the row below it, and the cursor goes below that.
   int spare_rows() const { return format_ == TerminalFormat::kSixels ? 2 : 1; }
 
-  // kitty gets each changed cell alone, as its tiles cannot be joined and
-  // its raw pixels cost 5 bytes each; the others tiles of 4 cells, joined
-  // where they touch, as each image costs a header (a sixel palette).
-  int tile_columns() const { return format_ == TerminalFormat::kKitty ? 1 : 4; }
+  // Tiles of 4 cells: each image costs a header (a sixel palette, a PNG's
+  // chunks) that fewer tiles share, while a ball still touches one or two.
+  static constexpr int kTileColumns = 4;
 
   // Places the picture anew (start, resize); the next update redraws all.
   void set_layout(const PictureLayout& layout);
@@ -38,6 +38,11 @@ class PixelScreen {
   const PictureLayout& layout() const { return tiles_->layout(); }
 
  private:
+  static constexpr std::size_t kFewTiles = 16;
+
+  // Each tile at its cell.
+  std::string place(const std::vector<Tile>& tiles);
+
   TerminalFormat format_;
   PixelEncoder encoder_;
   std::optional<TileDiff> tiles_;
