@@ -24,10 +24,6 @@ class PixelScreen {
   // may reach into the row below it, and the cursor goes below that.
   int spare_rows() const { return format_ == TerminalFormat::kSixels ? 2 : 1; }
 
-  // Tiles of 4 cells: each image costs a header (a sixel palette, a PNG's
-  // chunks) that fewer tiles share, while a ball still touches one or two.
-  static constexpr int kTileColumns = 4;
-
   // Places the picture anew (start, resize); the next update redraws all.
   void set_layout(const PictureLayout& layout);
 
@@ -38,6 +34,10 @@ class PixelScreen {
   const PictureLayout& layout() const { return tiles_->layout(); }
 
  private:
+  // Tiles of 4 cells: each image costs a header (a sixel palette, a PNG's
+  // chunks) that fewer tiles share, while a ball still touches one or two.
+  static constexpr int kTileColumns = 4;
+  // Changed tiles beyond which kitty may get the whole picture instead.
   static constexpr std::size_t kFewTiles = 16;
 
   // Each tile at its cell.
