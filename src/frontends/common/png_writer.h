@@ -1,6 +1,7 @@
-// Screen images as PNG files (8-bit RGB). The file is opened when the
-// option is read, so that a bad path is reported before the run starts,
-// and written whole when the run ends (see output_file.h).
+// Screen images as PNG files, 8-bit RGB (what the test scripts read). The
+// file is opened when the option is read, so that a bad path is reported
+// before the run starts, and written whole when the run ends (see
+// output_file.h).
 #pragma once
 
 #include <filesystem>
