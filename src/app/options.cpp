@@ -24,7 +24,8 @@ std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 bool is_value_option(std::string_view name) {
   return name == "--ui" || name == "--screenshot" || name == "--graphics-png" || name == "--pace" || name == "--scale" ||
-         name == "--stop-at-ball" || name == "--trace" || name == "--terminal-format" || name == "--terminal-symbols";
+         name == "--stop-at-ball" || name == "--trace" || name == "--terminal-format" || name == "--terminal-symbols" || name == "--aspect" ||
+         name == "--screenshot-dir";
 }
 
 template <typename Choice>
@@ -43,6 +44,8 @@ constexpr Named<frontends::TerminalFormat> kTerminalFormats[] = {{"auto", fronte
 constexpr Named<frontends::TerminalSymbols> kTerminalSymbols[] = {{"blocks", frontends::TerminalSymbols::kBlocks},
                                                                   {"sextants", frontends::TerminalSymbols::kSextants},
                                                                   {"braille", frontends::TerminalSymbols::kBraille}};
+constexpr Named<frontends::PixelAspect> kAspects[] = {{"16:10", frontends::PixelAspect::kSquare},
+                                                      {"4:3", frontends::PixelAspect::kFourThree}};
 
 // Sets *out to the choice named `value`, or returns the error line that
 // lists the names.
@@ -83,10 +86,16 @@ std::string apply_option(std::string_view word, Options& options) {
 
   if (name == "--ui") return pick(kUiChoices, name, value, &options.ui);
   if (name == "--terminal-format" || name == "--terminal-symbols") return apply_terminal_option(name, value, options);
-  if (name == "--screenshot") {
+  if (name == "--aspect") return pick(kAspects, name, value, &options.frontend.aspect);
+  if (name == "--screenshot-dir") {
+    options.frontend.screenshot_dir = value;
+  } else if (name == "--screenshot") {
     options.screenshot_path = value;
   } else if (name == "--graphics-png") {
     options.graphics_png_path = value;
+  } else if (name == "--pace" && value == "real") {
+    options.frontend.pace_real = true;
+    options.frontend.pace = 1;  // paced, whatever came before
   } else if (name == "--trace") {
     options.trace_path = value;
   } else if (name == "--stop-at-ball") {
@@ -97,8 +106,9 @@ std::string apply_option(std::string_view word, Options& options) {
     const bool pace = name == "--pace";
     const int max = pace ? kMaxPace : kMaxScale;
     if (!parse_count(value, max, pace ? &options.frontend.pace : &options.frontend.scale))
-      return "invalid value " + quoted(value) + " for " + quoted(name) + " (a whole number from 0 to " +
-             std::to_string(max) + ")";
+      return "invalid value " + quoted(value) + " for " + quoted(name) +
+             (pace ? " (real, or a whole number from 0 to " : " (a whole number from 0 to ") + std::to_string(max) + ")";
+    if (pace) options.frontend.pace_real = false;
   }
   return "";
 }

@@ -19,6 +19,7 @@
 #include "app/standard_descriptors.h"
 #include "app/usage.h"
 #include "frontends/common/png_writer.h"
+#include "frontends/common/screenshot_key.h"
 #include "frontends/common/trace_file.h"
 #include "frontends/headless/headless_frontend.h"
 #include "platform/machine/machine.h"
@@ -85,6 +86,13 @@ bool open_output_files(const Options& options, OutputFiles* files) {
       !(files->graphics = frontends::PngFile::open(options.graphics_png_path, &error))) {
     report(error);
     return false;
+  }
+  if (!options.frontend.screenshot_dir.empty()) {
+    error = frontends::screenshot_folder_problem(options.frontend.screenshot_dir);
+    if (!error.empty()) {
+      report(error);
+      return false;
+    }
   }
   if (!options.trace_path.empty() && !(files->trace = frontends::TraceFile::open(options.trace_path, &error))) {
     report(error);

@@ -25,7 +25,14 @@ Options:
                        available, else the terminal.
   --pace=N             balls of the flight shown per frame at 60 frames
                        a second (default 1; 0 = as fast as possible)
-  --scale=N            window scale factor (default 0 = largest that fits)
+  --pace=real          each ball when its time of flight has passed: the
+                       default flight takes 9.4 s, as the ball would
+  --scale=N            window scale factor (default 0 = largest that
+                       fits); one the display cannot hold is refused
+  --aspect=16:10|4:3   the window's picture: square pixels (default), or
+                       the 640x480 proportions of the old 4:3 monitor
+  --screenshot-dir=DIR where F12 saves its screenshots (default: the
+                       current folder)
   --terminal-format=F  how the terminal shows the screen: auto (default),
                        symbols, sixels, kitty or iterm. auto: real pixels
                        where the terminal answers that it can show them,
@@ -46,6 +53,17 @@ Options:
                        picture of a flight in progress)
   --help               show this help and exit
   --version            show the version and exit
+
+Host keys (window and terminal; the program never sees them):
+  F9                   fast-forward: the flight runs unpaced while held
+                       (window) or, toggled, until it ends (terminal)
+  F12                  screenshot: the screen as shown, 640x400, into a
+                       new perudan-YYYYMMDD-HHMMSS.png
+  F11, Alt+Return      fullscreen on and off (window)
+The web page takes F9 as the window does; F11 and F12 stay the browser's.
+In the window the picture scales by whole factors where the window is
+sized for one and sharply to fill it otherwise; after the farewell it
+stays until a key, a click or closing the window.
 
 Headless mode: every byte of standard input is one key (13 Return,
 27 ESC, 3 break, 8 Backspace); when the run ends, the text plane is

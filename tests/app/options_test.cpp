@@ -61,6 +61,28 @@ TEST(Options, ReadsFlagsAndOutputPaths) {
   EXPECT_EQ(parse({"alice", "--screenshot=pw"}).options.screenshot_path, "");
 }
 
+TEST(Options, ReadsTheWindowsAspectAndTheScreenshotFolder) {
+  EXPECT_EQ(parse({}).options.frontend.aspect, frontends::PixelAspect::kSquare);
+  EXPECT_EQ(parse({}).options.frontend.screenshot_dir, "");
+  const ParseResult result = parse({"--aspect=4:3", "--screenshot-dir=shots"});
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(result.options.frontend.aspect, frontends::PixelAspect::kFourThree);
+  EXPECT_EQ(result.options.frontend.screenshot_dir, "shots");
+  EXPECT_EQ(parse({"--aspect=4:3", "--aspect=16:10"}).options.frontend.aspect, frontends::PixelAspect::kSquare);
+  EXPECT_EQ(parse({"--aspect=5:4"}).error, "invalid value '5:4' for '--aspect' (16:10 or 4:3)");
+  EXPECT_EQ(parse({"--screenshot-dir="}).error,
+            "option '--screenshot-dir' needs a value, as in '--screenshot-dir=...'");
+}
+
+TEST(Options, PaceInRealTime) {
+  EXPECT_FALSE(parse({}).options.frontend.pace_real);
+  EXPECT_TRUE(parse({"--pace=real"}).options.frontend.pace_real);
+  EXPECT_TRUE(parse({"--scale=2", "--pace=real", "--scale=1"}).options.frontend.pace_real);
+  EXPECT_EQ(parse({"--pace=0", "--pace=real"}).options.frontend.pace, 1);
+  EXPECT_FALSE(parse({"--pace=real", "--pace=3"}).options.frontend.pace_real);  // the last one counts
+  EXPECT_EQ(parse({"--pace=REAL"}).error, "invalid value 'REAL' for '--pace' (real, or a whole number from 0 to 100000)");
+}
+
 TEST(Options, ReadsTheTerminalFormatAndSymbols) {
   using frontends::TerminalFormat;
   using frontends::TerminalSymbols;
@@ -95,11 +117,11 @@ TEST(Options, RejectsBadOptionsWithOneLine) {
       {"--graphics-png=", "option '--graphics-png' needs a value, as in '--graphics-png=...'"},
       {"--help=yes", "option '--help' takes no value"},
       {"--ui=sdl", "invalid value 'sdl' for '--ui' (auto, window, terminal or headless)"},
-      {"--pace=-1", "invalid value '-1' for '--pace' (a whole number from 0 to 100000)"},
-      {"--pace=1x", "invalid value '1x' for '--pace' (a whole number from 0 to 100000)"},
-      {"--pace=100001", "invalid value '100001' for '--pace' (a whole number from 0 to 100000)"},
+      {"--pace=-1", "invalid value '-1' for '--pace' (real, or a whole number from 0 to 100000)"},
+      {"--pace=1x", "invalid value '1x' for '--pace' (real, or a whole number from 0 to 100000)"},
+      {"--pace=100001", "invalid value '100001' for '--pace' (real, or a whole number from 0 to 100000)"},
       {"--pace=99999999999999999999",
-       "invalid value '99999999999999999999' for '--pace' (a whole number from 0 to 100000)"},
+       "invalid value '99999999999999999999' for '--pace' (real, or a whole number from 0 to 100000)"},
       {"--scale=17", "invalid value '17' for '--scale' (a whole number from 0 to 16)"},
       {"--scale=+2", "invalid value '+2' for '--scale' (a whole number from 0 to 16)"},
       {"--terminal-format=sixel",
@@ -115,7 +137,7 @@ TEST(Options, FindsTheProgramsArgumentsAfterABadOption) {
   // The first error is reported; the arguments are still known, so the
   // password can be erased before the process ends.
   const ParseResult result = parse({"--pace=x", "--bogus", "alice", "pw"});
-  EXPECT_EQ(result.error, "invalid value 'x' for '--pace' (a whole number from 0 to 100000)");
+  EXPECT_EQ(result.error, "invalid value 'x' for '--pace' (real, or a whole number from 0 to 100000)");
   EXPECT_EQ(result.options.program_arguments, (std::vector<int>{3, 4}));
 }
 

@@ -51,6 +51,9 @@ expect_eq "--version" "0|perudan 1.0.0|" "$status|$out|$err"
 invoke "" --help
 expect_eq "--help status" 0 "$status"
 [[ $out == "Usage: perudan [OPTIONS] [--] [USER_ID PASSWORD]"* ]] || fail "--help text: $out"
+for key in F9 F11 F12 Alt+Return; do
+  grep -qE "^  ([A-Za-z0-9+]+, )*${key/+/\\+}( |,)" <<<"$out" || fail "--help does not list the host key $key"
+done
 
 # Bad command lines: one line, a hint, status 2, and no run.
 while IFS='|' read -r args message; do
@@ -61,7 +64,7 @@ Try 'perudan --help'." "$status|$out|$err"
 done <<'TABLE'
 --bogus|unknown option '--bogus'
 --ui=x alice secret|invalid value 'x' for '--ui' (auto, window, terminal or headless)
---pace=fast|invalid value 'fast' for '--pace' (a whole number from 0 to 100000)
+--pace=fast|invalid value 'fast' for '--pace' (real, or a whole number from 0 to 100000)
 --screenshot|option '--screenshot' needs a value, as in '--screenshot=...'
 TABLE
 

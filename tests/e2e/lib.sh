@@ -103,6 +103,11 @@ expect_rows() {
   expect_file "$1: rows $2-$3 differ" <(sed -n "$2,$3p" "$tmp/out")
 }
 
+# same_png A B: both PNG files hold the same pixels.
+same_png() {
+  python3 -c 'import sys; from png_summary import read_png; sys.exit(read_png(sys.argv[1]) != read_png(sys.argv[2]))' "$1" "$2"
+}
+
 png_summary() {  # FILE [ROW...]
   python3 "$here/png_summary.py" "$@"
 }

@@ -34,7 +34,7 @@ cases = [
     # Errors before the program's arguments name only the option.
     (['--bogus', 'alice', 's3cr3t'], b'', 2, "perudan: unknown option '--bogus'\n" + usage, None),
     (['--pace=x', 'alice', 's3cr3t'], b'', 2,
-     "perudan: invalid value 'x' for '--pace' (a whole number from 0 to 100000)\n" + usage, None),
+     "perudan: invalid value 'x' for '--pace' (real, or a whole number from 0 to 100000)\n" + usage, None),
     # One line whose words depend on the build (a terminal module or none).
     (['--ui=terminal', 'alice', 's3cr3t'], b'', 1, None, None),
 ]

@@ -224,4 +224,49 @@ wait_for 'perudan needs 80 x 25 or more'
 keys C-c
 wait_end 'Ctrl-C while too small' 130
 
+# --- The cursor: shown at the input position while a value is typed,
+# hidden everywhere else.
+cursor_flag() { tm display -p -t main '#{cursor_flag}'; }
+open_speed_prompt
+[[ $(cursor_flag) == 1 ]] || fail 'speed prompt: cursor hidden'
+before=$(tm display -p -t main '#{cursor_x},#{cursor_y}')
+keys 12
+wait_for '12'
+after=$(tm display -p -t main '#{cursor_x},#{cursor_y}')
+[[ $after == "$((${before%,*} + 2)),${before#*,}" ]] || fail "speed prompt: cursor at $after after typing 12 at $before"
+[[ $(screen | sed -n "$((${after#*,} + 1))p") == *' 12' ]] || fail "speed prompt: the cursor's row does not end in the typed 12"
+keys Enter
+wait_for '初速度変更'
+sleep 0.2
+[[ $(cursor_flag) == 0 ]] || fail 'Settings menu: cursor shown'
+keys C-c
+wait_end 'Ctrl-C after the speed prompt' 130
+
+# --- Host keys: F12 writes the screen as shown into a new file (the line
+# goes to standard error, not a terminal here); F9 toggles fast-forward
+# for the flight under way: a Slow flight (52 s paced) ends within the
+# wait, and the next one is paced again.
+mkdir -p "$tmp/shots"
+run '' --screenshot="$tmp/first.png" user pass
+start 80 25 --screenshot-dir="$tmp/shots" user pass
+wait_for 'キーガイド'
+keys F12
+for _ in $(seq 50); do [ -n "$(ls "$tmp/shots")" ] && break; sleep 0.1; done
+shot=$(find "$tmp/shots" -name 'perudan-*.png')
+[[ -n $shot ]] && same_png "$shot" "$tmp/first.png" || fail "F12: no screenshot equal to the headless one: '$shot'"
+grep -qx "perudan: screenshot saved to $tmp/shots/perudan-[0-9-]*\.png" "$tmp/stderr" ||
+  fail "F12: standard error was: $(cat "$tmp/stderr")"
+keys -- ----------------------
+wait_for '連続 Slow'
+keys Enter
+wait_for '現在の時間'
+keys F9
+wait_for 'キーガイド'
+keys Enter
+wait_for '現在の時間'
+sleep 2
+screen | grep -qF 'キーガイド' && fail 'F9: the next flight was not paced again'
+keys C-c
+wait_end 'Ctrl-C after fast-forward' 130
+
 e2e_finish terminal

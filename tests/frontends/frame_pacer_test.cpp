@@ -84,5 +84,34 @@ TEST(FramePacer, KeptToTheClockFramesPastAreComputedAndNotShown) {
   EXPECT_EQ(pacer.ball_done(kStart + 5s), (FrameStep{true, kStart + 5s + kFramePeriod}));
 }
 
+TEST(FramePacer, RealTimeShowsEachBallWhenItsTimeHasPassed) {
+  FramePacer pacer(1, /*real_time=*/true);
+  ASSERT_TRUE(pacer.paces_in_real_time());
+  // Balls 0.003 s apart, drawn as soon as the last wait ends: each waits
+  // for its own time, and the screen is shown at most once a period.
+  EXPECT_EQ(pacer.ball_at(kStart, 0.0), (FrameStep{true, kStart}));
+  EXPECT_EQ(pacer.ball_at(kStart + 1ms, 0.003), (FrameStep{false, kStart + 3ms}));
+  EXPECT_EQ(pacer.ball_at(kStart + 3ms, 0.006), (FrameStep{false, kStart + 6ms}));
+  EXPECT_EQ(pacer.ball_at(kStart + 17ms, 0.018), (FrameStep{true, kStart + 18ms}));
+  // Running more than a period late, the flight goes on from now.
+  EXPECT_EQ(pacer.ball_at(kStart + 500ms, 0.021), (FrameStep{true, kStart + 500ms}));
+  EXPECT_EQ(pacer.ball_at(kStart + 501ms, 0.024), (FrameStep{false, kStart + 503ms}));
+  // The next flight (or a single instant at 50 s) starts its clock afresh.
+  pacer.restart();
+  EXPECT_EQ(pacer.ball_at(kStart + 2s, 50.0), (FrameStep{true, kStart + 2s}));
+  EXPECT_EQ(pacer.ball_at(kStart + 2s + 1ms, 50.2), (FrameStep{false, kStart + 2s + 200ms}));
+}
+
+TEST(FramePacer, FastForwardOverridesRealTimeAndRealTimeResumesFromNow) {
+  FramePacer pacer(1, /*real_time=*/true);
+  pacer.ball_at(kStart, 0.0);
+  pacer.set_unpaced(true);
+  EXPECT_FALSE(pacer.paces_in_real_time());
+  EXPECT_EQ(pacer.ball_at(kStart + 1ms, 0.2), (FrameStep{false, kStart + 1ms}));  // unpaced
+  pacer.set_unpaced(false);
+  EXPECT_EQ(pacer.ball_at(kStart + 2ms, 5.0), (FrameStep{false, kStart + 2ms}));  // shown a period after the last
+  EXPECT_EQ(pacer.ball_at(kStart + 3ms, 5.2), (FrameStep{false, kStart + 202ms}));
+}
+
 }  // namespace
 }  // namespace perudan::frontends

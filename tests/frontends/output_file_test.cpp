@@ -47,6 +47,31 @@ class OutputFileTest : public ::testing::Test {
   fs::path dir_;
 };
 
+TEST_F(OutputFileTest, CreateNeverReplacesAFile) {
+  write_text("taken.png", "old");
+  std::string error;
+  bool exists = false;
+  EXPECT_EQ(OutputFile::create(path("taken.png"), &exists, &error), nullptr);
+  EXPECT_TRUE(exists);
+
+  auto file = OutputFile::create(path("new.png"), &exists, &error);
+  ASSERT_NE(file, nullptr) << error;
+  EXPECT_FALSE(exists);
+  std::fputs("mine", file->stream());
+  write_text("new.png", "theirs");  // appears while ours is written
+  EXPECT_FALSE(file->commit(&error));
+  EXPECT_EQ(error, "cannot write '" + path("new.png") + "': File exists");
+  EXPECT_EQ(read_text("new.png"), "theirs");
+  EXPECT_EQ(names(), (std::vector<std::string>{"new.png", "taken.png"}));
+
+  auto other = OutputFile::create(path("other.png"), &exists, &error);
+  ASSERT_NE(other, nullptr) << error;
+  std::fputs("mine", other->stream());
+  ASSERT_TRUE(other->commit(&error)) << error;
+  EXPECT_EQ(read_text("other.png"), "mine");
+  EXPECT_EQ(names(), (std::vector<std::string>{"new.png", "other.png", "taken.png"}));  // no temporary file left
+}
+
 TEST_F(OutputFileTest, CommitReplacesTheFileAndKeepsItsMode) {
   write_text("keep.png", "old");
   ::chmod(path("keep.png").c_str(), 0640);

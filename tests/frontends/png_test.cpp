@@ -3,27 +3,28 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "frontends/common/png_encoding.h"
 #include "frontends/common/png_writer.h"
+#include "support/decoded_png.h"
 
 namespace perudan::frontends {
 namespace {
 
-// Decodes an 8-bit RGB PNG; empty when the file is not one.
-machine::Image read_png(const std::string& path) {
-  machine::Image image;
-  png_image decoded{};
-  decoded.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&decoded, path.c_str())) return {0, 0, {}};
-  EXPECT_EQ(decoded.format, PNG_FORMAT_RGB);
-  image.width = static_cast<int>(decoded.width);
-  image.height = static_cast<int>(decoded.height);
-  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-  decoded.format = PNG_FORMAT_RGB;
-  EXPECT_TRUE(png_image_finish_read(&decoded, nullptr, image.pixels.data(), 0, nullptr));
-  return image;
+// The file's bytes, and whether they are an 8-bit RGB PNG.
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool is_rgb_png(const std::string& bytes) {
+  // The IHDR chunk's bit depth and colour type, after the signature, the
+  // chunk's length and type, and the width and height.
+  return bytes.size() > 26 && bytes[24] == 8 && bytes[25] == PNG_COLOR_TYPE_RGB;
 }
 
 std::string temporary_path(const char* name) { return (std::filesystem::path(::testing::TempDir()) / name).string(); }
@@ -39,7 +40,9 @@ TEST(PngFile, WritesExactPixels) {
   ASSERT_NE(file, nullptr) << error;
   ASSERT_TRUE(file->write(image, &error)) << error;
 
-  const machine::Image back = read_png(path);
+  const std::string bytes = read_file(path);
+  EXPECT_TRUE(is_rgb_png(bytes));
+  const machine::Image back = test_support::decode_png(bytes);
   EXPECT_EQ(back.width, machine::kScreenWidth);
   EXPECT_EQ(back.height, machine::kScreenHeight);
   EXPECT_TRUE(back.pixels == image.pixels);
@@ -55,6 +58,27 @@ TEST(PngFile, FailuresAreOneLine) {
   ASSERT_NE(full, nullptr) << error;
   EXPECT_FALSE(full->write(machine::Image{}, &error));
   EXPECT_EQ(error, "cannot write '/dev/full': No space left on device");
+}
+
+// An indexed PNG holds exactly the pixels at each palette size (1, 2, 4
+// and 8 bits a pixel), with widths that leave a row's last byte part full.
+TEST(PngEncoding, IndexedKeepsExactPixels) {
+  for (const int colours : {1, 2, 3, 4, 5, 16, 17, 200}) {
+    for (const int width : {1, 7, 9, 33}) {
+      const int height = 5;
+      std::vector<machine::Rgb> pixels(static_cast<std::size_t>(width) * height);
+      for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const int c = static_cast<int>((i * 5 + i / width) % colours);
+        pixels[i] = {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(255 - c), 0x40};
+      }
+      const std::string png = encode_png(pixels, width, height, PngColours::kIndexed);
+      EXPECT_EQ(png[25], PNG_COLOR_TYPE_PALETTE);
+      const machine::Image back = test_support::decode_png(png);
+      EXPECT_EQ(back.width, width);
+      EXPECT_EQ(back.height, height);
+      EXPECT_TRUE(back.pixels == pixels) << colours << " colours, " << width << " wide";
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "frontends/terminal/key_decoder.h"
 
@@ -34,7 +35,8 @@ const KeyCase kKeyCases[] = {
     {"BreakKey", "\x03", false, "\x03"},
     {"ArrowsDropped", "\x1b[A\x1b[B\x1b[C\x1b[D", false, ""},
     {"ApplicationArrowsDropped", "\x1bOA\x1bOD", false, ""},
-    {"FunctionKeysDropped", "\x1bOP\x1b[15~\x1b[24~\x1b[1;5P", false, ""},
+    {"FunctionKeysDropped", "\x1bOP\x1b[15~\x1b[21~\x1b[1;5P", false, ""},
+    {"HostKeysGiveNoKeys", "\x1b[20~\x1b[24~\x1b[24;2~x", false, "x"},
     {"LinuxConsoleFunctionKeyDropped", "\x1b[[A", false, ""},
     {"TerminalReportDropped", "\x1b[?1;2c\x1b[12;40R", false, ""},
     // A late answer to the kitty graphics query, between two keys.
@@ -69,6 +71,18 @@ TEST_P(KeyDecoderTest, DecodesKeys) {
   if (c.then_timeout) decoder.timeout(&keys);
   EXPECT_EQ(keys, c.keys);
   EXPECT_EQ(decoder.waiting(), !c.then_timeout && c.bytes == "\x1b");
+}
+
+TEST(KeyDecoder, TellsTheHostKeysApart) {
+  KeyDecoder decoder;
+  std::string keys;
+  // F9, F12, Shift+F12, then F10 (no host key), Delete and a number
+  // that only begins like F9's.
+  for (unsigned char byte : std::string("\x1b[20~\x1b[24~\x1b[24;2~\x1b[21~\x1b[3~\x1b[200~")) decoder.feed(byte, &keys);
+  EXPECT_EQ(decoder.take_host_keys(),
+            (std::vector<HostKey>{HostKey::kFastForward, HostKey::kScreenshot, HostKey::kScreenshot}));
+  EXPECT_EQ(keys, "\b");
+  EXPECT_TRUE(decoder.take_host_keys().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyDecoderTest, ::testing::ValuesIn(kKeyCases),

@@ -7,31 +7,53 @@
 namespace perudan::frontends {
 
 void PrintTo(const ScreenPlacement& p, std::ostream* out) {
-  *out << "scale " << p.scale << " at (" << p.x << ", " << p.y << ") " << p.width << "x" << p.height;
+  *out << p.width << "x" << p.height << " at (" << p.x << ", " << p.y << "), prescale " << p.prescale_x << "x"
+       << p.prescale_y << (p.smooth ? ", smooth" : ", whole");
 }
 
 namespace {
 
+constexpr auto kSquare = PixelAspect::kSquare;
+constexpr auto kFourThree = PixelAspect::kFourThree;
+
 struct Case {
+  const char* name;
   int output_width, output_height;
+  PixelAspect aspect;
+  int max_texture;
   ScreenPlacement placement;
 };
 
-TEST(WindowFit, WholeScaleCentredWithBlackBars) {
+TEST(WindowFit, WholeFactorsWhereTheyFitSharpScalingElsewhere) {
   const Case cases[] = {
-      {640, 400, {1, 0, 0, 640, 400}},
-      {1280, 800, {2, 0, 0, 1280, 800}},
-      {1279, 800, {1, 319, 200, 640, 400}},    // one pixel short of twice
-      {1280, 1024, {2, 0, 112, 1280, 800}},    // height to spare
-      {1920, 1040, {2, 320, 120, 1280, 800}},  // a 1080p desktop less its panel
-      {3840, 2160, {5, 320, 80, 3200, 2000}},
-      {600, 300, {1, -20, -50, 640, 400}},  // too small: the middle, cropped
-      {0, 0, {1, -320, -200, 640, 400}},
+      {"exactly 1x", 640, 400, kSquare, 0, {0, 0, 640, 400, 1, 1, false}},
+      {"exactly 2x", 1280, 800, kSquare, 0, {0, 0, 1280, 800, 1, 1, false}},
+      {"2x with height to spare", 1280, 1024, kSquare, 0, {0, 112, 1280, 800, 1, 1, false}},
+      {"1080p desktop less its panel", 1920, 1040, kSquare, 0, {320, 120, 1280, 800, 1, 1, false}},
+      {"4K", 3840, 2160, kSquare, 0, {320, 80, 3200, 2000, 1, 1, false}},
+      {"1x filling the width", 640, 600, kSquare, 0, {0, 100, 640, 400, 1, 1, false}},
+      {"one pixel short of 2x", 1279, 800, kSquare, 0, {0, 0, 1279, 799, 2, 2, true}},
+      {"between 1x and 2x", 1000, 900, kSquare, 0, {0, 137, 1000, 625, 2, 2, true}},
+      {"texture limit", 1000, 900, kSquare, 1024, {0, 137, 1000, 625, 1, 2, true}},
+      {"smaller than 1x: whole, never cropped", 600, 300, kSquare, 0, {60, 0, 480, 300, 1, 1, true}},
+      {"nothing at all", 0, 0, kSquare, 0, {0, 0, 1, 1, 1, 1, true}},
+      {"4:3 at 1x", 640, 480, kFourThree, 0, {0, 0, 640, 480, 1, 2, true}},
+      {"4:3 in a square-ish window", 1280, 1024, kFourThree, 0, {0, 32, 1280, 960, 2, 3, true}},
+      {"4:3 at whole factors 5 x 6", 3200, 2400, kFourThree, 0, {0, 0, 3200, 2400, 1, 1, false}},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(letterbox(c.output_width, c.output_height), c.placement) << c.output_width << "x" << c.output_height;
-    EXPECT_EQ(fitting_scale(c.output_width, c.output_height), c.placement.scale);
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(place_screen(c.output_width, c.output_height, c.aspect, c.max_texture), c.placement) << c.name;
+}
+
+TEST(WindowFit, FittingScaleAndWindowSizes) {
+  EXPECT_EQ(fitting_scale(1280, 1024, kSquare), 2);
+  EXPECT_EQ(fitting_scale(1920, 1200, kSquare), 3);
+  EXPECT_EQ(fitting_scale(1280, 959, kFourThree), 1);
+  EXPECT_EQ(fitting_scale(1280, 960, kFourThree), 2);
+  EXPECT_EQ(fitting_scale(639, 1000, kSquare), 0);
+  EXPECT_EQ(scaled_width(3), 1920);
+  EXPECT_EQ(scaled_height(3, kSquare), 1200);
+  EXPECT_EQ(scaled_height(3, kFourThree), 1440);
 }
 
 }  // namespace

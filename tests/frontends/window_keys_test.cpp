@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,10 @@ TEST(WindowKeys, EventsGiveTheConsoleBytes) {
       {"right ctrl-c", {key_down(SDLK_c, KMOD_RCTRL | KMOD_LSHIFT)}, "\x03"},
       {"other ctrl keys", {key_down(SDLK_d, KMOD_LCTRL), key_down(SDLK_z, KMOD_RCTRL)}, ""},
       {"plain c", {key_down(SDLK_c), text("c")}, "c"},
+      {"host keys give the program nothing",
+       {key_down(SDLK_F9), key_up(SDLK_F9), key_down(SDLK_F11), key_down(SDLK_F12), key_down(SDLK_RETURN, KMOD_LALT),
+        key_down(SDLK_RETURN, KMOD_RALT)},
+       ""},
   };
   for (const Case& c : cases) {
     ConsoleInput got;
@@ -73,6 +78,38 @@ TEST(WindowKeys, EventsGiveTheConsoleBytes) {
       previous = event;
     }
     EXPECT_EQ(got.bytes, c.bytes) << c.name;
+  }
+}
+
+SDL_Event repeated(SDL_Event event) {
+  event.key.repeat = 1;
+  return event;
+}
+
+TEST(WindowKeys, HostKeys) {
+  using Events = std::vector<std::optional<HostKeyEvent>>;
+  const HostKeyEvent fast_on{HostKey::kFastForward, true}, fast_off{HostKey::kFastForward, false};
+  const HostKeyEvent fullscreen{HostKey::kFullscreen, true}, screenshot{HostKey::kScreenshot, true};
+  const struct {
+    const char* name;
+    std::vector<SDL_Event> events;
+    Events expected;
+  } cases[] = {
+      {"fast-forward held, repeated, released",
+       {key_down(SDLK_F9), repeated(key_down(SDLK_F9)), key_up(SDLK_F9)},
+       {fast_on, fast_on, fast_off}},
+      {"fullscreen by F11 and Alt+Return, once per press",
+       {key_down(SDLK_F11), repeated(key_down(SDLK_F11)), key_up(SDLK_F11), key_down(SDLK_RETURN, KMOD_LALT)},
+       {fullscreen, std::nullopt, std::nullopt, fullscreen}},
+      {"screenshot once per press", {key_down(SDLK_F12), repeated(key_down(SDLK_F12))}, {screenshot, std::nullopt}},
+      {"program keys are no host keys",
+       {key_down(SDLK_RETURN), key_down(SDLK_TAB), key_down(SDLK_F1), text("x")},
+       {std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+  };
+  for (const auto& c : cases) {
+    Events got;
+    for (const SDL_Event& event : c.events) got.push_back(host_key_event(event));
+    EXPECT_EQ(got, c.expected) << c.name;
   }
 }
 

@@ -147,6 +147,25 @@ TEST_F(ConsoleTest, GetchNeverSeesTheLineBuffer) {
   EXPECT_EQ(getch(), 27);
 }
 
+// The front-ends show a cursor exactly while scanf waits for a typed line.
+TEST(ConsoleLineInput, AwaitingLineOnlyDuringTheWaitForALine) {
+  struct RecordingHost : test_support::ScriptedHost {
+    std::vector<bool> awaiting;
+    void wait_for_key(machine::Machine& m) override {
+      awaiting.push_back(m.awaiting_line);
+      ScriptedHost::wait_for_key(m);
+    }
+  } host;
+  machine::Machine machine;
+  machine::ScopedPlatform bind{machine, host};
+  float value = 0;
+  host.type("4");
+  EXPECT_EQ(end_status([&] { scanf("%f", &value); }), 0);  // waits after the 4, then input runs out
+  EXPECT_FALSE(machine.awaiting_line);
+  EXPECT_EQ(end_status([] { getch(); }), 0);
+  EXPECT_EQ(host.awaiting, (std::vector<bool>{true, true, false}));
+}
+
 TEST_F(ConsoleTest, DiscardTypedLineDropsTheRestOfTheLine) {
   host.type("abc 5\r7\r");
   float value = 0;

@@ -162,6 +162,19 @@ class WebPageTest(unittest.TestCase):
         self.assertEqual((self.page.state(), self.page.status()), ('ended', 130), 'during the flight')
         self.assertLess(self.page.frames(), 30, 'the flight went on after the break')
 
+    def test_f9_held_fast_forwards_the_flight(self):
+        # A Slow flight: 3,093 balls, 52 s at one ball a frame.
+        keys = b'x' + b'-' * 22 + b'\r'
+        self.page.open()
+        self.page.send(keys[:-1])
+        self.page.settle()
+        self.page.send(keys[-1:])
+        self.page.wait_until(lambda: self.page.state() == 'running')
+        ActionChains(self.driver).key_down(Keys.F9).perform()
+        self.page.settle(timeout=20)
+        ActionChains(self.driver).key_up(Keys.F9).perform()
+        self.assert_same_screen('fast-forward', keys, [], None, 'F9 held')
+
     def test_the_data_download_is_the_native_trace(self):
         # Two flights, then a single instant (the Settings menu's third item).
         keys = b'x\r   \r3\r'

@@ -27,8 +27,10 @@ struct FrameStep {
 class FramePacer {
  public:
   // Balls shown per frame; 0 = as fast as possible, presenting at most
-  // once a frame period.
-  explicit FramePacer(int balls_per_frame) : balls_per_frame_(balls_per_frame) {
+  // once a frame period. In real time (a pace above 0, not unpaced) the
+  // flight keeps its own clock instead: see ball_at.
+  explicit FramePacer(int balls_per_frame, bool real_time = false)
+      : balls_per_frame_(balls_per_frame), real_time_(real_time) {
     assert(balls_per_frame >= 0 && "the pace is a ball count");
   }
 
@@ -52,11 +54,30 @@ class FramePacer {
     return {true, next_frame_};
   }
 
+  // Whether ball_at paces the balls by the flight's clock.
+  bool paces_in_real_time() const { return real_time_ && balls_per_frame_ > 0 && !unpaced_; }
+
+  // In real time: the ball of the flight's time `seconds` has been drawn
+  // at `now`; the next one waits until its time has passed since the
+  // flight's first ball. Presents at most once a frame period. A flight
+  // running late (a slow machine) goes on from now rather than catching up.
+  FrameStep ball_at(PacerClock::time_point now, double seconds) {
+    if (!paces_in_real_time()) return ball_done(now);
+    const auto since_start = std::chrono::duration_cast<PacerClock::duration>(std::chrono::duration<double>(seconds));
+    if (!flight_started_ || flight_start_ + since_start + kFramePeriod < now) flight_start_ = now - since_start;
+    flight_started_ = true;
+    const bool present = now >= next_frame_;
+    if (present) next_frame_ = now + kFramePeriod;
+    return {present, flight_start_ + since_start};
+  }
+
   // Fast-forward: while set, the balls run as fast as possible whatever
-  // the pace; once cleared, the pace resumes with a fresh frame.
+  // the pace; once cleared, the pace resumes with a fresh frame (and in
+  // real time the flight's clock from there).
   void set_unpaced(bool unpaced) {
     unpaced_ = unpaced;
     balls_in_frame_ = 0;
+    flight_started_ = false;
   }
   bool unpaced() const { return unpaced_; }
 
@@ -66,10 +87,12 @@ class FramePacer {
   // shown, and the flight is where the clock says when the tab comes back.
   // The beat then starts afresh only at restart().
   void keep_to_clock() { keep_to_clock_ = true; }
-  // After a wait for keys: the next frame ends one period after its first ball.
+  // After a wait for keys: the next frame ends one period after its first
+  // ball, and the next ball starts a flight's clock afresh.
   void restart() {
     next_frame_ = {};
     balls_in_frame_ = 0;
+    flight_started_ = false;
   }
 
  private:
@@ -78,6 +101,9 @@ class FramePacer {
   int balls_in_frame_ = 0;
   bool keep_to_clock_ = false;
   PacerClock::time_point next_frame_{};
+  bool real_time_ = false;
+  bool flight_started_ = false;
+  PacerClock::time_point flight_start_{};  // when the flight's time 0 was, in real time
 };
 
 }  // namespace perudan::frontends

@@ -1,11 +1,16 @@
 // What the process entry needs of a front-end beyond the host calls.
 #pragma once
 
+#include <string>
+
 #include "platform/machine/host.h"
 #include "platform/machine/machine.h"
 
 namespace perudan::frontends {
 
+// How tall a machine pixel shows in the window: square, or 1.2 times as
+// tall as wide, as on the 4:3 monitor the 640 x 400 screen filled.
+enum class PixelAspect { kSquare, kFourThree };
 // How the terminal front-end draws: characters and symbols, or real
 // pixels through one of the image protocols; auto asks the terminal.
 enum class TerminalFormat { kAuto, kSymbols, kSixels, kKitty, kIterm };
@@ -17,8 +22,13 @@ struct FrontendOptions {
   // Balls of the flight shown per frame at 60 frames a second; 0 = as fast
   // as possible.
   int pace = 1;
+  // Each ball when its time of flight has passed (--pace=real) instead.
+  bool pace_real = false;
   // Window scale factor; 0 = the largest that fits the display.
   int scale = 0;
+  PixelAspect aspect = PixelAspect::kSquare;
+  // Where the screenshot key writes its files; empty = the current folder.
+  std::string screenshot_dir;
   // Headless only: end the run once this ball of the session is drawn; 0 =
   // never.
   int stop_at_ball = 0;

@@ -107,6 +107,25 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, std::strin
     return nullptr;
   }
 
+  return open_temporary(path, target, exists ? &existing : nullptr, error);
+}
+
+std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, bool* exists, std::string* error) {
+  std::error_code failed;
+  const std::filesystem::path target = std::filesystem::absolute(path, failed);
+  struct stat existing {};
+  *exists = !failed && ::lstat(target.c_str(), &existing) == 0;
+  if (failed || path.empty() || *exists) {
+    *error = open_error(path, failed ? failed.value() : path.empty() ? ENOENT : EEXIST);
+    return nullptr;
+  }
+  std::unique_ptr<OutputFile> file = open_temporary(path, target, nullptr, error);
+  if (file) file->replace_ = false;
+  return file;
+}
+
+std::unique_ptr<OutputFile> OutputFile::open_temporary(const std::string& path, const std::filesystem::path& target,
+                                                       const struct stat* existing, std::string* error) {
   std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
   int fd, slot;
   {
@@ -121,7 +140,7 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, std::strin
   }
   // The replacement keeps the old file's permissions; a new file gets the
   // usual ones rather than mkstemp's owner-only 0600.
-  ::fchmod(fd, exists ? existing.st_mode & 07777 : new_file_mode());
+  ::fchmod(fd, existing ? existing->st_mode & 07777 : new_file_mode());
   std::FILE* stream = ::fdopen(fd, "wb");
   if (stream == nullptr) {
     *error = open_error(path, errno);
@@ -155,10 +174,14 @@ bool OutputFile::flush_to_disk(int* reason) {
 
 bool OutputFile::rename_over_target(int* reason) {
   if (slot_ < 0) return true;
-  if (std::rename(g_pending[slot_].path, target_.c_str()) != 0) {
+  // A link fails where a file has appeared meanwhile; rename would replace it.
+  const bool moved = replace_ ? std::rename(g_pending[slot_].path, target_.c_str()) == 0
+                              : ::link(g_pending[slot_].path, target_.c_str()) == 0;
+  if (!moved) {
     *reason = errno;
     return false;
   }
+  if (!replace_) ::unlink(g_pending[slot_].path);  // the link holds the file now
   release_slot(slot_);
   slot_ = -1;
   return true;

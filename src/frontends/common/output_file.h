@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+struct stat;
+
 namespace perudan::frontends {
 
 class OutputFile {
@@ -20,6 +22,9 @@ class OutputFile {
   // An existing target that is not a regular file (a device, a pipe) is
   // written directly, since there is nothing there to keep.
   static std::unique_ptr<OutputFile> open(const std::string& path, std::string* error);
+  // A new file: null with *exists set when path names a file already, and
+  // commit() never replaces one that appeared meanwhile.
+  static std::unique_ptr<OutputFile> create(const std::string& path, bool* exists, std::string* error);
 
   ~OutputFile();  // without a successful commit(): the temporary file goes
   OutputFile(const OutputFile&) = delete;
@@ -47,6 +52,8 @@ class OutputFile {
  private:
   OutputFile(std::string path, std::filesystem::path target, std::FILE* stream, int slot)
       : path_(std::move(path)), target_(std::move(target)), stream_(stream), slot_(slot) {}
+  static std::unique_ptr<OutputFile> open_temporary(const std::string& path, const std::filesystem::path& target,
+                                                    const struct stat* existing, std::string* error);
   void discard();
   bool flush_to_disk(int* reason);
   bool rename_over_target(int* reason);
@@ -56,6 +63,7 @@ class OutputFile {
   std::filesystem::path target_;
   std::FILE* stream_;
   int slot_;  // of the temporary file in the list the cleanups remove; -1 when written directly
+  bool replace_ = true;  // commit() may replace a file at the target
 };
 
 }  // namespace perudan::frontends

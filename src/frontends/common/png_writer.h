@@ -1,6 +1,7 @@
-// Screen images as PNG files (8-bit RGB). The file is opened when the
-// option is read, so that a bad path is reported before the run starts,
-// and written whole when the run ends (see output_file.h).
+// Screen images as PNG files, 8-bit RGB (what the test scripts read). The
+// file is opened when the option is read, so that a bad path is reported
+// before the run starts, and written whole when the run ends (see
+// output_file.h).
 #pragma once
 
 #include <filesystem>
@@ -18,6 +19,8 @@ class PngFile {
   // Null with *error set (one line, no newline) when path cannot be
   // written; until write() succeeds, the old file at path stays as it was.
   static std::unique_ptr<PngFile> open(const std::string& path, std::string* error);
+  // A new file, never written over an existing one (see OutputFile::create).
+  static std::unique_ptr<PngFile> create(const std::string& path, bool* exists, std::string* error);
 
   // The file that write() replaces (see OutputFile::target).
   const std::filesystem::path& target() const { return file_->target(); }

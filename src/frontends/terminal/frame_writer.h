@@ -27,6 +27,9 @@ class FrameWriter {
   // The terminal's contents are unknown (first frame, resize, message).
   void forget() { known_ = false; }
 
+  // Something else moved the terminal's cursor.
+  void cursor_moved() { cursor_row_ = cursor_column_ = -1; }
+
  private:
   void draw_cell(int row, int column, const TerminalCell& cell, std::string& out);
   void move_to(int row, int column, std::string& out);

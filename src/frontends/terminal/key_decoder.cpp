@@ -1,5 +1,7 @@
 #include "frontends/terminal/key_decoder.h"
 
+#include <string_view>
+
 #include "platform/machine/keyboard.h"
 #include "platform/machine/sjis.h"
 #include "platform/machine/utf8.h"
@@ -33,6 +35,11 @@ int keypad_key(std::uint8_t final_byte) {
   }
   if (final_byte >= 'p' && final_byte <= 'y') return '0' + (final_byte - 'p');
   return -1;
+}
+
+// ESC [ number ~ or ESC [ number ; modifier ~.
+bool is_numbered_key(const std::string& parameters, std::string_view number) {
+  return parameters.starts_with(number) && (parameters.size() == number.size() || parameters[number.size()] == ';');
 }
 
 }  // namespace
@@ -119,7 +126,8 @@ void KeyDecoder::ground(std::uint8_t byte, std::string* keys) {
 }
 
 // ESC [ parameters intermediates final: Delete (ESC [ 3 ~, also with a
-// modifier, ESC [ 3 ; m ~) is the only key of this program among them.
+// modifier, ESC [ 3 ; m ~) is the only key of this program among them;
+// F9 and F12 are host keys.
 void KeyDecoder::csi(std::uint8_t byte, std::string* keys) {
   const bool first = !csi_started_;
   csi_started_ = true;
@@ -131,8 +139,10 @@ void KeyDecoder::csi(std::uint8_t byte, std::string* keys) {
     parameters_ += ' ';  // no key of ours has one
   } else if (is_final(byte)) {
     state_ = State::kGround;
-    if (byte == '~' && (parameters_ == "3" || parameters_.starts_with("3;")))
-      keys->push_back(static_cast<char>(kBackspace));
+    if (byte != '~') return;
+    if (is_numbered_key(parameters_, "3")) keys->push_back(static_cast<char>(kBackspace));
+    if (is_numbered_key(parameters_, "20")) host_keys_.push_back(HostKey::kFastForward);
+    if (is_numbered_key(parameters_, "24")) host_keys_.push_back(HostKey::kScreenshot);
   } else {
     state_ = State::kGround;  // broken off by a control or non-ASCII byte, which counts on its own
     ground(byte, keys);

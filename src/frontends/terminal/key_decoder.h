@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "frontends/common/host_keys.h"
 
 namespace perudan::frontends {
 
@@ -26,6 +30,11 @@ class KeyDecoder {
   // True while bytes are held back waiting for what follows them.
   bool waiting() const { return state_ != State::kGround; }
 
+  // The host keys decoded since the last call, in order: F9 fast-forward
+  // and F12 screenshot (ESC [ 20 ~ and ESC [ 24 ~, with any modifier).
+  // They never reach the keys.
+  std::vector<HostKey> take_host_keys() { return std::exchange(host_keys_, {}); }
+
  private:
   enum class State { kGround, kEscape, kCsi, kCsiLinux, kSs3, kApc, kApcEscape, kUtf8 };
 
@@ -43,6 +52,7 @@ class KeyDecoder {
   std::string utf8_;
   std::size_t utf8_length_ = 0;
   bool after_return_ = false;
+  std::vector<HostKey> host_keys_;
 };
 
 }  // namespace perudan::frontends

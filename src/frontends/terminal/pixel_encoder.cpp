@@ -6,58 +6,35 @@
 #include <cstdint>
 #include <vector>
 
+#include "frontends/terminal/png_tile.h"
+
 namespace perudan::frontends {
 
 namespace {
 
 constexpr int kSixelBand = 6;  // pixel rows per line of sixels
 
-ChafaPixelMode pixel_mode(TerminalFormat format) {
-  switch (format) {
-    case TerminalFormat::kSixels:
-      return CHAFA_PIXEL_MODE_SIXELS;
-    case TerminalFormat::kKitty:
-      return CHAFA_PIXEL_MODE_KITTY;
-    case TerminalFormat::kIterm:
-      return CHAFA_PIXEL_MODE_ITERM2;
-    case TerminalFormat::kAuto:
-    case TerminalFormat::kSymbols:
-      break;
-  }
-  assert(false && "not a pixel format");
-  return CHAFA_PIXEL_MODE_SYMBOLS;
-}
-
-// A terminal chafa knows to speak the format, whose sequences stand in
-// where the terminal's own entry has none (a format forced by the user).
-const char* model_terminal(TerminalFormat format) {
-  switch (format) {
-    case TerminalFormat::kKitty:
-      return "TERM=xterm-kitty";
-    case TerminalFormat::kIterm:
-      return "TERM_PROGRAM=iTerm.app";
-    default:
-      return "TERM=foot";
-  }
-}
-
 }  // namespace
 
 PixelEncoder::PixelEncoder(TerminalFormat format, char** environment) : format_(format) {
+  assert((format == TerminalFormat::kSixels || format == TerminalFormat::kKitty || format == TerminalFormat::kIterm) &&
+         "not a pixel format");
+  if (format != TerminalFormat::kSixels) return;
   chafa_set_n_threads(1);
   ChafaTermDb* db = chafa_term_db_get_default();
   info_ = chafa_term_db_detect(db, environment);
-  gchar model_variable[64];
-  g_strlcpy(model_variable, model_terminal(format), sizeof model_variable);
+  // Where the terminal's own entry has no sixel sequences (the format
+  // forced by the user), those of a terminal chafa knows to speak them.
+  gchar model_variable[] = "TERM=foot";
   gchar* model_environment[] = {model_variable, nullptr};
   ChafaTermInfo* model = chafa_term_db_detect(db, model_environment);
   chafa_term_info_supplement(info_, model);
   chafa_term_info_unref(model);
-  if (format == TerminalFormat::kKitty)
-    kitty_begin_ = chafa_term_info_get_seq(info_, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1);
 }
 
-PixelEncoder::~PixelEncoder() { chafa_term_info_unref(info_); }
+PixelEncoder::~PixelEncoder() {
+  if (info_ != nullptr) chafa_term_info_unref(info_);
+}
 
 std::string PixelEncoder::forget_all() const {
   // Delete every image and placement, and free their data.
@@ -65,6 +42,12 @@ std::string PixelEncoder::forget_all() const {
 }
 
 std::string PixelEncoder::encode(const Tile& tile, const PictureLayout& layout) {
+  if (format_ == TerminalFormat::kKitty) return kitty_png_tile(tile, layout);
+  if (format_ == TerminalFormat::kIterm) return iterm_png_tile(tile, layout);
+  return sixel_tile(tile, layout);
+}
+
+std::string PixelEncoder::sixel_tile(const Tile& tile, const PictureLayout& layout) {
   const int width = tile.columns * layout.cell_width, height = tile.rows * layout.cell_height;
   assert(tile.pixels.size() == static_cast<std::size_t>(width) * height && "tile pixels do not fit its cells");
   // chafa makes a sixel image a whole number of bands high, resampling the
@@ -74,9 +57,7 @@ std::string PixelEncoder::encode(const Tile& tile, const PictureLayout& layout) 
   // only some sixty apart: the whole picture reaches a band further than
   // any tile's last band, so that every tile lands inside it.
   const bool whole = tile.columns == layout.columns && tile.rows == layout.rows;
-  const int image_height = format_ == TerminalFormat::kSixels
-                               ? (height + kSixelBand - 1) / kSixelBand * kSixelBand + (whole ? kSixelBand : 0)
-                               : height;
+  const int image_height = (height + kSixelBand - 1) / kSixelBand * kSixelBand + (whole ? kSixelBand : 0);
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * image_height * 4, 0);
   for (std::size_t i = 0; i < tile.pixels.size(); ++i) {
     rgba[i * 4] = tile.pixels[i].r;
@@ -84,24 +65,14 @@ std::string PixelEncoder::encode(const Tile& tile, const PictureLayout& layout) 
     rgba[i * 4 + 2] = tile.pixels[i].b;
     rgba[i * 4 + 3] = 0xFF;
   }
-  if (format_ == TerminalFormat::kKitty) {
-    // Each tile keeps its own image id, so a new tile replaces the old one
-    // in the terminal's store instead of piling up; no answer is wanted.
-    std::string begin = kitty_begin_;
-    const std::size_t at = begin.find("a=T,");
-    if (at != std::string::npos) begin.insert(at + 4, "i=" + std::to_string(tile.index + 1) + ",q=2,");
-    chafa_term_info_set_seq(info_, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1, begin.c_str(), nullptr);
-  }
-
   ChafaCanvasConfig* config = chafa_canvas_config_new();
-  chafa_canvas_config_set_pixel_mode(config, pixel_mode(format_));
+  chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
   // Sixels count pixels only: one cell row as high as the padded image.
-  const bool sixels = format_ == TerminalFormat::kSixels;
-  chafa_canvas_config_set_geometry(config, tile.columns, sixels ? 1 : tile.rows);
-  chafa_canvas_config_set_cell_geometry(config, layout.cell_width, sixels ? image_height : layout.cell_height);
-  // Sixels: the 16 standard colours hold the 8 of the palette exactly,
-  // where a palette chafa chose for the tile could drop a rare one.
-  chafa_canvas_config_set_canvas_mode(config, sixels ? CHAFA_CANVAS_MODE_INDEXED_16 : CHAFA_CANVAS_MODE_TRUECOLOR);
+  chafa_canvas_config_set_geometry(config, tile.columns, 1);
+  chafa_canvas_config_set_cell_geometry(config, layout.cell_width, image_height);
+  // The 16 standard colours hold the 8 of the palette exactly, where a
+  // palette chafa chose for the tile could drop a rare one.
+  chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_INDEXED_16);
   chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
   chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
   ChafaCanvas* canvas = chafa_canvas_new(config);

@@ -1,6 +1,7 @@
-// One tile of the picture in the terminal's image protocol, written by
-// chafa: sixels, the kitty graphics protocol or iTerm2's inline images.
-// The bytes draw the tile at the cursor; the caller places the cursor.
+// One tile of the picture in the terminal's image protocol: sixels written
+// by chafa, or a PNG in the kitty graphics protocol or as an iTerm2 inline
+// image (png_tile.h). The bytes draw the tile at the cursor; the caller
+// places the cursor.
 #pragma once
 
 #include <string>
@@ -16,7 +17,7 @@ namespace perudan::frontends {
 class PixelEncoder {
  public:
   // `format` is a pixel format; `environment` is the process's, NULL-ended,
-  // from which chafa takes the terminal's own forms of the sequences.
+  // from which chafa takes the terminal's own forms of the sixel sequences.
   PixelEncoder(TerminalFormat format, char** environment);
   ~PixelEncoder();
   PixelEncoder(const PixelEncoder&) = delete;
@@ -30,9 +31,10 @@ class PixelEncoder {
   std::string forget_all() const;
 
  private:
+  std::string sixel_tile(const Tile& tile, const PictureLayout& layout);
+
   TerminalFormat format_;
-  ChafaTermInfo* info_;
-  std::string kitty_begin_;  // chafa's kitty sequence, to add the tile's id to
+  ChafaTermInfo* info_ = nullptr;  // sixels only
 };
 
 }  // namespace perudan::frontends

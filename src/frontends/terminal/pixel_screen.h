@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frontends/terminal/pixel_encoder.h"
 #include "frontends/terminal/tile_diff.h"
@@ -23,11 +24,6 @@ class PixelScreen {
   // may reach into the row below it, and the cursor goes below that.
   int spare_rows() const { return format_ == TerminalFormat::kSixels ? 2 : 1; }
 
-  // kitty gets each changed cell alone, as its tiles cannot be joined and
-  // its raw pixels cost 5 bytes each; the others tiles of 4 cells, joined
-  // where they touch, as each image costs a header (a sixel palette).
-  int tile_columns() const { return format_ == TerminalFormat::kKitty ? 1 : 4; }
-
   // Places the picture anew (start, resize); the next update redraws all.
   void set_layout(const PictureLayout& layout);
 
@@ -38,6 +34,15 @@ class PixelScreen {
   const PictureLayout& layout() const { return tiles_->layout(); }
 
  private:
+  // Tiles of 4 cells: each image costs a header (a sixel palette, a PNG's
+  // chunks) that fewer tiles share, while a ball still touches one or two.
+  static constexpr int kTileColumns = 4;
+  // Changed tiles beyond which kitty may get the whole picture instead.
+  static constexpr std::size_t kFewTiles = 16;
+
+  // Each tile at its cell.
+  std::string place(const std::vector<Tile>& tiles);
+
   TerminalFormat format_;
   PixelEncoder encoder_;
   std::optional<TileDiff> tiles_;

@@ -9,18 +9,22 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <optional>
 #include <vector>
 
 extern char** environ;
 
+#include "frontends/common/flight_clock.h"
 #include "frontends/common/frame_pacer.h"
+#include "frontends/common/screenshot_key.h"
 #include "frontends/terminal/frame_composer.h"
 #include "frontends/terminal/frame_writer.h"
 #include "frontends/terminal/graphics_cells.h"
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/pixel_screen.h"
 #include "frontends/terminal/terminal_addressing.h"
+#include "frontends/terminal/terminal_cursor.h"
 #include "frontends/terminal/terminal_detection.h"
 #include "frontends/terminal/terminal_query.h"
 #include "frontends/terminal/terminal_session.h"
@@ -52,30 +56,36 @@ class TerminalFrontend : public Frontend {
   TerminalFrontend(std::unique_ptr<TerminalSession> session, const FrontendOptions& options, ColourMode mode,
                    const TerminalFindings& findings)
       : session_(std::move(session)),
+        screenshot_dir_(options.screenshot_dir),
         answers_(findings.answers),
         graphics_(options.terminal_symbols),
         writer_(mode),
-        pacer_(options.pace) {
+        pacer_(options.pace, options.pace_real) {
     if (findings.format != TerminalFormat::kSymbols) pixels_.emplace(findings.format, environ);
     for (const char byte : findings.early_bytes) decoder_.feed(static_cast<std::uint8_t>(byte), &early_keys_);
     read_size();
   }
 
-  ~TerminalFrontend() override { session_->close("\x1b[0m\x1b[25;1H\r\n"); }
+  ~TerminalFrontend() override {
+    session_->close("\x1b[0m\x1b[25;1H\r\n");
+    std::cerr << held_messages_ << std::flush;
+  }
 
   void wait_for_key(Machine& machine) override {
+    flight_over();
     present(machine);
     while (machine.keys.empty()) wait_and_present(machine, std::nullopt);
   }
 
   void poll_keys(Machine& machine) override {
+    flight_over();
     present(machine);
     const Clock::time_point deadline = Clock::now() + kPollWait;
     while (machine.keys.empty() && Clock::now() < deadline) wait_and_present(machine, deadline);
   }
 
   void frame_done(Machine& machine) override {
-    const FrameStep step = pacer_.ball_done(Clock::now());
+    const FrameStep step = pace_ball(pacer_, machine, Clock::now());
     if (step.present) present(machine);
     do wait_and_present(machine, step.wait_until);
     while (Clock::now() < step.wait_until);
@@ -154,21 +164,30 @@ class TerminalFrontend : public Frontend {
         const std::string message = "perudan needs 80 x 25 or more; this terminal is " + std::to_string(columns_) +
                                     " x " + std::to_string(rows_) + ".";
         write_all("\x1b[0m\x1b[H\x1b[2J" + message.substr(0, static_cast<std::size_t>(columns_)), true);
+        cursor_.forget();
         asked_for_room_ = true;
       }
       wait_for_input(machine, std::nullopt);
     }
-    draw(machine, true);
+    const bool frame_written = draw(machine, true);
+    // The cursor stands on the 80 x 25 grid of the symbols; a picture in
+    // pixels is not on the terminal's grid, and the cursor stays hidden.
+    const std::string cursor = pixels_ ? std::string() : cursor_.update(machine, frame_written);
+    if (!cursor.empty()) {
+      writer_.cursor_moved();
+      write_all(cursor, true);
+    }
   }
 
-  void draw(Machine& machine, bool report_errors) {
+  // Returns whether anything was written.
+  bool draw(Machine& machine, bool report_errors) {
     if (pixels_) {
-      if (picture_current_ && !machine.any_dirty_cell && machine.dirty_pixels.empty()) return;
+      if (picture_current_ && !machine.any_dirty_cell && machine.dirty_pixels.empty()) return false;
       const std::string bytes = pixels_->update(machine);
       machine.clear_dirty();
       picture_current_ = true;
       write_all(bytes, report_errors);
-      return;
+      return !bytes.empty();
     }
     if (!graphics_primed_) {
       machine::DirtyRect all;
@@ -176,14 +195,16 @@ class TerminalFrontend : public Frontend {
       graphics_.update(machine, all);
       graphics_primed_ = true;
     } else if (picture_current_ && !machine.any_dirty_cell && machine.dirty_pixels.empty()) {
-      return;
+      return false;
     } else {
       graphics_.update(machine, machine.dirty_pixels);
     }
     shown_ = compose_frame(machine, graphics_.cells());
     machine.clear_dirty();
     picture_current_ = true;
-    write_all(writer_.update(shown_), report_errors);
+    const std::string bytes = writer_.update(shown_);
+    write_all(bytes, report_errors);
+    return !bytes.empty();
   }
 
   void wait_and_present(Machine& machine, std::optional<Clock::time_point> deadline) {
@@ -212,6 +233,33 @@ class TerminalFrontend : public Frontend {
     if (ready > 0 && fds[0].revents) read_keys(&keys);
     if (decoder_.waiting() && Clock::now() - last_byte_ >= kEscapeTimeout) decoder_.timeout(&keys);
     machine::type_keys(machine, keys);
+    for (const HostKey key : decoder_.take_host_keys()) act_on(key, machine);
+  }
+
+  // No key releases reach a terminal: fast-forward is a toggle, for the
+  // flight under way. The screenshot's line goes to standard error at
+  // once when that is not this terminal, else when the terminal is given back.
+  void act_on(HostKey key, const Machine& machine) {
+    if (key == HostKey::kFastForward) set_fast_forward(!fast_forward_);
+    if (key != HostKey::kScreenshot) return;
+    const std::string line = save_screenshot(machine, screenshot_dir_) + "\n";
+    if (::isatty(STDERR_FILENO))
+      held_messages_ += line;
+    else
+      std::cerr << line << std::flush;
+  }
+
+  // F9: the flight unpaced, as the pacer's "as fast as possible".
+  void set_fast_forward(bool on) {
+    fast_forward_ = on;
+    pacer_.set_unpaced(on);
+  }
+
+  // The program waits for input: the flight that F9 hurried is over, and
+  // the next one starts the pacer's beat (and clock) afresh.
+  void flight_over() {
+    set_fast_forward(false);
+    pacer_.restart();
   }
 
   // The terminal gone (hang-up without SIGHUP, EOF, EIO) ends the run with
@@ -245,6 +293,9 @@ class TerminalFrontend : public Frontend {
   }
 
   std::unique_ptr<TerminalSession> session_;
+  std::string screenshot_dir_;
+  bool fast_forward_ = false;  // F9 toggled during the flight
+  std::string held_messages_;  // for standard error once the terminal is given back
   int columns_ = 0, rows_ = 0;
   bool resized_ = false;
   bool asked_for_room_ = false;
@@ -261,6 +312,7 @@ class TerminalFrontend : public Frontend {
   FrameWriter writer_;
   CellGrid shown_{};
   bool picture_current_ = false;
+  TerminalCursor cursor_;
 
   FramePacer pacer_;
 };

@@ -26,6 +26,9 @@ void present(const std::uint8_t* rgba, int x, int y, int width, int height);
 // Rows of the session's trace (trace_csv.h), for the page's CSV download.
 void add_trace(const char* text, int length);
 
+// Whether fast-forward (F9) is held.
+bool fast_forward();
+
 // "waiting" or "running", for the canvas's data-state.
 void set_state(const char* state);
 

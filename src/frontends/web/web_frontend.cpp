@@ -44,6 +44,7 @@ class WebFrontend final : public Frontend {
   // takes keys; only a shown frame gives it back, so a frame computed
   // without being shown costs no wake-up.
   void frame_done(Machine& machine) override {
+    if (const bool held = page::fast_forward(); held != pacer_.unpaced()) pacer_.set_unpaced(held);
     const FrameStep step = pacer_.ball_done(PacerClock::now());
     if (!step.present) return;
     present(machine);

@@ -2,40 +2,48 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdint>
-#include <vector>
+#include <iostream>
 
+#include "frontends/common/flight_clock.h"
 #include "frontends/common/frame_pacer.h"
+#include "frontends/common/screenshot_key.h"
+#include "frontends/window/window_canvas.h"
 #include "frontends/window/window_display.h"
 #include "frontends/window/window_fit.h"
 #include "frontends/window/window_keys.h"
-#include "platform/machine/changed_area.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/run_end.h"
-#include "platform/machine/screen_image.h"
 
 namespace perudan::frontends {
 
 namespace {
 
-using machine::DirtyRect;
-using machine::kScreenHeight;
-using machine::kScreenWidth;
 using machine::Machine;
 
 using Clock = PacerClock;
 // Longest a kbhit waits for input. A key ends the wait at once, so this
 // only sets how often an idle loop around kbhit wakes.
 constexpr int kPollWaitMs = 50;
+// The text cursor is on and off for this long each, about twice a second.
+constexpr auto kBlinkHalf = std::chrono::milliseconds(250);
 
 constexpr char kTitle[] = "perudan \xE2\x80\x94 \xE3\x83\x9A\xE3\x83\xAB\xE3\x83\x80\xE3\x83\xB3";  // "perudan — ペルダン"
+constexpr char kHostKeyHint[] = "F9 fast-forward \xC2\xB7 F11 fullscreen \xC2\xB7 F12 screenshot";  // "·"
+constexpr char kFarewellHint[] = "press a key or click to close";
 
-std::uint32_t argb(machine::Rgb c) { return 0xFF000000u | c.r << 16 | c.g << 8 | c.b; }
+std::string too_big_message(int scale, PixelAspect aspect, const SDL_Rect& display) {
+  const int fitting = fitting_scale(display.w, display.h, aspect);
+  return "perudan: --scale=" + std::to_string(scale) + " needs a " + std::to_string(scaled_width(scale)) + " x " +
+         std::to_string(scaled_height(scale, aspect)) + " window, larger than the " + std::to_string(display.w) +
+         " x " + std::to_string(display.h) + " display" +
+         (fitting > 0 ? " (--scale=" + std::to_string(fitting) + " fits)" : " (leave --scale out)");
+}
 
 class WindowFrontend final : public Frontend {
  public:
-  explicit WindowFrontend(const FrontendOptions& options) : options_(options), pacer_(options.pace) {}
+  explicit WindowFrontend(const FrontendOptions& options) : options_(options), pacer_(options.pace, options.pace_real) {}
   ~WindowFrontend() override { close(); }
   WindowFrontend(const WindowFrontend&) = delete;
   WindowFrontend& operator=(const WindowFrontend&) = delete;
@@ -57,35 +65,51 @@ class WindowFrontend final : public Frontend {
     }
     sdl_started_ = true;
     int scale = options_.scale;
+    SDL_Rect display;
+    if (scale > 0 && SDL_GetDisplayBounds(0, &display) == 0 &&
+        (scaled_width(scale) > display.w || scaled_height(scale, options_.aspect) > display.h)) {
+      *error = too_big_message(scale, options_.aspect, display);
+      close();
+      return false;
+    }
     if (scale <= 0) {
       SDL_Rect usable;
-      scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? fitting_scale(usable.w, usable.h) : 1;
+      scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? fitting_scale(usable.w, usable.h, options_.aspect) : 1;
+      scale = std::max(scale, 1);
     }
-    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
-                               kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
-    if (!window_) return fail(error);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) return fail(error);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                                 kScreenHeight);
-    if (!texture_) return fail(error);
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    window_ = SDL_CreateWindow(title(kHostKeyHint).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               scaled_width(scale), scaled_height(scale, options_.aspect), SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+      *error = std::string("perudan: cannot open a window: ") + SDL_GetError();
+      close();
+      return false;
+    }
+    if (!canvas_.open(window_, options_.aspect, error)) {
+      close();
+      return false;
+    }
     SDL_StartTextInput();
     return true;
   }
 
   void wait_for_key(Machine& machine) override {
+    pacer_.restart();
     present(machine);
     while (machine.keys.empty()) {
       SDL_Event event;
-      if (!SDL_WaitEvent(&event)) lost_events();
-      handle(event, machine);
+      if (machine.awaiting_line) {
+        if (SDL_WaitEventTimeout(&event, until_blink_ms())) handle(event, machine);
+      } else {
+        if (!SDL_WaitEvent(&event)) lost_events();
+        handle(event, machine);
+      }
       handle_pending(machine);
       present(machine);
     }
   }
 
   void poll_keys(Machine& machine) override {
+    pacer_.restart();
     present(machine);
     handle_pending(machine);
     if (!machine.keys.empty()) return;
@@ -98,51 +122,100 @@ class WindowFrontend final : public Frontend {
   }
 
   void frame_done(Machine& machine) override {
-    const FrameStep step = pacer_.ball_done(Clock::now());
+    const FrameStep step = pace_ball(pacer_, machine, Clock::now());
     handle_pending(machine);
     if (step.present) present(machine);
     handle_until(step.wait_until, machine);
   }
 
+  // The old machine restored nothing at exit: what the program left on
+  // the screen (the farewell, a fault's message) stays until the user
+  // dismisses it. A run the window itself ended (Ctrl-C, closed) goes at once.
   void finish(Machine& machine) override {
-    if (renderer_) {
-      stale_ = true;
-      present(machine);
+    if (canvas_.is_open()) {
+      canvas_.invalidate();
+      canvas_.present(machine, false);
+      if (!ended_by_window_) show_until_dismissed(machine);
     }
     close();
   }
 
  private:
-  bool fail(std::string* error) {
-    *error = std::string("perudan: cannot open a window: ") + SDL_GetError();
-    close();
-    return false;
-  }
+  static std::string title(const std::string& status) { return std::string(kTitle) + " \xE2\x80\x94 " + status; }
 
   void close() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    canvas_.close();
     if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
     if (sdl_started_) SDL_Quit();
     sdl_started_ = false;
   }
 
+  [[noreturn]] void end_run(int status, const std::string& message = "") {
+    ended_by_window_ = true;
+    machine::end_run(status, message);
+  }
+
   [[noreturn]] void lost_events() {
-    machine::end_run(1, std::string("perudan: the window stopped delivering events: ") + SDL_GetError());
+    end_run(1, std::string("perudan: the window stopped delivering events: ") + SDL_GetError());
+  }
+
+  void present(Machine& machine) { canvas_.present(machine, cursor_on()); }
+
+  bool cursor_on() const { return (Clock::now() - blink_start_) / kBlinkHalf % 2 == 0; }
+
+  int until_blink_ms() const {
+    const auto since = Clock::now() - blink_start_;
+    const auto left = kBlinkHalf - since % kBlinkHalf;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+  }
+
+  // Returns true for a host key, which the program never sees.
+  bool handle_host_key(const SDL_Event& event, const Machine& machine) {
+    const std::optional<HostKeyEvent> host = host_key_event(event);
+    if (!host) return false;
+    switch (host->key) {
+      case HostKey::kFastForward:
+        set_fast_forward(host->pressed);
+        break;
+      case HostKey::kFullscreen:
+        fullscreen_ = !fullscreen_;
+        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        canvas_.invalidate();
+        break;
+      case HostKey::kScreenshot: {
+        const std::string line = save_screenshot(machine, options_.screenshot_dir);
+        std::cerr << line << '\n';
+        SDL_SetWindowTitle(window_, title(line.substr(line.find(' ') + 1)).c_str());
+        break;
+      }
+    }
+    return true;
   }
 
   void handle(const SDL_Event& event, Machine& machine) {
-    if (event.type == SDL_QUIT) machine::end_run(machine::kStatusBreak);
+    if (event.type == SDL_QUIT) end_run(machine::kStatusBreak);
     if (event.type == SDL_WINDOWEVENT) {
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) machine::end_run(machine::kStatusBreak);
-      stale_ = true;  // shown, exposed, resized, ...: draw again to be safe
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) end_run(machine::kStatusBreak);
+      // The release of a held key goes to another window.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) set_fast_forward(false);
+      canvas_.invalidate();  // shown, exposed, resized, ...: draw again to be safe
     }
+    if (event.type == SDL_KEYDOWN) blink_start_ = Clock::now();  // the cursor stays on while typing
+    const bool host_key = handle_host_key(event, machine);
     const ConsoleInput input = console_input(event, previous_event_);
     previous_event_ = event;
+    if (host_key) return;
+    // A typed break ends the run at once, and the window with it.
+    if (input.bytes.find(static_cast<char>(machine::kBreak)) != std::string::npos) ended_by_window_ = true;
     machine::type_keys(machine, input.bytes);
+  }
+
+  // Held F9: the flight unpaced, as the pacer's "as fast as possible".
+  void set_fast_forward(bool on) {
+    if (on == fast_forward_) return;
+    fast_forward_ = on;
+    pacer_.set_unpaced(on);
   }
 
   void handle_pending(Machine& machine) {
@@ -151,11 +224,11 @@ class WindowFrontend final : public Frontend {
   }
 
   // Handles events as they come until `deadline`, showing what they
-  // change, sleeping in between.
+  // change, sleeping in between; at once when fast-forward starts.
   void handle_until(Clock::time_point deadline, Machine& machine) {
     for (;;) {
       const Clock::duration left = deadline - Clock::now();
-      if (left <= Clock::duration::zero()) return;
+      if (left <= Clock::duration::zero() || fast_forward_) return;
       const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) {
@@ -166,49 +239,36 @@ class WindowFrontend final : public Frontend {
     }
   }
 
-  // Takes the machine's changes into the texture, and draws the window if
-  // anything changed there or in the window.
-  void present(Machine& machine) {
-    DirtyRect area = machine::changed_area(machine);
-    if (!texture_filled_) area.add_all();
-    if (!area.empty()) {
-      upload(machine::compose_into(machine, image_, area));
-      machine.clear_dirty();
-      texture_filled_ = true;
-      stale_ = true;
+  // Until a key press, a click or closing; the host keys still work (a
+  // screenshot of the farewell, fullscreen).
+  void show_until_dismissed(Machine& machine) {
+    SDL_SetWindowTitle(window_, title(kFarewellHint).c_str());
+    for (;;) {
+      SDL_Event event;
+      if (!SDL_WaitEvent(&event)) return;
+      if (event.type == SDL_QUIT || event.type == SDL_MOUSEBUTTONDOWN) return;
+      if (event.type == SDL_WINDOWEVENT) {
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
+        canvas_.invalidate();
+      }
+      if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+        const std::optional<HostKeyEvent> host = host_key_event(event);
+        if (!host) return;
+        if (host->key != HostKey::kFastForward) handle_host_key(event, machine);
+      }
+      canvas_.present(machine, false);
     }
-    if (!stale_) return;
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const ScreenPlacement placement = letterbox(width, height);
-    const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
-    stale_ = false;
-  }
-
-  void upload(const DirtyRect& area) {
-    const int width = area.x1 - area.x0 + 1, height = area.y1 - area.y0 + 1;
-    argb_.resize(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        argb_[y * width + x] = argb(image_.pixels[(area.y0 + y) * kScreenWidth + area.x0 + x]);
-    const SDL_Rect rect{area.x0, area.y0, width, height};
-    SDL_UpdateTexture(texture_, &rect, argb_.data(), width * static_cast<int>(sizeof(std::uint32_t)));
   }
 
   FrontendOptions options_;
   bool sdl_started_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  machine::Image image_;          // the screen as last composed
-  std::vector<std::uint32_t> argb_;  // staging for texture uploads
-  bool texture_filled_ = false;
-  bool stale_ = true;  // the window does not show the texture yet
+  WindowCanvas canvas_;
   SDL_Event previous_event_{};
+  bool ended_by_window_ = false;
+  bool fast_forward_ = false;  // F9 held
+  bool fullscreen_ = false;
+  Clock::time_point blink_start_ = Clock::now();
   FramePacer pacer_;
 };
 

@@ -28,6 +28,8 @@ bool is_keypad_sign(const SDL_Event& event) {
          (event.key.keysym.sym == SDLK_KP_PLUS || event.key.keysym.sym == SDLK_KP_MINUS);
 }
 
+bool is_alt_return(const SDL_Keysym& keysym) { return keysym.sym == SDLK_RETURN && (keysym.mod & KMOD_ALT); }
+
 }  // namespace
 
 ConsoleInput console_input(const SDL_Event& event, const SDL_Event& previous) {
@@ -36,6 +38,8 @@ ConsoleInput console_input(const SDL_Event& event, const SDL_Event& previous) {
     const SDL_Keysym& keysym = event.key.keysym;
     if (keysym.sym == SDLK_c && (keysym.mod & KMOD_CTRL)) {
       input.bytes = machine::kBreak;
+    } else if (is_alt_return(keysym)) {
+      // fullscreen, a host key
     } else if (const std::optional<char> byte = key_byte(keysym.sym)) {
       input.bytes = *byte;
     }
@@ -45,6 +49,17 @@ ConsoleInput console_input(const SDL_Event& event, const SDL_Event& previous) {
     input.bytes = machine::utf8_to_sjis(text);
   }
   return input;
+}
+
+std::optional<HostKeyEvent> host_key_event(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return std::nullopt;
+  const bool pressed = event.type == SDL_KEYDOWN;
+  const SDL_Keysym& keysym = event.key.keysym;
+  if (keysym.sym == SDLK_F9) return HostKeyEvent{HostKey::kFastForward, pressed};
+  if (!pressed || event.key.repeat) return std::nullopt;
+  if (keysym.sym == SDLK_F11 || is_alt_return(keysym)) return HostKeyEvent{HostKey::kFullscreen, true};
+  if (keysym.sym == SDLK_F12) return HostKeyEvent{HostKey::kScreenshot, true};
+  return std::nullopt;
 }
 
 }  // namespace perudan::frontends

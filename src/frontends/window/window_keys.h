@@ -5,7 +5,10 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
+
+#include "frontends/common/host_keys.h"
 
 namespace perudan::frontends {
 
@@ -18,7 +21,18 @@ struct ConsoleInput {
 // before it: a keypad "+" or "-" gives its byte on the key press, and the
 // text event that the same press sends next is dropped. Return and keypad
 // Enter give 13, Escape 27, Backspace 8, Ctrl-C 3; other keys that type no text
-// (arrows, function keys) give nothing.
+// (arrows, function keys, Alt+Return) give nothing.
 ConsoleInput console_input(const SDL_Event& event, const SDL_Event& previous);
+
+struct HostKeyEvent {
+  HostKey key;
+  bool pressed;  // false: released (told for fast-forward only, which acts while held)
+  friend bool operator==(const HostKeyEvent&, const HostKeyEvent&) = default;
+};
+
+// The host key that `event` presses or releases: F9 fast-forward (its
+// repeats too), F11 or Alt+Return fullscreen, F12 screenshot (not
+// repeated: one file per press).
+std::optional<HostKeyEvent> host_key_event(const SDL_Event& event);
 
 }  // namespace perudan::frontends

@@ -100,6 +100,9 @@ struct Machine {
   // scanf's line buffer: bytes [line_read, line_length) are still unread.
   std::array<std::uint8_t, kLineBufferSize> line{};
   std::size_t line_length = 0, line_read = 0;
+  // True while scanf waits for a typed line: the front-ends show a cursor
+  // at the input position then, and only then.
+  bool awaiting_line = false;
 
   // What changed since a front-end last took the changes.
   DirtyRect dirty_pixels;

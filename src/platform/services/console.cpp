@@ -46,6 +46,11 @@ int last_character_width(const Machine& m) {
 // as one double-byte character. Typed bytes stop being taken while the
 // line and its final line end would no longer fit.
 void read_typed_line(Machine& m) {
+  struct AwaitingLine {
+    Machine& m;
+    explicit AwaitingLine(Machine& machine) : m(machine) { m.awaiting_line = true; }
+    ~AwaitingLine() { m.awaiting_line = false; }  // also when a break ends the run
+  } awaiting(m);
   m.line_length = 0;
   m.line_read = 0;
   bool lead_unechoed = false;

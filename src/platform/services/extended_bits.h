@@ -13,4 +13,7 @@ struct ExtBits {
   friend bool operator==(ExtBits, ExtBits) = default;
 };
 
+inline constexpr std::uint16_t kSignBit = 0x8000;
+inline constexpr int kExponentBias = 16383;
+
 }  // namespace perudan::arith

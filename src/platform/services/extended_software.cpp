@@ -12,9 +12,7 @@ namespace {
 
 using Wide = unsigned __int128;
 
-constexpr int kBias = 16383;
 constexpr int kSpecialExponent = 0x7fff;  // infinities and NaNs
-constexpr std::uint16_t kSign = 0x8000;
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
 
@@ -40,13 +38,15 @@ struct Unpacked {
   std::uint64_t significand;
 };
 
-bool is_negative(ExtBits b) { return (b.sign_exponent & kSign) != 0; }
-bool is_nan(ExtBits b) { return (b.sign_exponent & ~kSign) == kSpecialExponent && (b.significand << 1) != 0; }
+bool is_negative(ExtBits b) { return (b.sign_exponent & kSignBit) != 0; }
+bool is_nan(ExtBits b) { return (b.sign_exponent & ~kSignBit) == kSpecialExponent && (b.significand << 1) != 0; }
 
-Unpacked unpack(ExtBits b) {
+[[gnu::always_inline]] inline Unpacked unpack(ExtBits b) {
   Unpacked u{is_negative(b), Kind::kFinite, 0, b.significand};
-  const int biased = b.sign_exponent & ~kSign;
-  if (biased == kSpecialExponent) {
+  const int biased = b.sign_exponent & ~kSignBit;
+  if (unsigned(biased - 1) < kSpecialExponent - 1) [[likely]] {
+    u.exponent = biased - kExponentBias;  // a normal number: its integer bit is set
+  } else if (biased == kSpecialExponent) {
     u.kind = (b.significand << 1) == 0 ? Kind::kInfinity : Kind::kNaN;
   } else if (b.significand == 0) {
     u.kind = Kind::kZero;
@@ -54,15 +54,15 @@ Unpacked unpack(ExtBits b) {
     // A subnormal has the exponent of the smallest normal number.
     const int shift = std::countl_zero(b.significand);
     u.significand <<= shift;
-    u.exponent = std::max(biased, 1) - kBias - shift;
+    u.exponent = std::max(biased, 1) - kExponentBias - shift;
   }
   return u;
 }
 
-ExtBits signed_zero(bool negative) { return {0, static_cast<std::uint16_t>(negative ? kSign : 0)}; }
+ExtBits signed_zero(bool negative) { return {0, static_cast<std::uint16_t>(negative ? kSignBit : 0)}; }
 
 ExtBits infinity(bool negative) {
-  return {kIntegerBit, static_cast<std::uint16_t>((negative ? kSign : 0) | kSpecialExponent)};
+  return {kIntegerBit, static_cast<std::uint16_t>((negative ? kSignBit : 0) | kSpecialExponent)};
 }
 
 int leading_zeros(Wide v) {
@@ -83,10 +83,13 @@ struct Rounded {
 // The magnitude's lowest bit may be a sticky bit for everything below it:
 // at least 64 bits are always dropped.
 template <Format format>
-Rounded round(Wide magnitude, int exponent) {
-  const int shift = leading_zeros(magnitude);
-  magnitude <<= shift;
-  exponent -= shift;
+[[gnu::always_inline]] inline Rounded round(Wide magnitude, int exponent) {
+  // Sums and products mostly have their leading bit at 127 or 126.
+  if (!(magnitude >> 127)) {
+    const int shift = magnitude >> 126 ? 1 : leading_zeros(magnitude);
+    magnitude <<= shift;
+    exponent -= shift;
+  }
   const int leading = exponent + 127;
   if (leading >= format.min_exponent) [[likely]] {
     // A normal result: the top `precision` bits are kept, in 64-bit parts.
@@ -133,8 +136,8 @@ Rounded round(Wide magnitude, int exponent) {
 
 ExtBits pack(bool negative, Rounded r) {
   const bool normal = (r.significand & kIntegerBit) != 0;
-  const int biased = normal ? r.exponent + kBias : 0;
-  return {r.significand, static_cast<std::uint16_t>((negative ? kSign : 0) | biased)};
+  const int biased = normal ? r.exponent + kExponentBias : 0;
+  return {r.significand, static_cast<std::uint16_t>((negative ? kSignBit : 0) | biased)};
 }
 
 // The x87 choice between NaN operands: the larger significand, and on a
@@ -151,22 +154,22 @@ ExtBits nan_result(ExtBits a, ExtBits b) {
 template <Format format>
 ExtBits widen(bool negative, int biased, std::uint64_t fraction) {
   const int fraction_bits = format.precision - 1;
-  const std::uint16_t sign = negative ? kSign : 0;
-  if (biased == 2 * format.max_exponent + 1) {
+  const std::uint16_t sign = negative ? kSignBit : 0;
+  if (biased != 0 && biased != 2 * format.max_exponent + 1) [[likely]] {
+    const int exponent = biased - format.max_exponent;
+    return {(fraction | std::uint64_t{1} << fraction_bits) << (64 - format.precision),
+            static_cast<std::uint16_t>(sign | (exponent + kExponentBias))};
+  }
+  if (biased != 0) {
     // A signalling NaN is quietened, as the coprocessor's load does.
     if (fraction == 0) return infinity(negative);
     return {kIntegerBit | kQuietBit | fraction << (64 - format.precision),
             static_cast<std::uint16_t>(sign | kSpecialExponent)};
   }
-  if (biased == 0) {
-    if (fraction == 0) return signed_zero(negative);
-    const int shift = std::countl_zero(fraction);
-    const int exponent = format.min_exponent - fraction_bits + 63 - shift;
-    return {fraction << shift, static_cast<std::uint16_t>(sign | (exponent + kBias))};
-  }
-  const int exponent = biased - format.max_exponent;
-  return {(fraction | std::uint64_t{1} << fraction_bits) << (64 - format.precision),
-          static_cast<std::uint16_t>(sign | (exponent + kBias))};
+  if (fraction == 0) return signed_zero(negative);
+  const int shift = std::countl_zero(fraction);
+  const int exponent = format.min_exponent - fraction_bits + 63 - shift;
+  return {fraction << shift, static_cast<std::uint16_t>(sign | (exponent + kExponentBias))};
 }
 
 // Narrows to an IEEE binary format's bits (in the low bits of the result).
@@ -207,16 +210,6 @@ SoftwareExt::SoftwareExt(double v) {
   bits_ = widen<kDouble>(b >> 63, (b >> 52) & 0x7ff, b & 0xfffffffffffff);
 }
 
-SoftwareExt::SoftwareExt(int v) {
-  if (v == 0) {
-    bits_ = signed_zero(false);
-    return;
-  }
-  const std::uint64_t magnitude = v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : std::uint64_t(v);
-  const int shift = std::countl_zero(magnitude);
-  bits_ = {magnitude << shift, static_cast<std::uint16_t>((v < 0 ? kSign : 0) | (63 - shift + kBias))};
-}
-
 double SoftwareExt::to_double() const { return bit_copy<double>(narrow<kDouble>(bits_)); }
 
 float SoftwareExt::to_float() const {
@@ -241,7 +234,7 @@ SoftwareExt SoftwareExt::add(SoftwareExt a, SoftwareExt b, bool subtract) {
     return a;
   }
   if (x.kind == Kind::kZero) {
-    b.bits_.sign_exponent ^= subtract ? kSign : 0;
+    b.bits_.sign_exponent ^= subtract ? kSignBit : 0;
     return b;
   }
 
@@ -251,13 +244,16 @@ SoftwareExt SoftwareExt::add(SoftwareExt a, SoftwareExt b, bool subtract) {
   // Bit 127 is left free for a carry; the smaller operand's bits shifted
   // out below bit 0 leave a sticky bit.
   const Wide big_magnitude = Wide{big.significand} << 63;
-  Wide small_magnitude = Wide{small.significand} << 63;
   const int distance = big.exponent - small.exponent;
-  if (distance >= 127) {
-    small_magnitude = 1;
-  } else if (distance > 0) {
+  Wide small_magnitude;
+  if (distance < 64) [[likely]] {
+    small_magnitude = Wide{small.significand} << (63 - distance);  // nothing shifted out
+  } else if (distance < 127) {
+    small_magnitude = Wide{small.significand} << 63;
     const bool sticky = (small_magnitude & ((Wide{1} << distance) - 1)) != 0;
     small_magnitude = (small_magnitude >> distance) | sticky;
+  } else {
+    small_magnitude = 1;
   }
   const Wide sum =
       x.negative == y.negative ? big_magnitude + small_magnitude : big_magnitude - small_magnitude;
@@ -306,7 +302,7 @@ SoftwareExt operator/(SoftwareExt a, SoftwareExt b) {
 int SoftwareExt::compare(SoftwareExt a, SoftwareExt b) {
   const ExtBits x = a.bits_, y = b.bits_;
   if (is_nan(x) || is_nan(y)) raise_fault(Fault::kInvalid);
-  const auto magnitude = [](ExtBits v) { return Wide(v.sign_exponent & ~kSign) << 64 | v.significand; };
+  const auto magnitude = [](ExtBits v) { return Wide(v.sign_exponent & ~kSignBit) << 64 | v.significand; };
   const Wide mx = magnitude(x), my = magnitude(y);
   if (mx == 0 && my == 0) return 0;  // +0 == −0
   if (is_negative(x) != is_negative(y)) return is_negative(x) ? -1 : 1;

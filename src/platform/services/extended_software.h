@@ -7,6 +7,7 @@
 // results pass.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "platform/services/extended_bits.h"
@@ -17,8 +18,9 @@ class SoftwareExt {
  public:
   SoftwareExt(float v);
   SoftwareExt(double v);
-  SoftwareExt(std::int16_t v) : SoftwareExt(static_cast<int>(v)) {}
-  SoftwareExt(int v);  // integer literals such as 2 and 180
+  constexpr SoftwareExt(std::int16_t v) : SoftwareExt(static_cast<int>(v)) {}
+  // Integer literals such as 2 and 180; in the header, so that they fold.
+  constexpr SoftwareExt(int v) : bits_(from_int(v)) {}
 
   ExtBits bits() const { return bits_; }
   double to_double() const;  // rounds to double (for sin, cos, sqrt)
@@ -43,9 +45,14 @@ class SoftwareExt {
   friend bool operator==(SoftwareExt a, SoftwareExt b) { return compare(a, b) == 0; }
 
  private:
-  static constexpr std::uint16_t kSignBit = 0x8000;
 
   explicit SoftwareExt(ExtBits bits) : bits_(bits) {}
+  static constexpr ExtBits from_int(int v) {
+    if (v == 0) return {};
+    const std::uint64_t magnitude = v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : std::uint64_t(v);
+    const int shift = std::countl_zero(magnitude);
+    return {magnitude << shift, static_cast<std::uint16_t>((v < 0 ? kSignBit : 0) | (63 - shift + kExponentBias))};
+  }
   static SoftwareExt add(SoftwareExt a, SoftwareExt b, bool subtract);
   // -1, 0 or 1; faults on a NaN.
   static int compare(SoftwareExt a, SoftwareExt b);

@@ -58,7 +58,7 @@ void print_formatted(std::string_view format, std::span<const PrintArg> args) {
   const char* const end = literal + format.size();
   // '%' (0x25) is never the trail byte of a double-byte character.
   while (const auto* percent = static_cast<const char*>(std::memchr(literal, '%', static_cast<std::size_t>(end - literal)))) {
-    out.add(std::string_view(literal, percent));
+    out.add(std::string_view(literal, static_cast<std::size_t>(percent - literal)));
     assert(percent + 1 < end && "printf format ends in a lone '%'");
     const char conversion = percent[1];
     literal = percent + 2;
@@ -79,7 +79,7 @@ void print_formatted(std::string_view format, std::span<const PrintArg> args) {
       assert(false && "printf supports only %f, %s and %%");
     }
   }
-  out.add(std::string_view(literal, end));
+  out.add(std::string_view(literal, static_cast<std::size_t>(end - literal)));
   out.flush();
   assert(next_arg == args.size() && "printf: more arguments than conversions");
 }

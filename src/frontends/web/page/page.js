@@ -36,6 +36,7 @@
       this.timer = null;
       this.detached = false;
       this.trace = [];  // the CSV text of the flights so far, in pieces
+      this.fastForward = false;  // F9 held: the flight unpaced
     }
     addTrace(text) {
       if (this.detached) return;
@@ -160,8 +161,22 @@
     return null;
   }
 
+  // F9, a host key: fast-forward while held. F11 (fullscreen) and F12
+  // (the developer tools) stay the browser's; the page's own buttons save
+  // the picture and go fullscreen.
+  function holdFastForward(held) {
+    if (current) current.fastForward = held;
+  }
+  document.addEventListener('keyup', event => { if (event.key === 'F9') holdFastForward(false); });
+  window.addEventListener('blur', () => holdFastForward(false));  // the release goes elsewhere
+
   document.addEventListener('keydown', event => {
     if (event.target instanceof HTMLInputElement && event.target.type !== 'checkbox') return;  // the start form
+    if (event.key === 'F9') {
+      event.preventDefault();
+      holdFastForward(true);
+      return;
+    }
     const bytes = keyBytes(event);
     if (!bytes) return;
     event.preventDefault();

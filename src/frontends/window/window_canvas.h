@@ -1,0 +1,55 @@
+// The picture inside the window: the composed screen kept in a texture at
+// the placement's prescale, drawn where window_fit puts it, with the text
+// cursor drawn over it while the program waits for a typed line.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frontends/common/frontend.h"
+#include "frontends/window/window_fit.h"
+#include "platform/machine/screen_image.h"
+
+namespace perudan::frontends {
+
+class WindowCanvas {
+ public:
+  WindowCanvas() = default;
+  ~WindowCanvas() { close(); }
+  WindowCanvas(const WindowCanvas&) = delete;
+  WindowCanvas& operator=(const WindowCanvas&) = delete;
+
+  // False with *error set (one line) when no renderer can be made.
+  bool open(SDL_Window* window, PixelAspect aspect, std::string* error);
+  void close();
+  bool is_open() const { return renderer_ != nullptr; }
+
+  // The window was exposed, resized or changed mode: draw it again.
+  void invalidate() { stale_ = true; }
+
+  // Takes the machine's changes and draws the window if anything changed
+  // there, in the window or in the cursor's blink (`cursor_on`: the
+  // underline is shown now, when the machine awaits a line).
+  void present(machine::Machine& machine, bool cursor_on);
+
+ private:
+  bool make_texture(const ScreenPlacement& placement);
+  void upload(const machine::DirtyRect& area);
+  void draw_cursor(const machine::Machine& machine, const ScreenPlacement& placement);
+
+  PixelAspect aspect_ = PixelAspect::kSquare;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int max_texture_ = 0;  // texels along either side; 0 = no limit
+  int prescale_x_ = 0, prescale_y_ = 0;  // of texture_
+  bool texture_filled_ = false;
+  bool stale_ = true;  // the window does not show the texture yet
+  bool cursor_shown_ = false;
+  machine::Image image_;             // the screen as last composed
+  std::vector<std::uint32_t> argb_;  // staging for texture uploads
+};
+
+}  // namespace perudan::frontends

@@ -1,0 +1,64 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154  # tmp, here, bin and failures come from lib.sh's e2e_init
+# The window scripts' shared plumbing, after lib.sh's e2e_init: their X
+# server, the window started and found, its picture dumped and compared
+# with x_window.py, its end awaited.
+
+# x_start_server: exits the script as skipped without the tools or the
+# server (lib.sh's e2e_xvfb); sets DISPLAY.
+x_start_server() {
+  local tool
+  for tool in Xvfb xdotool xwd python3; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit "$failures"; }
+  done
+  e2e_xvfb 1280x1024
+  # The window may be started from another folder.
+  bin=$(realpath "$bin")
+}
+
+# x_start [ARG...]: the window with these options (default --scale=1);
+# sets $pid and $window.
+x_start() {
+  (($# > 0)) || set -- --scale=1
+  "$bin" --ui=window "$@" </dev/null >/dev/null 2>"$tmp/stderr" &
+  pid=$!
+  pids+=("$pid")
+  window=$(timeout 10 xdotool search --sync --pid "$pid" --name '^perudan' | head -1)
+  [ -n "$window" ] || { fail "no window appeared: $(cat "$tmp/stderr")"; return 1; }
+}
+
+# x_dump FILE: the window's picture as XWD.
+x_dump() { xwd -id "$window" -silent -out "$1"; }
+
+# x_check COMMAND PNG [ARG...]: x_window.py COMMAND on PNG and a fresh
+# dump; its output in $tmp/x_check.
+x_check() {
+  local command=$1 png=$2
+  shift 2
+  x_dump "$tmp/got.xwd" && python3 "$here/x_window.py" "$command" "$png" "$tmp/got.xwd" "$@" >"$tmp/x_check" 2>&1
+}
+
+# x_wait_shown WHAT PNG [SECONDS]: until the window shows exactly PNG
+# (default 20 s: a flight at one ball a frame takes about a second).
+x_wait_shown() {
+  local what=$1 png=$2 seconds=${3:-20}
+  for _ in $(seq $((seconds * 2))); do
+    x_check compare "$png" && return 0
+    sleep 0.5
+  done
+  fail "$what: $(cat "$tmp/x_check")"
+  return 1
+}
+
+# x_expect_end STATUS WHAT: waits up to 5 s for $pid to end with STATUS.
+x_expect_end() {
+  local want=$1 what=$2
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "$what: still running"
+    kill "$pid"
+  fi
+  wait "$pid"
+  local status=$?
+  [ "$status" -eq "$want" ] || fail "$what: status $status, want $want"
+}
