@@ -200,10 +200,7 @@ std::uint64_t narrow(ExtBits bits) {
 
 }  // namespace
 
-SoftwareExt::SoftwareExt(float v) {
-  const auto b = bit_copy<std::uint32_t>(v);
-  bits_ = widen<kFloat>(b >> 31, (b >> 23) & 0xff, b & 0x7fffff);
-}
+ExtBits SoftwareExt::widen_rare(std::uint32_t b) { return widen<kFloat>(b >> 31, (b >> 23) & 0xff, b & 0x7fffff); }
 
 SoftwareExt::SoftwareExt(double v) {
   const auto b = bit_copy<std::uint64_t>(v);
@@ -213,7 +210,20 @@ SoftwareExt::SoftwareExt(double v) {
 double SoftwareExt::to_double() const { return bit_copy<double>(narrow<kDouble>(bits_)); }
 
 float SoftwareExt::to_float() const {
-  // One rounding straight from 64 to 24 significant bits.
+  // One rounding straight from 64 to 24 significant bits. A normal number
+  // well inside the float range, the usual store, rounds in one word.
+  const int exponent = (bits_.sign_exponent & ~kSignBit) - kExponentBias;
+  if (unsigned(exponent - kFloat.min_exponent) < unsigned(kFloat.max_exponent - kFloat.min_exponent) &&
+      (bits_.significand & kIntegerBit)) [[likely]] {
+    constexpr int dropped = 64 - kFloat.precision;
+    std::uint32_t kept = static_cast<std::uint32_t>(bits_.significand >> dropped);
+    const std::uint64_t rest = bits_.significand & ((std::uint64_t{1} << dropped) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+    // A carry out of the 24 bits moves into the exponent field by itself.
+    kept = (std::uint32_t(exponent + kFloat.max_exponent - 1) << (kFloat.precision - 1)) + kept;
+    kept += rest > half || (rest == half && (kept & 1));
+    return bit_copy<float>(kept | (std::uint32_t(bits_.sign_exponent & kSignBit) << 16));
+  }
   return bit_copy<float>(static_cast<std::uint32_t>(narrow<kFloat>(bits_)));
 }
 
@@ -310,7 +320,7 @@ int SoftwareExt::compare(SoftwareExt a, SoftwareExt b) {
   return is_negative(x) ? -order : order;
 }
 
-std::int64_t SoftwareExt::to_int64() const {
+std::int64_t SoftwareExt::to_int64_rare() const {
   const Unpacked u = unpack(bits_);
   if (u.kind == Kind::kZero) return 0;
   if (u.kind != Kind::kFinite || u.exponent >= 63) raise_fault(Fault::kInvalid);

@@ -10,13 +10,24 @@
 #include <bit>
 #include <cstdint>
 
+#include "platform/services/bit_copy.h"
 #include "platform/services/extended_bits.h"
 
 namespace perudan::arith {
 
 class SoftwareExt {
  public:
-  SoftwareExt(float v);
+  // Nearly every float the program widens is normal: those inline.
+  SoftwareExt(float v) {
+    const auto b = bit_copy<std::uint32_t>(v);
+    const unsigned biased = (b >> 23) & 0xff;
+    if (biased - 1 < 0xfe) [[likely]] {
+      bits_ = {std::uint64_t((b & 0x7fffff) | 0x800000) << 40,
+               static_cast<std::uint16_t>(((b >> 16) & kSignBit) | (biased - 127 + kExponentBias))};
+    } else {
+      bits_ = widen_rare(b);
+    }
+  }
   SoftwareExt(double v);
   constexpr SoftwareExt(std::int16_t v) : SoftwareExt(static_cast<int>(v)) {}
   // Integer literals such as 2 and 180; in the header, so that they fold.
@@ -25,7 +36,16 @@ class SoftwareExt {
   ExtBits bits() const { return bits_; }
   double to_double() const;  // rounds to double (for sin, cos, sqrt)
   float to_float() const;    // rounds to float (the checked store)
-  std::int64_t to_int64() const;  // truncates toward zero
+  // Truncates toward zero; inline for the view's coordinates, normal
+  // numbers of magnitude 1 to 2^63.
+  std::int64_t to_int64() const {
+    const int exponent = (bits_.sign_exponent & ~kSignBit) - kExponentBias;
+    if (unsigned(exponent) < 63) [[likely]] {
+      const auto magnitude = static_cast<std::int64_t>(bits_.significand >> (63 - exponent));
+      return (bits_.sign_exponent & kSignBit) ? -magnitude : magnitude;
+    }
+    return to_int64_rare();
+  }
 
   friend SoftwareExt operator+(SoftwareExt a, SoftwareExt b) { return add(a, b, false); }
   friend SoftwareExt operator-(SoftwareExt a, SoftwareExt b) { return add(a, b, true); }
@@ -53,6 +73,9 @@ class SoftwareExt {
     const int shift = std::countl_zero(magnitude);
     return {magnitude << shift, static_cast<std::uint16_t>((v < 0 ? kSignBit : 0) | (63 - shift + kExponentBias))};
   }
+  // Floats that are not normal: zeros, subnormals, infinities and NaNs.
+  static ExtBits widen_rare(std::uint32_t float_bits);
+  std::int64_t to_int64_rare() const;
   static SoftwareExt add(SoftwareExt a, SoftwareExt b, bool subtract);
   // -1, 0 or 1; faults on a NaN.
   static int compare(SoftwareExt a, SoftwareExt b);
