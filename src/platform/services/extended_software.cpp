@@ -41,11 +41,21 @@ struct Unpacked {
 bool is_negative(ExtBits b) { return (b.sign_exponent & kSignBit) != 0; }
 bool is_nan(ExtBits b) { return (b.sign_exponent & ~kSignBit) == kSpecialExponent && (b.significand << 1) != 0; }
 
+bool is_normal(ExtBits b) { return unsigned((b.sign_exponent & ~kSignBit) - 1) < kSpecialExponent - 1; }
+// The formulas' operands are nearly always both normal: the operations
+// take them without sorting out special values first.
+bool both_normal(ExtBits a, ExtBits b) { return is_normal(a) && is_normal(b); }
+
+// A normal number: its integer bit is set.
+Unpacked unpack_normal(ExtBits b) {
+  return {is_negative(b), Kind::kFinite, (b.sign_exponent & ~kSignBit) - kExponentBias, b.significand};
+}
+
 [[gnu::always_inline]] inline Unpacked unpack(ExtBits b) {
   Unpacked u{is_negative(b), Kind::kFinite, 0, b.significand};
   const int biased = b.sign_exponent & ~kSignBit;
-  if (unsigned(biased - 1) < kSpecialExponent - 1) [[likely]] {
-    u.exponent = biased - kExponentBias;  // a normal number: its integer bit is set
+  if (is_normal(b)) [[likely]] {
+    u = unpack_normal(b);
   } else if (biased == kSpecialExponent) {
     u.kind = (b.significand << 1) == 0 ? Kind::kInfinity : Kind::kNaN;
   } else if (b.significand == 0) {
@@ -227,27 +237,9 @@ float SoftwareExt::to_float() const {
   return bit_copy<float>(static_cast<std::uint32_t>(narrow<kFloat>(bits_)));
 }
 
-SoftwareExt SoftwareExt::add(SoftwareExt a, SoftwareExt b, bool subtract) {
-  const Unpacked x = unpack(a.bits_);
-  Unpacked y = unpack(b.bits_);
-  // The NaN is chosen before the subtrahend's sign changes.
-  if (x.kind == Kind::kNaN || y.kind == Kind::kNaN) return SoftwareExt(nan_result(a.bits_, b.bits_));
-  y.negative ^= subtract;
-  if (x.kind == Kind::kInfinity) {
-    if (y.kind == Kind::kInfinity && x.negative != y.negative) raise_fault(Fault::kInvalid);
-    return a;
-  }
-  if (y.kind == Kind::kInfinity) return SoftwareExt(infinity(y.negative));
-  if (y.kind == Kind::kZero) {
-    // Of two zeros the sum is −0 only when both are.
-    if (x.kind == Kind::kZero) return SoftwareExt(signed_zero(x.negative && y.negative));
-    return a;
-  }
-  if (x.kind == Kind::kZero) {
-    b.bits_.sign_exponent ^= subtract ? kSignBit : 0;
-    return b;
-  }
-
+// The sum of two finite non-zero numbers, y's sign already that of the
+// term added.
+[[gnu::always_inline]] inline ExtBits finite_sum(const Unpacked& x, const Unpacked& y) {
   const bool y_larger = y.exponent > x.exponent || (y.exponent == x.exponent && y.significand > x.significand);
   const Unpacked& big = y_larger ? y : x;
   const Unpacked& small = y_larger ? x : y;
@@ -268,11 +260,61 @@ SoftwareExt SoftwareExt::add(SoftwareExt a, SoftwareExt b, bool subtract) {
   const Wide sum =
       x.negative == y.negative ? big_magnitude + small_magnitude : big_magnitude - small_magnitude;
   // An exact cancellation is +0 when rounding to nearest.
-  if (sum == 0) return SoftwareExt(signed_zero(false));
-  return SoftwareExt(pack(big.negative, round<kExtended>(sum, big.exponent - 126)));
+  if (sum == 0) return signed_zero(false);
+  return pack(big.negative, round<kExtended>(sum, big.exponent - 126));
+}
+
+SoftwareExt SoftwareExt::add(SoftwareExt a, SoftwareExt b, bool subtract) {
+  if (both_normal(a.bits_, b.bits_)) [[likely]] {
+    Unpacked y = unpack_normal(b.bits_);
+    y.negative ^= subtract;
+    return SoftwareExt(finite_sum(unpack_normal(a.bits_), y));
+  }
+  const Unpacked x = unpack(a.bits_);
+  Unpacked y = unpack(b.bits_);
+  // The NaN is chosen before the subtrahend's sign changes.
+  if (x.kind == Kind::kNaN || y.kind == Kind::kNaN) return SoftwareExt(nan_result(a.bits_, b.bits_));
+  y.negative ^= subtract;
+  if (x.kind == Kind::kInfinity) {
+    if (y.kind == Kind::kInfinity && x.negative != y.negative) raise_fault(Fault::kInvalid);
+    return a;
+  }
+  if (y.kind == Kind::kInfinity) return SoftwareExt(infinity(y.negative));
+  if (y.kind == Kind::kZero) {
+    // Of two zeros the sum is −0 only when both are.
+    if (x.kind == Kind::kZero) return SoftwareExt(signed_zero(x.negative && y.negative));
+    return a;
+  }
+  if (x.kind == Kind::kZero) {
+    b.bits_.sign_exponent ^= subtract ? kSignBit : 0;
+    return b;
+  }
+  return SoftwareExt(finite_sum(x, y));
+}
+
+// The product and quotient of two finite non-zero numbers.
+[[gnu::always_inline]] inline ExtBits finite_product(const Unpacked& x, const Unpacked& y) {
+  const Wide product = Wide{x.significand} * y.significand;
+  return pack(x.negative != y.negative, round<kExtended>(product, x.exponent + y.exponent - 126));
+}
+
+[[gnu::always_inline]] inline ExtBits finite_quotient(const Unpacked& x, const Unpacked& y) {
+  // 128 quotient bits, the first 64 of them significant, and a sticky bit
+  // for a non-zero remainder.
+  const bool x_larger = x.significand >= y.significand;
+  const Wide dividend = Wide{x.significand} << (x_larger ? 63 : 64);
+  const Wide high = dividend / y.significand;
+  const Wide next = (dividend % y.significand) << 64;
+  const Wide low = next / y.significand;
+  const bool sticky = next % y.significand != 0;
+  const Wide quotient = high << 64 | low | sticky;
+  return pack(x.negative != y.negative, round<kExtended>(quotient, x.exponent - y.exponent - (x_larger ? 127 : 128)));
 }
 
 SoftwareExt operator*(SoftwareExt a, SoftwareExt b) {
+  if (both_normal(a.bits_, b.bits_)) [[likely]] {
+    return SoftwareExt(finite_product(unpack_normal(a.bits_), unpack_normal(b.bits_)));
+  }
   const Unpacked x = unpack(a.bits_), y = unpack(b.bits_);
   if (x.kind == Kind::kNaN || y.kind == Kind::kNaN) return SoftwareExt(nan_result(a.bits_, b.bits_));
   const bool negative = x.negative != y.negative;
@@ -281,11 +323,13 @@ SoftwareExt operator*(SoftwareExt a, SoftwareExt b) {
     return SoftwareExt(infinity(negative));
   }
   if (x.kind == Kind::kZero || y.kind == Kind::kZero) return SoftwareExt(signed_zero(negative));
-  const Wide product = Wide{x.significand} * y.significand;
-  return SoftwareExt(pack(negative, round<kExtended>(product, x.exponent + y.exponent - 126)));
+  return SoftwareExt(finite_product(x, y));
 }
 
 SoftwareExt operator/(SoftwareExt a, SoftwareExt b) {
+  if (both_normal(a.bits_, b.bits_)) [[likely]] {
+    return SoftwareExt(finite_quotient(unpack_normal(a.bits_), unpack_normal(b.bits_)));
+  }
   const Unpacked x = unpack(a.bits_), y = unpack(b.bits_);
   if (x.kind == Kind::kNaN || y.kind == Kind::kNaN) return SoftwareExt(nan_result(a.bits_, b.bits_));
   const bool negative = x.negative != y.negative;
@@ -296,17 +340,7 @@ SoftwareExt operator/(SoftwareExt a, SoftwareExt b) {
   if (y.kind == Kind::kInfinity) return SoftwareExt(signed_zero(negative));
   if (y.kind == Kind::kZero) raise_fault(x.kind == Kind::kZero ? Fault::kInvalid : Fault::kDivideByZero);
   if (x.kind == Kind::kZero) return SoftwareExt(signed_zero(negative));
-
-  // 128 quotient bits, the first 64 of them significant, and a sticky bit
-  // for a non-zero remainder.
-  const bool x_larger = x.significand >= y.significand;
-  const Wide dividend = Wide{x.significand} << (x_larger ? 63 : 64);
-  const Wide high = dividend / y.significand;
-  const Wide next = (dividend % y.significand) << 64;
-  const Wide low = next / y.significand;
-  const bool sticky = next % y.significand != 0;
-  const Wide quotient = high << 64 | low | sticky;
-  return SoftwareExt(pack(negative, round<kExtended>(quotient, x.exponent - y.exponent - (x_larger ? 127 : 128))));
+  return SoftwareExt(finite_quotient(x, y));
 }
 
 int SoftwareExt::compare(SoftwareExt a, SoftwareExt b) {
