@@ -265,11 +265,14 @@ float SoftwareExt::to_float() const {
 }
 
 SoftwareExt SoftwareExt::add(SoftwareExt a, SoftwareExt b, bool subtract) {
-  if (both_normal(a.bits_, b.bits_)) [[likely]] {
-    Unpacked y = unpack_normal(b.bits_);
-    y.negative ^= subtract;
-    return SoftwareExt(finite_sum(unpack_normal(a.bits_), y));
-  }
+  if (!both_normal(a.bits_, b.bits_)) [[unlikely]] return add_special(a, b, subtract);
+  Unpacked y = unpack_normal(b.bits_);
+  y.negative ^= subtract;
+  return SoftwareExt(finite_sum(unpack_normal(a.bits_), y));
+}
+
+// Apart from the fast path, which then saves fewer registers.
+[[gnu::noinline]] SoftwareExt SoftwareExt::add_special(SoftwareExt a, SoftwareExt b, bool subtract) {
   const Unpacked x = unpack(a.bits_);
   Unpacked y = unpack(b.bits_);
   // The NaN is chosen before the subtrahend's sign changes.
@@ -312,9 +315,11 @@ SoftwareExt SoftwareExt::add(SoftwareExt a, SoftwareExt b, bool subtract) {
 }
 
 SoftwareExt operator*(SoftwareExt a, SoftwareExt b) {
-  if (both_normal(a.bits_, b.bits_)) [[likely]] {
-    return SoftwareExt(finite_product(unpack_normal(a.bits_), unpack_normal(b.bits_)));
-  }
+  if (!both_normal(a.bits_, b.bits_)) [[unlikely]] return SoftwareExt::multiply_special(a, b);
+  return SoftwareExt(finite_product(unpack_normal(a.bits_), unpack_normal(b.bits_)));
+}
+
+[[gnu::noinline]] SoftwareExt SoftwareExt::multiply_special(SoftwareExt a, SoftwareExt b) {
   const Unpacked x = unpack(a.bits_), y = unpack(b.bits_);
   if (x.kind == Kind::kNaN || y.kind == Kind::kNaN) return SoftwareExt(nan_result(a.bits_, b.bits_));
   const bool negative = x.negative != y.negative;
@@ -327,9 +332,11 @@ SoftwareExt operator*(SoftwareExt a, SoftwareExt b) {
 }
 
 SoftwareExt operator/(SoftwareExt a, SoftwareExt b) {
-  if (both_normal(a.bits_, b.bits_)) [[likely]] {
-    return SoftwareExt(finite_quotient(unpack_normal(a.bits_), unpack_normal(b.bits_)));
-  }
+  if (!both_normal(a.bits_, b.bits_)) [[unlikely]] return SoftwareExt::divide_special(a, b);
+  return SoftwareExt(finite_quotient(unpack_normal(a.bits_), unpack_normal(b.bits_)));
+}
+
+[[gnu::noinline]] SoftwareExt SoftwareExt::divide_special(SoftwareExt a, SoftwareExt b) {
   const Unpacked x = unpack(a.bits_), y = unpack(b.bits_);
   if (x.kind == Kind::kNaN || y.kind == Kind::kNaN) return SoftwareExt(nan_result(a.bits_, b.bits_));
   const bool negative = x.negative != y.negative;

@@ -77,6 +77,10 @@ class SoftwareExt {
   static ExtBits widen_rare(std::uint32_t float_bits);
   std::int64_t to_int64_rare() const;
   static SoftwareExt add(SoftwareExt a, SoftwareExt b, bool subtract);
+  // An operand not normal: zeros, subnormals, infinities and NaNs.
+  static SoftwareExt add_special(SoftwareExt a, SoftwareExt b, bool subtract);
+  static SoftwareExt multiply_special(SoftwareExt a, SoftwareExt b);
+  static SoftwareExt divide_special(SoftwareExt a, SoftwareExt b);
   // -1, 0 or 1; faults on a NaN.
   static int compare(SoftwareExt a, SoftwareExt b);
 
