@@ -25,6 +25,7 @@
 #include "platform/machine/run_end.h"
 #include "platform/services/extended_hardware.h"
 #include "platform/services/extended_software.h"
+#include "support/power_of_two.h"
 #include "support/scripted_host.h"
 
 namespace {
@@ -51,13 +52,7 @@ constexpr double kDoubles[] = {
 // The extended edges, which only arithmetic reaches: 2^n, the largest
 // finite value, the largest subnormal, the integer bit alone and all 64
 // bits set.
-template <class E>
-E power_of_two(int n) {
-  E value = 1;
-  for (; n > 1000; n -= 1000) value = value * 0x1p1000;
-  for (; n < -1000; n += 1000) value = value * 0x1p-1000;
-  return value * std::ldexp(1.0, n);
-}
+using perudan::test_support::power_of_two;
 
 template <class E>
 E extended_edge(int k) {

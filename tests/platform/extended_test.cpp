@@ -12,6 +12,7 @@
 #include "platform/machine/host.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/run_end.h"
+#include "support/power_of_two.h"
 #include "support/scripted_host.h"
 
 namespace perudan::arith {
@@ -41,14 +42,7 @@ std::string hex(ExtBits bits) {
   return text;
 }
 
-// 2^n for any n of the extended range, by exact multiplications.
-template <class E>
-E power_of_two(int n) {
-  E value = 1;
-  for (; n > 1000; n -= 1000) value = value * 0x1p1000;
-  for (; n < -1000; n += 1000) value = value * 0x1p-1000;
-  return value * std::ldexp(1.0, n);
-}
+using perudan::test_support::power_of_two;
 
 // An operand the compiler cannot see: it folds arithmetic on NaNs by rules
 // of its own (x − (−c) may become x + c), not the processor's.
