@@ -6,14 +6,14 @@
 #                                    corpus, then 5 s of fuzzing each (CI)
 #   scripts/fuzz.sh TARGET [SECONDS] a fuzzing session (default 300 s) on
 #                                    format_float, scanf, key_decoder,
-#                                    text_writer, program or extended; new
-#                                    inputs go to
+#                                    text_writer, printf, program or
+#                                    extended; new inputs go to
 #                                    build-fuzz/corpus/TARGET, findings to
 #                                    build-fuzz/findings/TARGET
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(format_float scanf key_decoder text_writer program extended)
+targets=(format_float scanf key_decoder text_writer printf program extended)
 build=build-fuzz
 
 if [ $# -gt 0 ] && [[ ! " ${targets[*]} " =~ " $1 " ]]; then

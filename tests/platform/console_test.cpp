@@ -64,6 +64,44 @@ TEST_F(ConsoleTest, PrintfConversions) {
   EXPECT_EQ(machine.cursor_column, 34);
 }
 
+// A line printed again where it is still shown stores only the changed
+// digits; one whose cells were written over in between is put back whole.
+TEST_F(ConsoleTest, PrintfLineShownAgain) {
+  const auto readout = [](float value) {
+    _settextposition(4, 40);
+    printf("            縦方向  %f m"_sj, value);
+  };
+  const auto dirty_columns = [&] {
+    std::string columns;
+    for (int c = 0; c < machine::kTextColumns; ++c)
+      if (machine.dirty_cells[3 * machine::kTextColumns + c]) columns += std::to_string(c) + " ";
+    machine.clear_dirty();
+    return columns;
+  };
+  readout(12.5f);
+  machine.clear_dirty();
+  readout(12.75f);
+  EXPECT_EQ(row(3), std::string(39, ' ') + "            縦方向  12.750000 m");
+  EXPECT_EQ(dirty_columns(), "62 63 ");
+  EXPECT_EQ(machine.cursor_column, 70);
+  readout(12.75f);
+  EXPECT_EQ(dirty_columns(), "");
+
+  _settextposition(4, 57);
+  printf("ab");  // over the second half of 向 and the space after it
+  machine.clear_dirty();
+  readout(12.75f);
+  EXPECT_EQ(row(3), std::string(39, ' ') + "            縦方向  12.750000 m");
+  EXPECT_EQ(dirty_columns(), "55 56 57 ");
+
+  // A copy made before keeps its own cells.
+  const machine::Machine before = machine;
+  readout(-3.25f);
+  machine = before;
+  readout(12.75f);
+  EXPECT_EQ(row(3), std::string(39, ' ') + "            縦方向  12.750000 m");
+}
+
 TEST_F(ConsoleTest, ScanfAcrossCalls) {
   constexpr float kUnset = -99.0f;
   constexpr float kInf = std::numeric_limits<float>::infinity();

@@ -30,6 +30,11 @@ struct PrintArg {
 
 void print_formatted(std::string_view format, std::span<const PrintArg> args);
 
+// The same, piece by piece, without the lines print_formatted keeps to
+// rewrite only their numbers: it must leave exactly what this leaves (the
+// printf fuzz target checks it).
+void print_formatted_by_pieces(std::string_view format, std::span<const PrintArg> args);
+
 template <class... Args>
 void printf(std::string_view format, Args&&... args) {
   const PrintArg list[] = {PrintArg(args)..., PrintArg(0.0)};

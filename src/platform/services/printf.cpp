@@ -274,4 +274,8 @@ void print_formatted(std::string_view format, std::span<const PrintArg> args) {
   if (!run_format_for(format).print(m, args)) print_by_pieces(m, format, args);
 }
 
+void print_formatted_by_pieces(std::string_view format, std::span<const PrintArg> args) {
+  print_by_pieces(machine::bound_machine(), format, args);
+}
+
 }  // namespace perudan::console
