@@ -56,20 +56,9 @@ class PrintedText {
   std::size_t length_ = 0;
 };
 
-// Room for one row's cells and the word that the copies below may store
-// past the end.
+// Room for one row's cells and for the word that replace_number loads
+// from the last of them.
 constexpr int kRowBytes = machine::kTextColumns + machine::kWordBytes;
-
-// Copies n bytes a word at a time, storing up to a word past them (the
-// buffers below have room for it).
-void copy_words(void* to, const void* from, int n) {
-  auto* const target = static_cast<char*>(to);
-  const auto* const source = static_cast<const char*>(from);
-  int i = 0;
-  for (; i + machine::kWordBytes <= n; i += machine::kWordBytes)
-    machine::store_word(target + i, machine::load_word(source + i));
-  if (i < n) machine::store_word(target + i, machine::load_bytes(source + i, n - i));
-}
 
 // A format whose output is one run of characters whatever its number (at
 // most one "%f", no "%s", no ESC, "\n" or "\r"), worked out once: its
@@ -88,6 +77,8 @@ class RunFormat {
   // Whether `format` is this one; its own copy is compared, so a format
   // in a reused buffer is never taken for the one seen there before.
   bool is(std::string_view format) const { return seen_at_ == format.data() && format_ == format; }
+
+  bool is_free() const { return seen_at_ == nullptr; }
 
   void take(std::string_view format) {
     format_ = format;
@@ -169,11 +160,11 @@ class RunFormat {
     const int length = literal_length_ + width;
     const int row = m.cursor_row, column = m.cursor_column;
     if (length > machine::kTextColumns - column) return false;
-    copy_words(&line_[prefix_], number.data(), width);
-    for (int i = 0; i < width; i += machine::kWordBytes) machine::store_word(&line_kinds_[prefix_ + i], 0);
+    std::copy(number.begin(), number.end(), &line_[prefix_]);
+    std::fill_n(&line_kinds_[prefix_], width, CellKind::kSingle);
     const int suffix = literal_length_ - prefix_;
-    copy_words(&line_[prefix_ + width], suffix_.data(), suffix);
-    copy_words(&line_kinds_[prefix_ + width], suffix_kinds_.data(), suffix);
+    std::copy_n(suffix_.begin(), suffix, &line_[prefix_ + width]);
+    std::copy_n(suffix_kinds_.begin(), suffix, &line_kinds_[prefix_ + width]);
     machine::write_characters(m, std::string_view(line_.data(), static_cast<std::size_t>(length)), line_kinds_.data());
     attribute_ = m.attribute;
     shown_value_ = bits(value);
@@ -224,13 +215,26 @@ class RunFormat {
   machine::WatchedCells shown_;
 };
 
-// The formats met recently, by where they live: the readout's six come
-// back for every ball. One program runs in a process, on one thread.
+// The formats met, by where they live (the readout's six come back for
+// every ball): a few slots probed from one picked by the address, the
+// first of them taken where the format is in none. One program runs in a
+// process, on one thread.
+constexpr std::size_t kFormatSlots = 64, kProbes = 8;
+std::array<RunFormat, kFormatSlots> formats;
+
 RunFormat& run_format_for(std::string_view format) {
-  static std::array<RunFormat, 32> formats;
-  RunFormat& slot = formats[(reinterpret_cast<std::uintptr_t>(format.data()) >> 4) % formats.size()];
-  if (!slot.is(format)) slot.take(format);
-  return slot;
+  const std::size_t home = (reinterpret_cast<std::uintptr_t>(format.data()) * 0x9E3779B97F4A7C15u) >> 58;
+  static_assert(kFormatSlots == 64, "the six top bits of the product pick the slot");
+  for (std::size_t i = 0; i < kProbes; ++i) {
+    RunFormat& slot = formats[(home + i) % kFormatSlots];
+    if (slot.is(format)) return slot;
+    if (slot.is_free()) {
+      slot.take(format);
+      return slot;
+    }
+  }
+  formats[home].take(format);
+  return formats[home];
 }
 
 // Piece by piece, for every format.
