@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "check.h"
@@ -109,11 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_significant_digits(text);
 
   // 16 digits take off at most half a unit of the 16th significant digit,
-  // at most |value| * 5e-16; six decimals at most 5e-7 more. long double
-  // holds the difference of the two with room to spare.
+  // at most |value| * 5e-16; six decimals at most 5e-7 more. Reading the
+  // text back as a long double rounds it by up to |value| * epsilon / 2,
+  // which matters just above a power of ten: there the 16 digits can take
+  // off nearly all of |value| * 5e-16.
   const long double shown = std::fabs(std::strtold(text.c_str(), nullptr));
   const long double magnitude = std::fabs(static_cast<long double>(value));
-  const long double bound = (5e-7L + magnitude * 5e-16L) * (1 + 1e-12L);
+  const long double bound =
+      (5e-7L + magnitude * (5e-16L + std::numeric_limits<long double>::epsilon())) * (1 + 1e-12L);
   check(std::fabs(shown - magnitude) <= bound, "the text is the value within the conversion's rounding");
   check(text == expected_text(value), "the text is the two roundings' result");
   return 0;
