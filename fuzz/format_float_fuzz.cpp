@@ -1,14 +1,18 @@
-// The console's "%f" conversion on any double: the text is well formed
-// and, read back, lies within the two roundings the conversion allows of
-// the value (16 significant digits, then six decimals).
+// The console's "%f" conversion on any double: the text is well formed,
+// lies within the two roundings the conversion allows of the value (16
+// significant digits, then six decimals) and is exactly what those
+// roundings give, done here on decimal text.
 //
 // Input: 8 bytes are a double's bits, 4 bytes a float's (the program
 // prints floats); anything else is decimal text read with strtod, so that
 // seeds stay readable.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "check.h"
@@ -59,6 +63,33 @@ void check_significant_digits(const std::string& text) {
   }
 }
 
+// The 16 digits from the C library's %.15e (correctly rounded, ties to
+// even), placed by their powers from the highest (at least 10^0) down to
+// 10^-7, and rounded half away from zero at that seventh decimal.
+std::string expected_text(double value) {
+  char scientific[32];  // "d.ddddddddddddddde+X"
+  std::snprintf(scientific, sizeof scientific, "%.15e", std::fabs(value));
+  const std::string digits = scientific[0] + std::string(scientific + 2, 15);
+  const int exponent = std::atoi(scientific + 18);
+  const int highest = std::max(exponent, 0);
+  std::string text(static_cast<std::size_t>(highest + 8), '0');  // text[i] has the power highest - i
+  for (int i = 0; i < 16; ++i) {
+    if (exponent - i >= -7) text[static_cast<std::size_t>(highest - exponent + i)] = digits[static_cast<std::size_t>(i)];
+  }
+  const bool up = text.back() >= '5';
+  text.pop_back();
+  for (std::size_t i = text.size(); up && i-- > 0;) {
+    if (text[i] != '9') {
+      ++text[i];
+      break;
+    }
+    text[i] = '0';
+    if (i == 0) text.insert(0, "1");
+  }
+  text.insert(text.size() - 6, ".");
+  return (value < 0 ? "-" : "") + text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -79,11 +110,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_significant_digits(text);
 
   // 16 digits take off at most half a unit of the 16th significant digit,
-  // at most |value| * 5e-16; six decimals at most 5e-7 more. long double
-  // holds the difference of the two with room to spare.
+  // at most |value| * 5e-16; six decimals at most 5e-7 more. Reading the
+  // text back as a long double rounds it by up to |value| * epsilon / 2,
+  // which matters just above a power of ten: there the 16 digits can take
+  // off nearly all of |value| * 5e-16.
   const long double shown = std::fabs(std::strtold(text.c_str(), nullptr));
   const long double magnitude = std::fabs(static_cast<long double>(value));
-  const long double bound = (5e-7L + magnitude * 5e-16L) * (1 + 1e-12L);
+  const long double bound =
+      (5e-7L + magnitude * (5e-16L + std::numeric_limits<long double>::epsilon())) * (1 + 1e-12L);
   check(std::fabs(shown - magnitude) <= bound, "the text is the value within the conversion's rounding");
+  check(text == expected_text(value), "the text is the two roundings' result");
   return 0;
 }

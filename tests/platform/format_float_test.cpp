@@ -51,14 +51,30 @@ TEST(FormatFTest, RoundsTo16DigitsThenSixDecimalsHalfAway) {
       {0x1p52 + 1, "4503599627370497.000000"},
       {999999999999999.9, "999999999999999.900000"},
       {99.99999949999999, "99.999999"},
-      // The ends of the range rounded once where the two roundings agree,
-      // and a value there that rounds up only at 16 digits.
-      {0x1p-20, "0.000001"},
+      // Doubles just below a midpoint between millionths, which round up
+      // only at 16 digits.
       {0x1.fffffffffffffp-21, "0.000001"},
       {0x1.fffffffffffffp+22, "8388608.000000"},
-      {0x1p23, "8388608.000000"},
       {8388607.9999994999, "8388608.000000"},
       {123.45649950000001, "123.456500"},
+      // Floats, rounded once from their exact value: the ends of that range
+      // (2^-40 up to 2^23) from both sides, midpoints between millionths
+      // (odd multiples of 2^-7), the float just below one, integer parts of
+      // every length up to seven digits.
+      {0x1p-40f, "0.000000"},
+      {-0x1p-40f, "-0.000000"},
+      {0x1.fffffep-41f, "0.000000"},
+      {0x1.fffffep+22f, "8388607.500000"},
+      {0x1p23f, "8388608.000000"},
+      {100.0078125f, "100.007813"},
+      {-640.9921875f, "-640.992188"},
+      {0x1.fffffep-8f, "0.007812"},
+      {0.99999994f, "1.000000"},
+      {-199.99f, "-199.990005"},
+      {4096.3f, "4096.299805"},
+      {54321.06f, "54321.058594"},
+      {654321.1f, "654321.125000"},
+      {7654321.5f, "7654321.500000"},
       {kInf, "inf"},
       {-kInf, "-inf"},
       {std::numeric_limits<double>::quiet_NaN(), "nan"},

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 
 #include "platform/services/bit_copy.h"
 
@@ -62,10 +61,10 @@ std::uint64_t scaled_and_rounded(std::uint64_t mantissa, int shift, int q) {
   return n;
 }
 
-// Exact integer arithmetic for 10^-6 <= v < 2^52, the readout's range: the
-// scaled value then stays within 128 bits. snprintf elsewhere, which is
-// correctly rounded too (glibc and musl) but several times slower; a
-// floating-point to_chars is not in every C++20 library.
+// Exact integer arithmetic for 10^-6 <= v < 2^52, where the scaled value
+// stays within 128 bits. snprintf elsewhere, which is correctly rounded
+// too (glibc and musl) but several times slower; a floating-point
+// to_chars is not in every C++20 library.
 Significand significand(double v) {
   if (v >= 1e-6 && v < 0x1p52) {
     const Binary b = binary(v);
@@ -87,30 +86,6 @@ Significand significand(double v) {
   return s;
 }
 
-// The readout's range, 2^-20 <= v < 2^23, in one step where it can be
-// taken: the exact value in millionths, with the leading 64 bits of its
-// fraction of a millionth, rounded once half up at the seventh decimal.
-// That is what the rounding to 16 digits and then to six decimals gives,
-// unless the value lies within half a unit of its 16th digit of a
-// midpoint between millionths (then nothing, and the two roundings are
-// done). That half unit is 10^(E - 9) / 2 millionths for a first digit's
-// power E; the test takes a larger one, from a larger E and a smaller
-// power of ten.
-std::optional<std::uint64_t> millionths_in_one_step(double v) {
-  if (!(v >= 0x1p-20 && v < 0x1p23)) return std::nullopt;
-  const Binary b = binary(v);  // shift 30 to 72
-  const Uint128 scaled = b.mantissa * Uint128{kPowersOfTen[kDecimals]};
-  const auto millionths = static_cast<std::uint64_t>(scaled >> b.shift);
-  const auto fraction = static_cast<std::uint64_t>((scaled << (128 - b.shift)) >> 64);  // a half is 2^63
-  // The 16 digits' first power is at most floor(log10 v) + 1 (a rounding
-  // up to the next power), at most 8 here; 10^j >= 2^(j * 850 / 256).
-  const int highest_power = b.leading_power() + 2;
-  const std::uint64_t half = std::uint64_t{1} << 63;
-  const std::uint64_t bound = std::uint64_t{1} << (63 - (((9 - highest_power) * 850) >> 8));
-  if (fraction - (half - bound) <= 2 * bound) return std::nullopt;
-  return millionths + (fraction >> 63);
-}
-
 constexpr auto kDigitPairs = [] {
   std::array<char, 200> pairs{};
   for (int i = 0; i < 100; ++i) {
@@ -120,78 +95,123 @@ constexpr auto kDigitPairs = [] {
   return pairs;
 }();
 
-// Writes n's decimal digits ending just before `end`, at least `min_digits`
-// of them (zeros in front); returns where they start. Two digits a step.
-char* put_digits_before(char* end, std::uint64_t n, int min_digits) {
-  char* const padded = end - min_digits;
+void put_pair(char* at, std::uint64_t n) { std::copy_n(&kDigitPairs[2 * n], 2, at); }
+
+// n's digits (at least one) ending just before `end`; returns where they
+// start. Two digits a step.
+char* put_integer(char* end, std::uint64_t n) {
   for (; n >= 100; n /= 100) {
     end -= 2;
-    std::copy_n(&kDigitPairs[2 * (n % 100)], 2, end);
+    put_pair(end, n % 100);
   }
   if (n >= 10) {
     end -= 2;
-    std::copy_n(&kDigitPairs[2 * n], 2, end);
-  } else if (n > 0) {
+    put_pair(end, n);
+  } else {
     *--end = static_cast<char>('0' + n);
   }
-  while (end > padded) *--end = '0';
   return end;
 }
 
-// The six decimals of n < 10^6, zeros in front, from `at` on.
+// The six decimals of n < 10^6, zeros in front, from `at` on: n / 10^4 in
+// fixed point with 48 fraction bits gives the first pair, its fraction
+// times 100 each next one. Rounding 2^48 / 10^4 up adds less than
+// 10^6 / 2^48 < 2^-28 to n / 10^4: it never reaches a digit.
 void put_decimals(char* at, std::uint64_t n) {
   static_assert(kDecimals == 6);
-  std::copy_n(&kDigitPairs[2 * (n / 10000)], 2, at);
-  std::copy_n(&kDigitPairs[2 * (n / 100 % 100)], 2, at + 2);
-  std::copy_n(&kDigitPairs[2 * (n % 100)], 2, at + 4);
+  constexpr int kFractionBits = 48;
+  constexpr std::uint64_t kFraction = (std::uint64_t{1} << kFractionBits) - 1;
+  std::uint64_t fixed = n * ((std::uint64_t{1} << kFractionBits) / 10000 + 1);
+  put_pair(at, fixed >> kFractionBits);
+  fixed = (fixed & kFraction) * 100;
+  put_pair(at + 2, fixed >> kFractionBits);
+  fixed = (fixed & kFraction) * 100;
+  put_pair(at + 4, fixed >> kFractionBits);
+}
+
+// "I.DDDDDD" for n millionths, ending just before `end`; returns its start.
+// Inline: GCC then copies it into the path for floats, which it is most of.
+inline char* put_millionths(char* end, std::uint64_t n) {
+  const std::uint64_t integer = n / kPowersOfTen[kDecimals];
+  put_decimals(end - kDecimals, n - integer * kPowersOfTen[kDecimals]);
+  char* const point = end - kDecimals - 1;
+  *point = '.';
+  return put_integer(point, integer);
+}
+
+// The doubles the program prints: floats, from 2^-40 up to 2^23. Such a
+// v is m * 2^-shift with a 24-bit m and 1 <= shift <= 63, so v * 10^6 is
+// exact in 64 bits, and rounded once, half up, it is what the two
+// roundings give. The 16 digits move v by less than 2^(23 - shift) *
+// 10^-15; a midpoint between millionths lies either on v (and then has at
+// most 14 digits, which stay) or at least 2^-(shift + 1) * 10^-6 from it,
+// which is more, as 2^24 < 10^9.
+constexpr int kFloatDroppedBits = 52 - 23;
+constexpr int kFloatShiftBase = 1075 - kFloatDroppedBits;  // shift = base - biased exponent
+
+bool is_float_in_range(std::uint64_t bits) {
+  const int shift = kFloatShiftBase - static_cast<int>(bits >> 52 & 0x7FF);
+  return (bits & ((std::uint64_t{1} << kFloatDroppedBits) - 1)) == 0 && shift >= 1 && shift <= 63;
+}
+
+std::uint64_t float_millionths(std::uint64_t bits) {
+  const int shift = kFloatShiftBase - static_cast<int>(bits >> 52 & 0x7FF);
+  const std::uint64_t m = (bits >> kFloatDroppedBits & ((std::uint64_t{1} << 23) - 1)) | std::uint64_t{1} << 23;
+  return ((m * kPowersOfTen[kDecimals] >> (shift - 1)) + 1) >> 1;  // half up
+}
+
+// Any other finite magnitude v, through its 16 digits: the text ends just
+// before `end`; returns its start.
+char* put_other(double v, char* end) {
+  // Only the rounding to six decimals differs from %f, which rounds once,
+  // on the exact binary value.
+  const Significand s = significand(v);
+  const int decimals_given = kSignificantDigits - 1 - s.exponent;  // of the 16 digits, after the point
+  if (decimals_given > kDecimals) {
+    // The value in millionths: the 16 digits rounded half away from zero
+    // at the seventh decimal (adding 5 there carries exactly when that
+    // digit is 5 or more). From 10^-11 down nothing reaches the
+    // millionths.
+    const int dropped = decimals_given - kDecimals;
+    return put_millionths(end, dropped < static_cast<int>(kPowersOfTen.size())
+                                   ? (s.digits + 5 * kPowersOfTen[dropped - 1]) / kPowersOfTen[dropped]
+                                   : 0);
+  }
+  // Every digit lies at or above the millionths: nothing to round. The
+  // last decimals_given digits go after the point, zeros fill the rest.
+  char* const point = end - kDecimals - 1;
+  *point = '.';
+  const int after_point = decimals_given > 0 ? decimals_given : 0;
+  std::fill(point + 1 + after_point, end, '0');
+  char* const integer_end = point - (after_point > 0 ? 0 : -decimals_given);
+  std::fill(integer_end, point, '0');
+  const std::uint64_t scale = kPowersOfTen[after_point];
+  if (after_point > 0) {
+    // Those digits with their zeros in front.
+    char* const decimals_start = put_integer(point + 1 + after_point, s.digits % scale);
+    std::fill(point + 1, decimals_start, '0');
+  }
+  return put_integer(integer_end, s.digits / scale);
+}
+
+// The values other than the program's: kept out of format_f, whose path
+// for floats then saves no registers.
+[[gnu::noinline]] std::string_view format_other(double value, char* end) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  char* start = put_other(std::fabs(value), end);
+  if (value < 0) *--start = '-';
+  return std::string_view(start, static_cast<std::size_t>(end - start));
 }
 
 }  // namespace
 
 std::string_view format_f(double value, std::span<char, kMaxFormattedLength> out) {
-  if (std::isnan(value)) return "nan";
-  const bool negative = value < 0;
-  if (std::isinf(value)) return negative ? "-inf" : "inf";
-
   char* const end = out.data() + out.size();
-  char* const point = end - kDecimals - 1;
-  *point = '.';
-  char* start;
-  const double magnitude = std::fabs(value);
-  std::optional<std::uint64_t> millionths = millionths_in_one_step(magnitude);
-  Significand s{};
-  int decimals_given = 0;  // of the 16 digits, after the point
-  if (!millionths) {
-    // Only the rounding to six decimals differs from %f, which rounds
-    // once, on the exact binary value.
-    s = significand(magnitude);
-    decimals_given = kSignificantDigits - 1 - s.exponent;
-    if (decimals_given > kDecimals) {
-      // The value in millionths: the 16 digits rounded half away from
-      // zero at the seventh decimal (adding 5 there carries exactly when
-      // that digit is 5 or more). From 10^-11 down nothing reaches the
-      // millionths.
-      const int dropped = decimals_given - kDecimals;
-      millionths = dropped < static_cast<int>(kPowersOfTen.size())
-                       ? (s.digits + 5 * kPowersOfTen[dropped - 1]) / kPowersOfTen[dropped]
-                       : 0;
-    }
-  }
-  if (millionths) {
-    put_decimals(point + 1, *millionths % kPowersOfTen[kDecimals]);
-    start = put_digits_before(point, *millionths / kPowersOfTen[kDecimals], 1);
-  } else {
-    // Every digit lies at or above the millionths: nothing to round. The
-    // last decimals_given digits go after the point, zeros fill the rest.
-    const int after_point = decimals_given > 0 ? decimals_given : 0;
-    std::fill(point + 1 + after_point, end, '0');
-    start = point - (after_point > 0 ? 0 : -decimals_given);
-    std::fill(start, point, '0');
-    const std::uint64_t scale = kPowersOfTen[after_point];
-    if (after_point > 0) put_digits_before(point + 1 + after_point, s.digits % scale, after_point);
-    start = put_digits_before(start, s.digits / scale, 1);
-  }
-  if (negative) *--start = '-';
+  const auto bits = arith::bit_copy<std::uint64_t>(value);
+  if (!is_float_in_range(bits)) return format_other(value, end);
+  char* start = put_millionths(end, float_millionths(bits));
+  if (bits >> 63) *--start = '-';
   return std::string_view(start, static_cast<std::size_t>(end - start));
 }
 
