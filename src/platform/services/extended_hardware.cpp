@@ -31,12 +31,6 @@ double HardwareExt::to_double() const {
   return narrowed;
 }
 
-std::int64_t HardwareExt::to_int64() const {
-  constexpr long double kLimit = 0x1p63L;
-  if (!(std::fabs(v_) < kLimit)) raise_fault(Fault::kInvalid);
-  return static_cast<std::int64_t>(v_);
-}
-
 float HardwareExt::to_float() const {
   // One rounding straight from 64 to 24 significant bits; going through
   // double first could round twice.

@@ -24,7 +24,6 @@ class HardwareExt {
   ExtBits bits() const;
   double to_double() const;  // rounds to double (for sin, cos, sqrt)
   float to_float() const;    // rounds to float (the checked store)
-  std::int64_t to_int64() const;  // truncates toward zero
 
   friend HardwareExt operator+(HardwareExt a, HardwareExt b) { return checked(a.v_ + b.v_, a.v_, b.v_, false); }
   friend HardwareExt operator-(HardwareExt a, HardwareExt b) { return checked(a.v_ - b.v_, a.v_, b.v_, false); }

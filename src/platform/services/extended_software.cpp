@@ -361,13 +361,4 @@ int SoftwareExt::compare(SoftwareExt a, SoftwareExt b) {
   return is_negative(x) ? -order : order;
 }
 
-std::int64_t SoftwareExt::to_int64_rare() const {
-  const Unpacked u = unpack(bits_);
-  if (u.kind == Kind::kZero) return 0;
-  if (u.kind != Kind::kFinite || u.exponent >= 63) raise_fault(Fault::kInvalid);
-  if (u.exponent < 0) return 0;
-  const auto magnitude = static_cast<std::int64_t>(u.significand >> (63 - u.exponent));
-  return u.negative ? -magnitude : magnitude;
-}
-
 }  // namespace perudan::arith

@@ -36,16 +36,6 @@ class SoftwareExt {
   ExtBits bits() const { return bits_; }
   double to_double() const;  // rounds to double (for sin, cos, sqrt)
   float to_float() const;    // rounds to float (the checked store)
-  // Truncates toward zero; inline for the view's coordinates, normal
-  // numbers of magnitude 1 to 2^63.
-  std::int64_t to_int64() const {
-    const int exponent = (bits_.sign_exponent & ~kSignBit) - kExponentBias;
-    if (unsigned(exponent) < 63) [[likely]] {
-      const auto magnitude = static_cast<std::int64_t>(bits_.significand >> (63 - exponent));
-      return (bits_.sign_exponent & kSignBit) ? -magnitude : magnitude;
-    }
-    return to_int64_rare();
-  }
 
   friend SoftwareExt operator+(SoftwareExt a, SoftwareExt b) { return add(a, b, false); }
   friend SoftwareExt operator-(SoftwareExt a, SoftwareExt b) { return add(a, b, true); }
@@ -75,7 +65,6 @@ class SoftwareExt {
   }
   // Floats that are not normal: zeros, subnormals, infinities and NaNs.
   static ExtBits widen_rare(std::uint32_t float_bits);
-  std::int64_t to_int64_rare() const;
   static SoftwareExt add(SoftwareExt a, SoftwareExt b, bool subtract);
   // An operand not normal: zeros, subnormals, infinities and NaNs.
   static SoftwareExt add_special(SoftwareExt a, SoftwareExt b, bool subtract);
