@@ -71,20 +71,29 @@ TEST_F(GraphicsTest, EllipseShapesBySemiAxes) {
   EXPECT_EQ(host.frames, 5);
 }
 
-// Small balls take their rows from a table, larger ellipses compute them:
-// both give the pixels inside the ellipse with semi-axes r + 1/2.
+// Small balls are stored as masked words or take their rows from a table,
+// larger ellipses compute them: all give the pixels inside the ellipse
+// with semi-axes r + 1/2 that lie on the plane, in the middle of the plane
+// and at its corners, where the masked words would leave it.
 TEST_F(GraphicsTest, EllipseRowsAcrossTheTabledSizes) {
   for (int rx = 0; rx <= 6; ++rx) {
     for (int ry = 0; ry <= 6; ++ry) {
-      machine = machine::Machine{};
-      _ellipse(_GFILLINTERIOR, 100, 100, static_cast<std::int16_t>(100 + 2 * rx), static_cast<std::int16_t>(100 + 2 * ry));
-      Pixels expected;
-      for (int dy = -ry; dy <= ry; ++dy)
-        for (int dx = -rx; dx <= rx; ++dx)
-          if ((2 * dx) * (2 * dx) * (2 * ry + 1) * (2 * ry + 1) + (2 * dy) * (2 * dy) * (2 * rx + 1) * (2 * rx + 1) <=
-              (2 * rx + 1) * (2 * rx + 1) * (2 * ry + 1) * (2 * ry + 1))
-            expected.insert({100 + rx + dx, 100 + ry + dy});
-      EXPECT_EQ(lit(), expected) << "semi-axes " << rx << ", " << ry;
+      for (const auto& [left, top] : {std::pair{100, 100}, std::pair{0, 0}, std::pair{639 - 2 * rx, 399 - 2 * ry},
+                                     std::pair{633 - 2 * rx, 399 - 2 * ry}, std::pair{636, 397}, std::pair{-1, 398}}) {
+        machine = machine::Machine{};
+        _ellipse(_GFILLINTERIOR, static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+                 static_cast<std::int16_t>(left + 2 * rx), static_cast<std::int16_t>(top + 2 * ry));
+        Pixels expected;
+        for (int dy = -ry; dy <= ry; ++dy)
+          for (int dx = -rx; dx <= rx; ++dx) {
+            const int x = left + rx + dx, y = top + ry + dy;
+            if ((2 * dx) * (2 * dx) * (2 * ry + 1) * (2 * ry + 1) + (2 * dy) * (2 * dy) * (2 * rx + 1) * (2 * rx + 1) <=
+                    (2 * rx + 1) * (2 * rx + 1) * (2 * ry + 1) * (2 * ry + 1) &&
+                x >= 0 && x < machine::kScreenWidth && y >= 0 && y < machine::kScreenHeight)
+              expected.insert({x, y});
+          }
+        EXPECT_EQ(lit(), expected) << "semi-axes " << rx << ", " << ry << " from " << left << ", " << top;
+      }
     }
   }
 }

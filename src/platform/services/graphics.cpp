@@ -113,6 +113,20 @@ constexpr auto kHalfWidths = [] {
   return table;
 }();
 
+// Up to semi-axes of 3 a row is at most 7 pixels: the rows as masks of a
+// word from the left of the box, stored a word each.
+constexpr int kMaskedRadius = 3;
+constexpr auto kRowMasks = [] {
+  std::array<std::array<std::array<machine::Word, 2 * kMaskedRadius + 1>, kMaskedRadius + 1>, kMaskedRadius + 1> masks{};
+  for (int rx = 0; rx <= kMaskedRadius; ++rx)
+    for (int ry = 0; ry <= kMaskedRadius; ++ry)
+      for (int dy = -ry; dy <= ry; ++dy) {
+        const int half = kHalfWidths[rx][ry][dy < 0 ? -dy : dy];
+        masks[rx][ry][dy + ry] = machine::first_bytes(2 * half + 1) << 8 * (rx - half);
+      }
+  return masks;
+}();
+
 // The largest dx >= 0 inside on row dy (|dy| <= ry, where dx = 0 is).
 std::int64_t ellipse_half_width(int rx, int ry, int dy) {
   if (rx <= kTabledRadius && ry <= kTabledRadius) return kHalfWidths[rx][ry][std::abs(dy)];
@@ -122,6 +136,16 @@ std::int64_t ellipse_half_width(int rx, int ry, int dy) {
   while (half > 0 && !in_ellipse(rx, ry, half, dy)) --half;
   while (in_ellipse(rx, ry, half + 1, dy)) ++half;
   return half;
+}
+
+// Each on-plane row's run of the ellipse inside the plane.
+void fill_ellipse_rows(Machine& m, int cx, int cy, int rx, int ry, std::uint8_t colour) {
+  for (int y = std::max(cy - ry, 0); y <= std::min(cy + ry, kScreenHeight - 1); ++y) {
+    const std::int64_t half = ellipse_half_width(rx, ry, y - cy);
+    const int from = static_cast<int>(std::max<std::int64_t>(cx - half, 0));
+    const int to = static_cast<int>(std::min<std::int64_t>(cx + half, kScreenWidth - 1));
+    if (from <= to) m.set_run(from, to, y, colour);
+  }
 }
 
 }  // namespace
@@ -188,12 +212,12 @@ std::int16_t _ellipse(std::int16_t /*control*/, std::int16_t x1, std::int16_t y1
   const int rx = (std::max(x1, x2) - left) / 2, ry = (std::max(y1, y2) - top) / 2;
   const int cx = left + rx, cy = top + ry;
   const auto colour = static_cast<std::uint8_t>(m.colour);
-  for (int y = std::max(cy - ry, 0); y <= std::min(cy + ry, kScreenHeight - 1); ++y) {
-    const std::int64_t half = ellipse_half_width(rx, ry, y - cy);
-    const int from = static_cast<int>(std::max<std::int64_t>(cx - half, 0));
-    const int to = static_cast<int>(std::min<std::int64_t>(cx + half, kScreenWidth - 1));
-    if (from <= to) m.set_run(from, to, y, colour);
-  }
+  // A ball whose rows' words lie within the plane: its masks at once.
+  if (rx <= kMaskedRadius && ry <= kMaskedRadius && left >= 0 && top >= 0 && left + 2 * rx < kScreenWidth &&
+      (top + 2 * ry) * kScreenWidth + left + machine::kWordBytes <= kScreenWidth * kScreenHeight)
+    m.set_masked_rows(left, top, 2 * rx + 1, 2 * ry + 1, kRowMasks[rx][ry].data(), colour);
+  else
+    fill_ellipse_rows(m, cx, cy, rx, ry, colour);
   machine::bound_host().frame_done(m);
   return 1;
 }
