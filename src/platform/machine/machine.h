@@ -69,6 +69,26 @@ struct DrawnSpans {
   friend bool operator==(const DrawnSpans&, const DrawnSpans&) { return true; }
 };
 
+// Per group of sixteen cells (a fifth of a row), the serial number
+// of the last change to one of its cells, counted across every machine of
+// the process: a group that still has the number it had when a caller
+// wrote it still shows what was written, in a copy of the machine too.
+// Fresh planes are blank, with 0 everywhere. A hint that lets a writer
+// skip cells it knows, not part of what the machine shows: it takes no
+// part in comparisons.
+struct CellChanges {
+  static constexpr int kCellsPerGroup = 16;
+  std::array<std::uint64_t, kTextColumns * kTextRows / kCellsPerGroup> serial{};
+  void mark(int index) { serial[index / kCellsPerGroup] = next(); }
+  friend bool operator==(const CellChanges&, const CellChanges&) { return true; }
+
+ private:
+  static std::uint64_t next() {
+    static std::uint64_t last = 0;
+    return ++last;
+  }
+};
+
 struct Machine {
   // Graphics plane: one colour index 0..7 per pixel, row-major.
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
@@ -103,6 +123,8 @@ struct Machine {
   // True while scanf waits for a typed line: the front-ends show a cursor
   // at the input position then, and only then.
   bool awaiting_line = false;
+
+  CellChanges cell_changes;
 
   // What changed since a front-end last took the changes.
   DirtyRect dirty_pixels;
@@ -143,6 +165,7 @@ struct Machine {
     text_bytes[i] = value.byte;
     text_attributes[i] = value.attribute;
     text_kinds[i] = value.kind;
+    cell_changes.mark(i);
     dirty_cells[i] = true;
     any_dirty_cell = true;
   }
@@ -150,15 +173,21 @@ struct Machine {
   // them one by one, found a row at a time.
   void fill_pixels(std::uint8_t colour_index);
   void fill_cells(TextCell value);
-  // `count` (1 to 8) cells from (row, column), within the row and with a
-  // whole word of cells from there, to these bytes and kinds (the first
-  // cell's the lowest byte of each word, as words.h loads them) and one
-  // attribute; the same changes as set_cell on each. The caller keeps the
-  // pairs whole. Inline: the text writer stores most of the readout here.
+  // `count` (1 to 8) cells from (row, column), within the row, to these
+  // bytes and kinds (the first cell's the lowest byte of each word, as
+  // words.h loads them) and one attribute; the same changes as set_cell on
+  // each. The caller keeps the pairs whole. Inline: the text writer stores
+  // most of the readout here.
   void set_cells(int row, int column, int count, Word bytes, TextAttribute attribute, Word kinds) {
     const int i = row * kTextColumns + column;
-    assert(column >= 0 && count >= 1 && column + count <= kTextColumns && i >= 0 &&
-           i + kWordBytes <= kTextColumns * kTextRows && "cells off the row");
+    assert(column >= 0 && count >= 1 && column + count <= kTextColumns && i >= 0 && "cells off the row");
+    if (i + kWordBytes > kTextColumns * kTextRows) [[unlikely]] {
+      // The plane's last cells, less than a word.
+      for (int c = 0; c < count; ++c)
+        set_cell(row, column + c,
+                 TextCell{static_cast<std::uint8_t>(bytes >> 8 * c), attribute, static_cast<CellKind>(kinds >> 8 * c)});
+      return;
+    }
     const Word cells = first_bytes(count);
     const Word old_bytes = load_word(&text_bytes[i]), old_attributes = load_word(&text_attributes[i]);
     const Word old_kinds = load_word(&text_kinds[i]);
@@ -168,6 +197,25 @@ struct Machine {
     store_word(&text_bytes[i], (old_bytes & ~cells) | (bytes & cells));
     store_word(&text_attributes[i], (old_attributes & ~cells) | (attributes & cells));
     store_word(&text_kinds[i], (old_kinds & ~cells) | (kinds & cells));
+    mark_changed_cells(i, changed);
+  }
+  // The bytes of `count` (1 to 8) cells from (row, column), within the
+  // row, whose attributes and kinds stay: single cells taking single-byte
+  // characters. The same changes as set_cells with their own attributes
+  // and kinds.
+  void set_cell_bytes(int row, int column, int count, Word bytes) {
+    const int i = row * kTextColumns + column;
+    assert(column >= 0 && count >= 1 && column + count <= kTextColumns && i >= 0 && "cells off the row");
+    if (i + kWordBytes > kTextColumns * kTextRows) [[unlikely]] {
+      for (int c = 0; c < count; ++c)
+        set_cell(row, column + c, TextCell{static_cast<std::uint8_t>(bytes >> 8 * c), text_attributes[i + c], text_kinds[i + c]});
+      return;
+    }
+    const Word cells = first_bytes(count);
+    const Word old_bytes = load_word(&text_bytes[i]);
+    const Word changed = (old_bytes ^ bytes) & cells;
+    if (changed == 0) return;
+    store_word(&text_bytes[i], (old_bytes & ~cells) | (bytes & cells));
     mark_changed_cells(i, changed);
   }
   void clear_dirty();
@@ -190,6 +238,10 @@ struct Machine {
   }
   // Dirty marks for the cells from `index` whose byte in `changed` is not 0.
   void mark_changed_cells(int index, Word changed) {
+    // The changed cells (at most eight) lie in at most two groups: those
+    // of the first and the last.
+    cell_changes.mark(index + first_nonzero_byte(changed));
+    cell_changes.mark(index + last_nonzero_byte(changed));
     // Each byte of `changed` folded to 1 if it is not 0: the dirty flags of
     // its cells, stored as a word (a bool is one byte, 0 or 1).
     static_assert(sizeof(bool) == 1);

@@ -58,6 +58,12 @@ void put_double(Machine& m, std::uint8_t lead, std::uint8_t trail) {
   put_cell(m, TextCell{trail, m.attribute, CellKind::kTrail});
 }
 
+// A lead byte and the trail byte after it, in the same write, make a pair.
+bool starts_pair(std::string_view bytes, std::size_t i) {
+  return is_sjis_lead(static_cast<std::uint8_t>(bytes[i])) && i + 1 < bytes.size() &&
+         is_sjis_trail(static_cast<std::uint8_t>(bytes[i + 1]));
+}
+
 // How put_plain_run takes a byte: as a single-byte character, as the lead
 // of a pair, or not at all (ESC, "\n", "\r").
 enum class ByteClass : std::uint8_t { kSingle, kLead, kOther };
@@ -270,7 +276,7 @@ void write(Machine& m, std::string_view bytes, bool plain_runs) {
     if (byte == kEscape) {
       m.escape[0] = byte;
       m.escape_length = 1;
-    } else if (is_sjis_lead(byte) && i + 1 < bytes.size() && is_sjis_trail(static_cast<std::uint8_t>(bytes[i + 1]))) {
+    } else if (starts_pair(bytes, i)) {
       put_double(m, byte, static_cast<std::uint8_t>(bytes[++i]));
     } else if (byte == '\n') {
       new_line(m);
@@ -287,6 +293,37 @@ void write(Machine& m, std::string_view bytes, bool plain_runs) {
 void write_text(Machine& m, std::string_view bytes) { write(m, bytes, true); }
 
 void write_text_by_character(Machine& m, std::string_view bytes) { write(m, bytes, false); }
+
+void character_kinds(std::string_view bytes, CellKind* kinds) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (starts_pair(bytes, i)) {
+      kinds[i++] = CellKind::kLead;
+      kinds[i] = CellKind::kTrail;
+    } else {
+      kinds[i] = CellKind::kSingle;
+    }
+  }
+}
+
+bool write_characters(Machine& m, std::string_view bytes, const CellKind* kinds) {
+  const int count = static_cast<int>(bytes.size());
+  const int column = m.cursor_column;
+  if (m.escape_length != 0 || count > kTextColumns - column) return false;
+  if (count == 0) return true;
+  // Written one by one, each character cuts at most the pairs at its two
+  // ends; inside the run those are the run's own cells, written next, so
+  // only the pairs at the run's two ends lose a half.
+  release_neighbours(m, column, count);
+  const auto* const text = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const int row = m.cursor_row;
+  for (int k = 0; k < count; k += kWordBytes) {
+    const int n = std::min(kWordBytes, count - k);
+    m.set_cells(row, column + k, n, load_bytes(text + k, n), m.attribute, load_bytes(kinds + k, n));
+  }
+  m.cursor_column = column + count;
+  if (m.cursor_column == kTextColumns) new_line(m);
+  return true;
+}
 
 void erase_back(Machine& m, int width) {
   for (int i = 0; i < width; ++i) {

@@ -21,6 +21,19 @@ void write_text(Machine& machine, std::string_view bytes);
 // exactly what this leaves (the text_writer fuzz target checks it).
 void write_text_by_character(Machine& machine, std::string_view bytes);
 
+// The kinds write_text gives the cells of `bytes` written at once where
+// nothing wraps: a lead byte with a trail byte after it makes a pair, any
+// other byte a single cell (for ESC, "\n" and "\r", which make none,
+// a single cell too: callers keep them out).
+void character_kinds(std::string_view bytes, CellKind* kinds);
+
+// What write_text(bytes) does, for bytes without ESC, "\n" or "\r" whose
+// kinds character_kinds gave, when no sequence is pending and the bytes
+// end within the cursor's row: cells compared and stored a word at a
+// time, for the readout's lines. Otherwise returns false, changing
+// nothing.
+bool write_characters(Machine& machine, std::string_view bytes, const CellKind* kinds);
+
 // Moves the cursor back over the last `width` columns written and blanks
 // them (the line editor's Backspace); stops at the top-left corner.
 void erase_back(Machine& machine, int width);

@@ -1,12 +1,18 @@
 // The console's printf: Shift-JIS text with "%f", "%s" and "%%" onto the
 // text plane at the cursor.
+#include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "platform/machine/host.h"
 #include "platform/machine/sjis.h"
 #include "platform/machine/text_writer.h"
+#include "platform/machine/watched_cells.h"
+#include "platform/machine/words.h"
+#include "platform/services/bit_copy.h"
 #include "platform/services/console.h"
 #include "platform/services/format_float.h"
 
@@ -14,6 +20,7 @@ namespace perudan::console {
 
 namespace {
 
+using machine::CellKind;
 using machine::Machine;
 
 // The output of one printf call, gathered so that the text writer takes
@@ -49,10 +56,186 @@ class PrintedText {
   std::size_t length_ = 0;
 };
 
-}  // namespace
+// Room for one row's cells and the word that the copies below may store
+// past the end.
+constexpr int kRowBytes = machine::kTextColumns + machine::kWordBytes;
 
-void print_formatted(std::string_view format, std::span<const PrintArg> args) {
-  PrintedText out(machine::bound_machine());
+// Copies n bytes a word at a time, storing up to a word past them (the
+// buffers below have room for it).
+void copy_words(void* to, const void* from, int n) {
+  auto* const target = static_cast<char*>(to);
+  const auto* const source = static_cast<const char*>(from);
+  int i = 0;
+  for (; i + machine::kWordBytes <= n; i += machine::kWordBytes)
+    machine::store_word(target + i, machine::load_word(source + i));
+  if (i < n) machine::store_word(target + i, machine::load_bytes(source + i, n - i));
+}
+
+// A format whose output is one run of characters whatever its number (at
+// most one "%f", no "%s", no ESC, "\n" or "\r"), worked out once: its
+// literal text with the cells the writer makes of it, and where the number
+// goes. Each literal piece is a write of its own as far as pairs go
+// (PrintedText ends a write after a lead byte; a number, all ASCII, pairs
+// with nothing).
+//
+// It also keeps the line it last wrote and where: while the plane still
+// shows that line there and the number keeps its width, only the number's
+// changed cells are stored (they are single cells with the line's
+// attribute, so only their bytes change), and nothing for the same value.
+// The readout writes its six lines so for every ball.
+class RunFormat {
+ public:
+  // Whether `format` is this one; its own copy is compared, so a format
+  // in a reused buffer is never taken for the one seen there before.
+  bool is(std::string_view format) const { return seen_at_ == format.data() && format_ == format; }
+
+  void take(std::string_view format) {
+    format_ = format;
+    seen_at_ = format.data();
+    is_run_ = false;
+    has_number_ = false;
+    shown_.forget();
+    // The pieces go to line_ (the text before the number, which stays
+    // there) and to suffix_ (the text after it).
+    char* text = line_.data();
+    CellKind* kinds = line_kinds_.data();
+    int length = 0, prefix = 0;
+    std::size_t piece_start = 0;
+    const auto end_piece = [&](std::size_t piece_end) {
+      const std::string_view piece = format.substr(piece_start, piece_end - piece_start);
+      const int at = length - (has_number_ ? prefix : 0);
+      if (length + static_cast<int>(piece.size()) > machine::kTextColumns) return false;
+      std::copy(piece.begin(), piece.end(), text + at);
+      machine::character_kinds(piece, kinds + at);
+      length += static_cast<int>(piece.size());
+      return true;
+    };
+    for (std::size_t i = 0; i < format.size(); ++i) {
+      const char c = format[i];
+      if (c == '\x1b' || c == '\n' || c == '\r') return;
+      if (c != '%') continue;
+      if (i + 1 == format.size() || !end_piece(i)) return;
+      if (format[i + 1] == 'f' && !has_number_) {
+        has_number_ = true;
+        prefix = length;
+        text = suffix_.data();
+        kinds = suffix_kinds_.data();
+        piece_start = i + 2;
+      } else if (format[i + 1] == '%') {
+        piece_start = i + 1;  // the '%' opens the next piece
+      } else {
+        return;
+      }
+      ++i;
+    }
+    if (!end_piece(format.size())) return;
+    prefix_ = has_number_ ? prefix : length;
+    literal_length_ = length;
+    is_run_ = true;
+  }
+
+  // Prints it when the writer can take it as one run; false otherwise,
+  // having changed nothing.
+  bool print(Machine& m, std::span<const PrintArg> args) {
+    if (!is_run_ || args.size() != (has_number_ ? 1u : 0u) || m.escape_length != 0) return false;
+    if (has_number_ && args[0].is_string) return false;
+    const double value = has_number_ ? args[0].number : 0;
+    return rewrite(m, value) || write_whole(m, value);
+  }
+
+ private:
+  static std::uint64_t bits(double value) { return arith::bit_copy<std::uint64_t>(value); }
+
+  // The line as shown, with only the number's changed cells stored; false
+  // where it is not shown there or the number's width changed.
+  bool rewrite(Machine& m, double value) {
+    const int row = m.cursor_row, column = m.cursor_column;
+    if (m.attribute != attribute_ || !shown_.unchanged(m, row, column, shown_length_)) return false;
+    if (has_number_ && bits(value) != shown_value_) {
+      char digits[kMaxFormattedLength];
+      const std::string_view number = format_f(value, digits);
+      if (static_cast<int>(number.size()) != width_) return false;
+      replace_number(m, row, column + prefix_, number);
+      shown_value_ = bits(value);
+    }
+    m.cursor_column = column + shown_length_;
+    return true;
+  }
+
+  bool write_whole(Machine& m, double value) {
+    char digits[kMaxFormattedLength];
+    const std::string_view number = has_number_ ? format_f(value, digits) : std::string_view();
+    const int width = static_cast<int>(number.size());
+    const int length = literal_length_ + width;
+    const int row = m.cursor_row, column = m.cursor_column;
+    if (length > machine::kTextColumns - column) return false;
+    copy_words(&line_[prefix_], number.data(), width);
+    for (int i = 0; i < width; i += machine::kWordBytes) machine::store_word(&line_kinds_[prefix_ + i], 0);
+    const int suffix = literal_length_ - prefix_;
+    copy_words(&line_[prefix_ + width], suffix_.data(), suffix);
+    copy_words(&line_kinds_[prefix_ + width], suffix_kinds_.data(), suffix);
+    machine::write_characters(m, std::string_view(line_.data(), static_cast<std::size_t>(length)), line_kinds_.data());
+    attribute_ = m.attribute;
+    shown_value_ = bits(value);
+    width_ = width;
+    shown_length_ = length;
+    // A line reaching column 80 moved the cursor on, and from the last row
+    // scrolled the plane: nothing to watch there.
+    if (length > 0 && column + length < machine::kTextColumns)
+      shown_.watch(m, row, column, length);
+    else
+      shown_.forget();
+    return true;
+  }
+
+  // A number of the width shown (at cell `column`): its changed bytes
+  // into line_ and onto the plane.
+  void replace_number(Machine& m, int row, int column, std::string_view number) {
+    const int width = static_cast<int>(number.size());
+    for (int i = 0; i < width; i += machine::kWordBytes) {
+      const int n = std::min(machine::kWordBytes, width - i);
+      const machine::Word cells = machine::first_bytes(n);
+      const machine::Word shown = machine::load_word(&line_[prefix_ + i]);
+      const machine::Word bytes = machine::load_bytes(number.data() + i, n);
+      if (((shown ^ bytes) & cells) == 0) continue;
+      machine::store_word(&line_[prefix_ + i], (shown & ~cells) | bytes);
+      m.set_cell_bytes(row, column + i, n, bytes);
+      shown_.rewatch(m, column + i, n);
+    }
+  }
+
+  std::string format_;
+  const char* seen_at_ = nullptr;
+  bool is_run_ = false;
+  bool has_number_ = false;
+  // The literal text is literal_length_ long; the number goes after its
+  // first prefix_ bytes, and suffix_ holds the rest.
+  int literal_length_ = 0, prefix_ = 0;
+  std::array<char, kRowBytes> suffix_{};
+  std::array<CellKind, kRowBytes> suffix_kinds_{};
+  // The line last laid out, shown_length_ long, its number (the value
+  // with shown_value_'s bits) width_ wide; on the plane where shown_
+  // says, with attribute_.
+  std::array<char, kRowBytes> line_{};
+  std::array<CellKind, kRowBytes> line_kinds_{};
+  int shown_length_ = 0, width_ = 0;
+  std::uint64_t shown_value_ = 0;
+  machine::TextAttribute attribute_ = machine::TextAttribute::kNormal;
+  machine::WatchedCells shown_;
+};
+
+// The formats met recently, by where they live: the readout's six come
+// back for every ball. One program runs in a process, on one thread.
+RunFormat& run_format_for(std::string_view format) {
+  static std::array<RunFormat, 32> formats;
+  RunFormat& slot = formats[(reinterpret_cast<std::uintptr_t>(format.data()) >> 4) % formats.size()];
+  if (!slot.is(format)) slot.take(format);
+  return slot;
+}
+
+// Piece by piece, for every format.
+void print_by_pieces(Machine& m, std::string_view format, std::span<const PrintArg> args) {
+  PrintedText out(m);
   std::size_t next_arg = 0;
   const char* literal = format.data();
   const char* const end = literal + format.size();
@@ -82,6 +265,13 @@ void print_formatted(std::string_view format, std::span<const PrintArg> args) {
   out.add(std::string_view(literal, static_cast<std::size_t>(end - literal)));
   out.flush();
   assert(next_arg == args.size() && "printf: more arguments than conversions");
+}
+
+}  // namespace
+
+void print_formatted(std::string_view format, std::span<const PrintArg> args) {
+  Machine& m = machine::bound_machine();
+  if (!run_format_for(format).print(m, args)) print_by_pieces(m, format, args);
 }
 
 }  // namespace perudan::console
