@@ -1,7 +1,9 @@
 // The software extended type against the hardware one: random sequences of
 // the type's operations on eight registers, each held in both types, must
 // give the same 80 bits, the same fault or none, and the same float,
-// double, integer and comparison results.
+// double and comparison results; and the graphics services' view
+// conversion, done in integers, the results and faults of its extended
+// steps in both types.
 //
 // Input: a stream of instructions, one byte each, followed by their
 // operands; a stream cut short reads zeros. An instruction's low four bits
@@ -25,8 +27,10 @@
 #include "platform/machine/run_end.h"
 #include "platform/services/extended_hardware.h"
 #include "platform/services/extended_software.h"
+#include "platform/services/graphics.h"
 #include "support/power_of_two.h"
 #include "support/scripted_host.h"
+#include "support/view_reference.h"
 
 namespace {
 
@@ -162,6 +166,27 @@ void compare(const Registers& r, int target, Op op) {
     check(same_bits(results->first, results->second), "the same narrowed or compared result");
 }
 
+// The view conversion of a register's value rounded to a double, on each
+// axis.
+void view_conversion(const Registers& r, int target) {
+  using perudan::graphics::_getviewcoord_w;
+  using perudan::test_support::reference_view_to_pixel;
+  const auto doubles = both([&] { return r.at<SoftwareExt>(target).to_double(); },
+                            [&] { return r.at<HardwareExt>(target).to_double(); });
+  if (!doubles) return;
+  check(same_bits(doubles->first, doubles->second), "the same double");
+  const double v = doubles->first;
+  std::int16_t pixel = 0, soft = 0, hard = 0;
+  for (const bool vertical : {false, true}) {
+    const int numerator = vertical ? 399 : 639;
+    const int status = status_of([&] { pixel = vertical ? _getviewcoord_w(0, v).ycoord : _getviewcoord_w(v, 0).xcoord; });
+    const int soft_status = status_of([&] { soft = reference_view_to_pixel<SoftwareExt>(v, numerator, numerator + 1); });
+    const int hard_status = status_of([&] { hard = reference_view_to_pixel<HardwareExt>(v, numerator, numerator + 1); });
+    check(status == soft_status && status == hard_status, "the view conversion's fault or none");
+    check(status != 0 || (pixel == soft && pixel == hard), "the view conversion's pixel");
+  }
+}
+
 void step(Registers& r, Input& in) {
   const std::uint8_t instruction = in.byte();
   const int a = instruction >> 4 & 7;
@@ -228,7 +253,7 @@ void step(Registers& r, Input& in) {
       compare(r, a, [](auto x) { return x.to_float(); });
       break;
     case 14:
-      compare(r, a, [](auto x) { return x.to_int64(); });
+      view_conversion(r, a);
       break;
     default: {
       // A copy, so that an operand can meet its own neighbours.

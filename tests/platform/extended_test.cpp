@@ -205,23 +205,6 @@ TYPED_TEST(ExtendedTest, ComparisonsOrderEveryKindOfValue) {
   EXPECT_FALSE(Ext(-0.0f) < 0);
 }
 
-TYPED_TEST(ExtendedTest, TruncatesTowardZeroBelowTwoToThe63) {
-  using Ext = TypeParam;
-  struct Case {
-    Ext value;
-    std::int64_t expected;
-  } cases[] = {
-      {Ext(2.9), 2},
-      {Ext(-2.9), -2},
-      {Ext(-0.5f), 0},
-      {Ext(0x1p63) - 1, std::numeric_limits<std::int64_t>::max()},
-      {Ext(-0x1p63) + 1, std::numeric_limits<std::int64_t>::min() + 1},
-      {power_of_two<Ext>(-16445), 0},
-      {-Ext(0), 0},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.value.to_int64(), c.expected) << hex(c.value.bits());
-}
-
 template <class E>
 class ExtendedFaultTest : public ::testing::Test {
  protected:
@@ -266,10 +249,6 @@ TYPED_TEST(ExtendedFaultTest, EachOperationRaisesItsFault) {
       {"double beyond its range", [] { (Ext(1e300) * 1e10).to_double(); }, kOverflow},
       {"double of the midpoint above the largest",
        [] { (Ext(0x1.fffffffffffffp1023) + 0x1p970).to_double(); }, kOverflow},
-      {"truncate 2^63", [] { Ext(0x1p63).to_int64(); }, kInvalid},
-      {"truncate -2^63", [] { Ext(-0x1p63).to_int64(); }, kInvalid},
-      {"truncate inf", [] { Ext(-kInf).to_int64(); }, kInvalid},
-      {"truncate NaN", [] { Ext(kNaN).to_int64(); }, kInvalid},
   };
   for (const Case& c : cases) {
     int status = 0;

@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/machine/host.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/run_end.h"
+#include "platform/services/extended.h"
 #include "support/scripted_host.h"
+#include "support/view_reference.h"
 
 namespace perudan::graphics {
 namespace {
@@ -62,20 +71,29 @@ TEST_F(GraphicsTest, EllipseShapesBySemiAxes) {
   EXPECT_EQ(host.frames, 5);
 }
 
-// Small balls take their rows from a table, larger ellipses compute them:
-// both give the pixels inside the ellipse with semi-axes r + 1/2.
+// Small balls are stored as masked words or take their rows from a table,
+// larger ellipses compute them: all give the pixels inside the ellipse
+// with semi-axes r + 1/2 that lie on the plane, in the middle of the plane
+// and at its corners, where the masked words would leave it.
 TEST_F(GraphicsTest, EllipseRowsAcrossTheTabledSizes) {
   for (int rx = 0; rx <= 6; ++rx) {
     for (int ry = 0; ry <= 6; ++ry) {
-      machine = machine::Machine{};
-      _ellipse(_GFILLINTERIOR, 100, 100, static_cast<std::int16_t>(100 + 2 * rx), static_cast<std::int16_t>(100 + 2 * ry));
-      Pixels expected;
-      for (int dy = -ry; dy <= ry; ++dy)
-        for (int dx = -rx; dx <= rx; ++dx)
-          if ((2 * dx) * (2 * dx) * (2 * ry + 1) * (2 * ry + 1) + (2 * dy) * (2 * dy) * (2 * rx + 1) * (2 * rx + 1) <=
-              (2 * rx + 1) * (2 * rx + 1) * (2 * ry + 1) * (2 * ry + 1))
-            expected.insert({100 + rx + dx, 100 + ry + dy});
-      EXPECT_EQ(lit(), expected) << "semi-axes " << rx << ", " << ry;
+      for (const auto& [left, top] : {std::pair{100, 100}, std::pair{0, 0}, std::pair{639 - 2 * rx, 399 - 2 * ry},
+                                     std::pair{633 - 2 * rx, 399 - 2 * ry}, std::pair{636, 397}, std::pair{-1, 398}}) {
+        machine = machine::Machine{};
+        _ellipse(_GFILLINTERIOR, static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+                 static_cast<std::int16_t>(left + 2 * rx), static_cast<std::int16_t>(top + 2 * ry));
+        Pixels expected;
+        for (int dy = -ry; dy <= ry; ++dy)
+          for (int dx = -rx; dx <= rx; ++dx) {
+            const int x = left + rx + dx, y = top + ry + dy;
+            if ((2 * dx) * (2 * dx) * (2 * ry + 1) * (2 * ry + 1) + (2 * dy) * (2 * dy) * (2 * rx + 1) * (2 * rx + 1) <=
+                    (2 * rx + 1) * (2 * rx + 1) * (2 * ry + 1) * (2 * ry + 1) &&
+                x >= 0 && x < machine::kScreenWidth && y >= 0 && y < machine::kScreenHeight)
+              expected.insert({x, y});
+          }
+        EXPECT_EQ(lit(), expected) << "semi-axes " << rx << ", " << ry << " from " << left << ", " << top;
+      }
     }
   }
 }
@@ -138,6 +156,56 @@ TEST_F(GraphicsTest, ViewCoordinatesTruncateTowardZero) {
     const xycoord r = _getviewcoord_w(c.wx, c.wy);
     EXPECT_EQ(r.xcoord, c.x) << c.wx;
     EXPECT_EQ(r.ycoord, c.y) << c.wy;
+  }
+}
+
+// The conversion in integers against the coprocessor's steps in each
+// extended type: the same pixel or the same fault for every double near a
+// pixel boundary on both axes (the exact quotients n, the doubles just
+// below and above them, to beyond the 16-bit saturation), at every power
+// of two and beside it, at the integer store's limit, and at random.
+TEST_F(GraphicsTest, ViewConversionMatchesTheExtendedSteps) {
+  std::vector<double> values = {0.0, -0.0, std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()};
+  const auto around = [&values](double v, int steps) {
+    double below = v, above = v;
+    values.push_back(v);
+    for (int i = 0; i < steps; ++i) {
+      values.push_back(below = std::nextafter(below, -std::numeric_limits<double>::infinity()));
+      values.push_back(above = std::nextafter(above, std::numeric_limits<double>::infinity()));
+    }
+  };
+  for (const double scale : {640.0 / 639, 400.0 / 399})
+    for (int n = -32770; n <= 32770; ++n) around(n * scale, 2);
+  for (const double sign : {1.0, -1.0}) {
+    for (int e = -1074; e <= 1023; ++e) around(sign * std::ldexp(1.0, e), 2);
+    for (const double limit : {0x1p63 / 639, 0x1p63 / 399}) around(sign * limit, 4);
+  }
+  std::mt19937_64 random(20);
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(std::bit_cast<double>(random()));
+    values.push_back(std::uniform_real_distribution<double>(-70000, 70000)(random));
+  }
+
+  // The pixel, or nothing after a fault (which must be the invalid operation).
+  const auto pixel = [](auto convert) -> std::optional<std::int16_t> {
+    try {
+      return convert();
+    } catch (const machine::RunEnd& end) {
+      EXPECT_EQ(end.status, 129);
+      return std::nullopt;
+    }
+  };
+  for (const double v : values) {
+    const auto x = pixel([v] { return _getviewcoord_w(v, 0).xcoord; });
+    const auto y = pixel([v] { return _getviewcoord_w(0, v).ycoord; });
+    EXPECT_EQ(x, pixel([v] { return test_support::reference_view_to_pixel<arith::SoftwareExt>(v, 639, 640); })) << v;
+    EXPECT_EQ(y, pixel([v] { return test_support::reference_view_to_pixel<arith::SoftwareExt>(v, 399, 400); })) << v;
+#if PERUDAN_HARDWARE_EXT
+    EXPECT_EQ(x, pixel([v] { return test_support::reference_view_to_pixel<arith::HardwareExt>(v, 639, 640); })) << v;
+    EXPECT_EQ(y, pixel([v] { return test_support::reference_view_to_pixel<arith::HardwareExt>(v, 399, 400); })) << v;
+#endif
   }
 }
 

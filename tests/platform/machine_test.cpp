@@ -84,6 +84,45 @@ TEST(MachineTest, RunsAndFillsMatchSettingEachPixel) {
   }
 }
 
+// A small shape stored a masked word a row leaves what setting each of its
+// pixels leaves, and so does the fill after it.
+TEST(MachineTest, MaskedRowsMatchSettingEachPixel) {
+  struct Shape {
+    int x, y, width;
+    std::vector<Word> masks;
+    std::uint8_t colour;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Shape> shapes;
+  } cases[] = {
+      {"a disc, then the next one overlapping it",
+       {{97, 197, 5, {0x00ffffff00, 0xffffffffff, 0xffffffffff, 0xffffffffff, 0x00ffffff00}, 2},
+        {98, 197, 5, {0x00ffffff00, 0xffffffffff, 0xffffffffff, 0xffffffffff, 0x00ffffff00}, 2}}},
+      {"the same shape again changes nothing", {{5, 5, 3, {0xffffff}, 3}, {5, 5, 3, {0xffffff}, 3}}},
+      {"a row with a gap, over a run of another colour", {{20, 40, 4, {0xff0000ff}, 4}, {19, 40, 5, {0xffffffffff}, 6}}},
+      {"the last word of the plane", {{632, 398, 8, {0xff00000000000000, 0xffff000000000000}, 7}}},
+      {"in the fill colour", {{300, 0, 1, {0xff, 0xff}, 0}}},
+  };
+  for (const Case& c : cases) {
+    Machine masked, one_by_one;
+    for (const Shape& shape : c.shapes) {
+      masked.set_masked_rows(shape.x, shape.y, shape.width, static_cast<int>(shape.masks.size()), shape.masks.data(), shape.colour);
+      for (std::size_t row = 0; row < shape.masks.size(); ++row)
+        for (int byte = 0; byte < kWordBytes; ++byte)
+          if (shape.masks[row] >> 8 * byte & 0xff)
+            one_by_one.set_pixel(shape.x + byte, shape.y + static_cast<int>(row), shape.colour);
+      EXPECT_EQ(masked.dirty_pixels, one_by_one.dirty_pixels) << c.name;
+      EXPECT_TRUE(masked.pixels == one_by_one.pixels) << c.name;
+    }
+    masked.fill_pixels(0);
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) one_by_one.set_pixel(x, y, 0);
+    EXPECT_EQ(masked.dirty_pixels, one_by_one.dirty_pixels) << c.name;
+    EXPECT_TRUE(masked.pixels == one_by_one.pixels) << c.name;
+  }
+}
+
 // Filling the text plane, and storing a word of cells, change and mark
 // the cells that setting each cell changes and marks.
 TEST(MachineTest, CellFillsAndWordsMatchSettingEachCell) {

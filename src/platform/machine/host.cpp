@@ -1,27 +1,13 @@
 #include "platform/machine/host.h"
 
-#include <cassert>
-
 namespace perudan::machine {
 
-namespace {
-Platform g_platform;
+Platform detail::bound_platform;
+
+ScopedPlatform::ScopedPlatform(Machine& machine, Host& host) : previous_(detail::bound_platform) {
+  detail::bound_platform = Platform{&machine, &host};
 }
 
-ScopedPlatform::ScopedPlatform(Machine& machine, Host& host) : previous_(g_platform) {
-  g_platform = Platform{&machine, &host};
-}
-
-ScopedPlatform::~ScopedPlatform() { g_platform = previous_; }
-
-Machine& bound_machine() {
-  assert(g_platform.machine && "no machine bound: use ScopedPlatform");
-  return *g_platform.machine;
-}
-
-Host& bound_host() {
-  assert(g_platform.host && "no host bound: use ScopedPlatform");
-  return *g_platform.host;
-}
+ScopedPlatform::~ScopedPlatform() { detail::bound_platform = previous_; }
 
 }  // namespace perudan::machine

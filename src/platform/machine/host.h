@@ -3,6 +3,8 @@
 // exactly where the old machine showed something or waited.
 #pragma once
 
+#include <cassert>
+
 #include "platform/machine/machine.h"
 
 namespace perudan::machine {
@@ -44,7 +46,20 @@ class ScopedPlatform {
   Platform previous_;
 };
 
-Machine& bound_machine();
-Host& bound_host();
+namespace detail {
+// Set only by ScopedPlatform.
+extern Platform bound_platform;
+}  // namespace detail
+
+// Inline: every service call starts here, the readout's six times a ball.
+inline Machine& bound_machine() {
+  assert(detail::bound_platform.machine && "no machine bound: use ScopedPlatform");
+  return *detail::bound_platform.machine;
+}
+
+inline Host& bound_host() {
+  assert(detail::bound_platform.host && "no host bound: use ScopedPlatform");
+  return *detail::bound_platform.host;
+}
 
 }  // namespace perudan::machine

@@ -1,7 +1,6 @@
 #include "platform/machine/machine.h"
 
 #include <algorithm>
-#include <tuple>
 #include <utility>
 
 #include "platform/machine/words.h"
@@ -47,25 +46,20 @@ void DirtyRect::add_all() { *this = DirtyRect{0, 0, kScreenWidth - 1, kScreenHei
 
 void Machine::set_run(int x0, int x1, int y, std::uint8_t colour_index) {
   assert(x0 >= 0 && x0 <= x1 && x1 < kScreenWidth && y >= 0 && y < kScreenHeight && "run off the plane");
-  std::uint8_t* const row = &pixel(0, y);
   const int length = x1 - x0 + 1;
-  int first, last;
-  if (length <= kWordBytes && y * kScreenWidth + x0 + kWordBytes <= kScreenWidth * kScreenHeight) {
-    // A ball's row: one word, most often unchanged (the balls of a Slow
-    // flight overlap).
-    const Word old_pixels = load_word(row + x0), run = first_bytes(length);
-    const Word changed = (old_pixels ^ colour_index * kEveryByte) & run;
-    if (changed == 0) return;
-    store_word(row + x0, (old_pixels & ~run) | (colour_index * kEveryByte & run));
-    first = x0 + first_nonzero_byte(changed);
-    last = x0 + last_nonzero_byte(changed);
-  } else {
-    std::tie(first, last) = repaint(row, x0, x1, colour_index);
-    if (first > last) return;
-  }
+  if (length <= kWordBytes && y * kScreenWidth + x0 + kWordBytes <= kScreenWidth * kScreenHeight)
+    return set_masked_word(x0, y, first_bytes(length), colour_index);
+  const auto [first, last] = repaint(&pixel(0, y), x0, x1, colour_index);
+  if (first > last) return;
   dirty_pixels.add(first, y);
   dirty_pixels.add(last, y);
   drawn.add(first, last, y);
+}
+
+void Machine::set_masked_rows(int x, int y, int width, int rows, const Word* masks, std::uint8_t colour_index) {
+  assert(x >= 0 && width <= kWordBytes && x + width <= kScreenWidth && y >= 0 && rows >= 1 &&
+         (y + rows - 1) * kScreenWidth + x + kWordBytes <= kScreenWidth * kScreenHeight && "shape off the plane");
+  for (int row = 0; row < rows; ++row) set_masked_word(x, y + row, masks[row], colour_index);
 }
 
 void Machine::fill_pixels(std::uint8_t colour_index) {

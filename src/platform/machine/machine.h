@@ -152,6 +152,12 @@ struct Machine {
   // Pixels x0 to x1 (x0 <= x1, on-plane) of row y to one colour; the same
   // changes as setting them one by one.
   void set_run(int x0, int x1, int y, std::uint8_t colour_index);
+  // A small shape in one colour: on each of `rows` rows from y, the pixels
+  // from column x whose byte is set in that row's mask (a word from x, in
+  // the order words.h loads them; only its first `width` bytes set). The
+  // shape lies on the plane, and a word from x of each row within it; the
+  // same changes as set_pixel on each pixel.
+  void set_masked_rows(int x, int y, int width, int rows, const Word* masks, std::uint8_t colour_index);
   void set_cell(int row, int column, TextCell value) {
     assert(row >= 0 && row < kTextRows && column >= 0 && column < kTextColumns && "cell off the plane");
     const int i = row * kTextColumns + column;
@@ -217,6 +223,19 @@ struct Machine {
   friend bool operator==(const Machine&, const Machine&) = default;
 
  private:
+  // The pixels of row y from column x whose byte is set in `mask` to one
+  // colour, with their dirty marks: a ball's row, a word at a time.
+  void set_masked_word(int x, int y, Word mask, std::uint8_t colour_index) {
+    std::uint8_t* const at = &pixel(x, y);
+    const Word old_pixels = load_word(at);
+    const Word changed = (old_pixels ^ colour_index * kEveryByte) & mask;
+    if (changed == 0) return;  // most often: the balls of a Slow flight overlap
+    store_word(at, old_pixels ^ changed);
+    const int first = x + first_nonzero_byte(changed), last = x + last_nonzero_byte(changed);
+    dirty_pixels.add(first, y);
+    dirty_pixels.add(last, y);
+    drawn.add(first, last, y);
+  }
   // Dirty marks for the cells from `index` whose byte in `changed` is not 0.
   void mark_changed_cells(int index, Word changed) {
     // The changed cells (at most eight) lie in at most two groups: those

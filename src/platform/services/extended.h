@@ -13,8 +13,6 @@
 // raises the fault at once; underflow and inexact results pass silently.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/services/extended_software.h"
 #if PERUDAN_HARDWARE_EXT
 #include "platform/services/extended_hardware.h"
@@ -27,15 +25,6 @@ using Ext = SoftwareExt;
 #else
 using Ext = HardwareExt;
 #endif
-
-// Truncates toward zero to a 64-bit integer, as the coprocessor's integer
-// store does; a magnitude of 2^63 or more (or a NaN) is the
-// invalid-operation fault.
-[[nodiscard]] inline std::int64_t truncate_to_int64(Ext value) { return value.to_int64(); }
-
-// The invalid-operation fault for a value the coprocessor's 64-bit integer
-// store refuses, where the integer itself is not needed.
-inline void check_int64_range(Ext value) { (void)truncate_to_int64(value); }
 
 // The only narrowing point: rounds to the nearest float; a finite value
 // beyond the float range is the overflow fault. An infinity stores as is.

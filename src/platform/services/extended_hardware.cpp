@@ -25,24 +25,4 @@ ExtBits HardwareExt::bits() const {
   return bits;
 }
 
-double HardwareExt::to_double() const {
-  const double narrowed = static_cast<double>(v_);
-  if (std::isinf(narrowed) && std::isfinite(v_)) raise_fault(Fault::kOverflow);
-  return narrowed;
-}
-
-std::int64_t HardwareExt::to_int64() const {
-  constexpr long double kLimit = 0x1p63L;
-  if (!(std::fabs(v_) < kLimit)) raise_fault(Fault::kInvalid);
-  return static_cast<std::int64_t>(v_);
-}
-
-float HardwareExt::to_float() const {
-  // One rounding straight from 64 to 24 significant bits; going through
-  // double first could round twice.
-  const float narrowed = static_cast<float>(v_);
-  if (std::isinf(narrowed) && std::isfinite(v_)) raise_fault(Fault::kOverflow);
-  return narrowed;
-}
-
 }  // namespace perudan::arith

@@ -22,9 +22,21 @@ class HardwareExt {
   HardwareExt(int v) : v_(v) {}  // integer literals such as 2 and 180
 
   ExtBits bits() const;
-  double to_double() const;  // rounds to double (for sin, cos, sqrt)
-  float to_float() const;    // rounds to float (the checked store)
-  std::int64_t to_int64() const;  // truncates toward zero
+  // Inline, as the operations: every store of a formula narrows.
+  double to_double() const {  // rounds to double (for sin, cos, sqrt)
+    const double narrowed = static_cast<double>(v_);
+    if (std::isinf(narrowed) && std::isfinite(v_)) [[unlikely]]
+      raise_fault(Fault::kOverflow);
+    return narrowed;
+  }
+  float to_float() const {  // rounds to float (the checked store)
+    // One rounding straight from 64 to 24 significant bits; going through
+    // double first could round twice.
+    const float narrowed = static_cast<float>(v_);
+    if (std::isinf(narrowed) && std::isfinite(v_)) [[unlikely]]
+      raise_fault(Fault::kOverflow);
+    return narrowed;
+  }
 
   friend HardwareExt operator+(HardwareExt a, HardwareExt b) { return checked(a.v_ + b.v_, a.v_, b.v_, false); }
   friend HardwareExt operator-(HardwareExt a, HardwareExt b) { return checked(a.v_ - b.v_, a.v_, b.v_, false); }

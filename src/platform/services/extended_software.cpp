@@ -217,25 +217,9 @@ SoftwareExt::SoftwareExt(double v) {
   bits_ = widen<kDouble>(b >> 63, (b >> 52) & 0x7ff, b & 0xfffffffffffff);
 }
 
-double SoftwareExt::to_double() const { return bit_copy<double>(narrow<kDouble>(bits_)); }
+double SoftwareExt::to_double_rare() const { return bit_copy<double>(narrow<kDouble>(bits_)); }
 
-float SoftwareExt::to_float() const {
-  // One rounding straight from 64 to 24 significant bits. A normal number
-  // well inside the float range, the usual store, rounds in one word.
-  const int exponent = (bits_.sign_exponent & ~kSignBit) - kExponentBias;
-  if (unsigned(exponent - kFloat.min_exponent) < unsigned(kFloat.max_exponent - kFloat.min_exponent) &&
-      (bits_.significand & kIntegerBit)) [[likely]] {
-    constexpr int dropped = 64 - kFloat.precision;
-    std::uint32_t kept = static_cast<std::uint32_t>(bits_.significand >> dropped);
-    const std::uint64_t rest = bits_.significand & ((std::uint64_t{1} << dropped) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
-    // A carry out of the 24 bits moves into the exponent field by itself.
-    kept = (std::uint32_t(exponent + kFloat.max_exponent - 1) << (kFloat.precision - 1)) + kept;
-    kept += rest > half || (rest == half && (kept & 1));
-    return bit_copy<float>(kept | (std::uint32_t(bits_.sign_exponent & kSignBit) << 16));
-  }
-  return bit_copy<float>(static_cast<std::uint32_t>(narrow<kFloat>(bits_)));
-}
+float SoftwareExt::to_float_rare() const { return bit_copy<float>(static_cast<std::uint32_t>(narrow<kFloat>(bits_))); }
 
 // The sum of two finite non-zero numbers, y's sign already that of the
 // term added.
@@ -359,15 +343,6 @@ int SoftwareExt::compare(SoftwareExt a, SoftwareExt b) {
   if (is_negative(x) != is_negative(y)) return is_negative(x) ? -1 : 1;
   const int order = mx < my ? -1 : mx > my ? 1 : 0;
   return is_negative(x) ? -order : order;
-}
-
-std::int64_t SoftwareExt::to_int64_rare() const {
-  const Unpacked u = unpack(bits_);
-  if (u.kind == Kind::kZero) return 0;
-  if (u.kind != Kind::kFinite || u.exponent >= 63) raise_fault(Fault::kInvalid);
-  if (u.exponent < 0) return 0;
-  const auto magnitude = static_cast<std::int64_t>(u.significand >> (63 - u.exponent));
-  return u.negative ? -magnitude : magnitude;
 }
 
 }  // namespace perudan::arith

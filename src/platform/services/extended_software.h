@@ -34,17 +34,17 @@ class SoftwareExt {
   constexpr SoftwareExt(int v) : bits_(from_int(v)) {}
 
   ExtBits bits() const { return bits_; }
-  double to_double() const;  // rounds to double (for sin, cos, sqrt)
-  float to_float() const;    // rounds to float (the checked store)
-  // Truncates toward zero; inline for the view's coordinates, normal
-  // numbers of magnitude 1 to 2^63.
-  std::int64_t to_int64() const {
-    const int exponent = (bits_.sign_exponent & ~kSignBit) - kExponentBias;
-    if (unsigned(exponent) < 63) [[likely]] {
-      const auto magnitude = static_cast<std::int64_t>(bits_.significand >> (63 - exponent));
-      return (bits_.sign_exponent & kSignBit) ? -magnitude : magnitude;
-    }
-    return to_int64_rare();
+  // One rounding straight from 64 significant bits; inline for the usual
+  // values, as every store of a formula narrows.
+  double to_double() const {  // rounds to double (for sin, cos, sqrt)
+    if (const auto narrowed = narrow_usual<std::uint64_t, 53, 1023>()) [[likely]]
+      return bit_copy<double>(narrowed);
+    return to_double_rare();
+  }
+  float to_float() const {  // rounds to float (the checked store)
+    if (const auto narrowed = narrow_usual<std::uint32_t, 24, 127>()) [[likely]]
+      return bit_copy<float>(narrowed);
+    return to_float_rare();
   }
 
   friend SoftwareExt operator+(SoftwareExt a, SoftwareExt b) { return add(a, b, false); }
@@ -75,7 +75,27 @@ class SoftwareExt {
   }
   // Floats that are not normal: zeros, subnormals, infinities and NaNs.
   static ExtBits widen_rare(std::uint32_t float_bits);
-  std::int64_t to_int64_rare() const;
+  // Of a normal number inside the normal range of an IEEE format with
+  // `precision` significant bits and exponents from 1 - max_exponent to
+  // max_exponent - 1 (one below the largest, so that rounding up cannot
+  // overflow), its bits rounded to nearest even in one word; 0 for any
+  // other value.
+  template <class Bits, int precision, int max_exponent>
+  Bits narrow_usual() const {
+    const int exponent = (bits_.sign_exponent & ~kSignBit) - kExponentBias;
+    if (unsigned(exponent + max_exponent - 1) >= unsigned(2 * max_exponent - 1) || !(bits_.significand >> 63))
+      return 0;
+    constexpr int dropped = 64 - precision;
+    const std::uint64_t rest = bits_.significand & ((std::uint64_t{1} << dropped) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+    // The leading bit adds one to the exponent field, and a carry out of
+    // the significand one more.
+    Bits narrowed = (Bits(exponent + max_exponent - 1) << (precision - 1)) + Bits(bits_.significand >> dropped);
+    narrowed += rest > half || (rest == half && (narrowed & 1));
+    return narrowed | Bits(bits_.sign_exponent & kSignBit) << (8 * sizeof(Bits) - 16);
+  }
+  double to_double_rare() const;
+  float to_float_rare() const;
   static SoftwareExt add(SoftwareExt a, SoftwareExt b, bool subtract);
   // An operand not normal: zeros, subnormals, infinities and NaNs.
   static SoftwareExt add_special(SoftwareExt a, SoftwareExt b, bool subtract);

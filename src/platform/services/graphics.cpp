@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/services/bit_copy.h"
 #include "platform/services/console.h"
-#include "platform/services/extended.h"
+#include "platform/services/fault.h"
 #include "platform/machine/host.h"
 
 namespace perudan::graphics {
@@ -60,17 +61,36 @@ void draw_sloping(Machine& m, int x0, int y0, int x1, int y1, std::uint8_t colou
   }
 }
 
-std::int16_t saturate_to_int16(std::int64_t v) {
-  return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int16_t>::min(),
-                                                            std::numeric_limits<std::int16_t>::max()));
-}
-
-// Truncated wv * scale_numerator / scale_denominator; the product of
-// 2^63 or more in magnitude is the coprocessor's invalid operation.
-std::int16_t view_to_pixel(double wv, int scale_numerator, int scale_denominator) {
-  const arith::Ext product = arith::Ext(wv) * scale_numerator;
-  arith::check_int64_range(product);
-  return saturate_to_int16(arith::truncate_to_int64(product / scale_denominator));
+// Truncated wv * numerator / denominator, saturated to 16 bits, as the
+// coprocessor gave it: the extended product, which is exact (53 + 10
+// bits), refused by the 64-bit integer store from a magnitude of 2^63 (or a
+// NaN: the invalid operation), then the quotient rounded to 64 bits and
+// truncated. In integers here, with the same results: the rounded quotient
+// truncates as the exact one, since it cannot round onto an integer n (half
+// an ulp, at most 2^-64 |n|) unless it is n: for 2^E <= |n| < 2^52 the
+// double wv is at least 2^E, so a multiple of 2^(E-52), and its quotient is
+// n or at least 2^(E-52) / denominator from n. Larger n saturate.
+template <std::uint64_t numerator, std::uint64_t denominator>
+std::int16_t view_to_pixel(double wv) {
+  static_assert(numerator < 1024 && numerator < denominator && 2 * numerator >= denominator, "an exact product");
+  constexpr std::int16_t kMax = std::numeric_limits<std::int16_t>::max();
+  constexpr std::int16_t kMin = std::numeric_limits<std::int16_t>::min();
+  const auto bits = arith::bit_copy<std::uint64_t>(wv);
+  const int biased = static_cast<int>(bits >> 52 & 0x7ff);
+  if (biased == 0x7ff) arith::raise_fault(arith::Fault::kInvalid);  // an infinity or a NaN
+  // |wv| = significand * 2^(exponent - 52), subnormals included.
+  const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{biased != 0} << 52;
+  const int exponent = std::max(biased, 1) - 1023;
+  const std::uint64_t product = significand * numerator;  // below 2^63
+  // |wv * numerator| >= 2^63: product >= 2^(115 - exponent).
+  if (exponent > 52 && (exponent >= 115 || product >> (115 - exponent) != 0))
+    arith::raise_fault(arith::Fault::kInvalid);
+  const bool negative = bits >> 63;
+  if (exponent < 0) return 0;                         // |wv| < 1
+  if (exponent >= 16) return negative ? kMin : kMax;  // |wv| >= 2^16: the quotient is beyond 2^15
+  const std::uint64_t magnitude = (product >> (52 - exponent)) / denominator;
+  if (negative) return magnitude >= 0x8000 ? kMin : static_cast<std::int16_t>(-static_cast<int>(magnitude));
+  return magnitude >= 0x7fff ? kMax : static_cast<std::int16_t>(magnitude);
 }
 
 // Whether pixel (dx, dy) from the centre lies in the ellipse with semi-axes
@@ -93,6 +113,20 @@ constexpr auto kHalfWidths = [] {
   return table;
 }();
 
+// Up to semi-axes of 3 a row is at most 7 pixels: the rows as masks of a
+// word from the left of the box, stored a word each.
+constexpr int kMaskedRadius = 3;
+constexpr auto kRowMasks = [] {
+  std::array<std::array<std::array<machine::Word, 2 * kMaskedRadius + 1>, kMaskedRadius + 1>, kMaskedRadius + 1> masks{};
+  for (int rx = 0; rx <= kMaskedRadius; ++rx)
+    for (int ry = 0; ry <= kMaskedRadius; ++ry)
+      for (int dy = -ry; dy <= ry; ++dy) {
+        const int half = kHalfWidths[rx][ry][dy < 0 ? -dy : dy];
+        masks[rx][ry][dy + ry] = machine::first_bytes(2 * half + 1) << 8 * (rx - half);
+      }
+  return masks;
+}();
+
 // The largest dx >= 0 inside on row dy (|dy| <= ry, where dx = 0 is).
 std::int64_t ellipse_half_width(int rx, int ry, int dy) {
   if (rx <= kTabledRadius && ry <= kTabledRadius) return kHalfWidths[rx][ry][std::abs(dy)];
@@ -102,6 +136,16 @@ std::int64_t ellipse_half_width(int rx, int ry, int dy) {
   while (half > 0 && !in_ellipse(rx, ry, half, dy)) --half;
   while (in_ellipse(rx, ry, half + 1, dy)) ++half;
   return half;
+}
+
+// Each on-plane row's run of the ellipse inside the plane.
+void fill_ellipse_rows(Machine& m, int cx, int cy, int rx, int ry, std::uint8_t colour) {
+  for (int y = std::max(cy - ry, 0); y <= std::min(cy + ry, kScreenHeight - 1); ++y) {
+    const std::int64_t half = ellipse_half_width(rx, ry, y - cy);
+    const int from = static_cast<int>(std::max<std::int64_t>(cx - half, 0));
+    const int to = static_cast<int>(std::min<std::int64_t>(cx + half, kScreenWidth - 1));
+    if (from <= to) m.set_run(from, to, y, colour);
+  }
 }
 
 }  // namespace
@@ -155,7 +199,7 @@ std::int16_t _lineto(std::int16_t x, std::int16_t y) {
 }
 
 xycoord _getviewcoord_w(double wx, double wy) {
-  return xycoord{view_to_pixel(wx, kScreenWidth - 1, kScreenWidth), view_to_pixel(wy, kScreenHeight - 1, kScreenHeight)};
+  return xycoord{view_to_pixel<kScreenWidth - 1, kScreenWidth>(wx), view_to_pixel<kScreenHeight - 1, kScreenHeight>(wy)};
 }
 
 // Per axis the semi-axis r = (hi - lo) div 2 and the centre lo + r; a pixel
@@ -168,12 +212,12 @@ std::int16_t _ellipse(std::int16_t /*control*/, std::int16_t x1, std::int16_t y1
   const int rx = (std::max(x1, x2) - left) / 2, ry = (std::max(y1, y2) - top) / 2;
   const int cx = left + rx, cy = top + ry;
   const auto colour = static_cast<std::uint8_t>(m.colour);
-  for (int y = std::max(cy - ry, 0); y <= std::min(cy + ry, kScreenHeight - 1); ++y) {
-    const std::int64_t half = ellipse_half_width(rx, ry, y - cy);
-    const int from = static_cast<int>(std::max<std::int64_t>(cx - half, 0));
-    const int to = static_cast<int>(std::min<std::int64_t>(cx + half, kScreenWidth - 1));
-    if (from <= to) m.set_run(from, to, y, colour);
-  }
+  // A ball whose rows' words lie within the plane: its masks at once.
+  if (rx <= kMaskedRadius && ry <= kMaskedRadius && left >= 0 && top >= 0 && left + 2 * rx < kScreenWidth &&
+      (top + 2 * ry) * kScreenWidth + left + machine::kWordBytes <= kScreenWidth * kScreenHeight)
+    m.set_masked_rows(left, top, 2 * rx + 1, 2 * ry + 1, kRowMasks[rx][ry].data(), colour);
+  else
+    fill_ellipse_rows(m, cx, cy, rx, ry, colour);
   machine::bound_host().frame_done(m);
   return 1;
 }
