@@ -79,7 +79,12 @@ struct DrawnSpans {
 struct CellChanges {
   static constexpr int kCellsPerGroup = 16;
   std::array<std::uint64_t, kTextColumns * kTextRows / kCellsPerGroup> serial{};
-  void mark(int index) { serial[index / kCellsPerGroup] = next(); }
+  // One change to the cells from `first` to `last` (at most two groups).
+  void mark(int first, int last) {
+    const std::uint64_t change = next();
+    serial[static_cast<unsigned>(first) / kCellsPerGroup] = change;
+    serial[static_cast<unsigned>(last) / kCellsPerGroup] = change;
+  }
   friend bool operator==(const CellChanges&, const CellChanges&) { return true; }
 
  private:
@@ -165,7 +170,7 @@ struct Machine {
     text_bytes[i] = value.byte;
     text_attributes[i] = value.attribute;
     text_kinds[i] = value.kind;
-    cell_changes.mark(i);
+    cell_changes.mark(i, i);
     dirty_cells[i] = true;
     any_dirty_cell = true;
   }
@@ -238,10 +243,7 @@ struct Machine {
   }
   // Dirty marks for the cells from `index` whose byte in `changed` is not 0.
   void mark_changed_cells(int index, Word changed) {
-    // The changed cells (at most eight) lie in at most two groups: those
-    // of the first and the last.
-    cell_changes.mark(index + first_nonzero_byte(changed));
-    cell_changes.mark(index + last_nonzero_byte(changed));
+    cell_changes.mark(index + first_nonzero_byte(changed), index + last_nonzero_byte(changed));
     // Each byte of `changed` folded to 1 if it is not 0: the dirty flags of
     // its cells, stored as a word (a bool is one byte, 0 or 1).
     static_assert(sizeof(bool) == 1);

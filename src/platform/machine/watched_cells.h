@@ -27,8 +27,8 @@ class WatchedCells {
   // After a change the watcher made itself, to cells [column, column +
   // count) among the watched: they are as it wants them.
   void rewatch(const Machine& m, int column, int count) {
-    const int index = row_ * kTextColumns + column;
-    for (int g = index / CellChanges::kCellsPerGroup; g <= (index + count - 1) / CellChanges::kCellsPerGroup; ++g)
+    const auto index = static_cast<unsigned>(row_ * kTextColumns + column);
+    for (unsigned g = index / CellChanges::kCellsPerGroup; g <= (index + count - 1) / CellChanges::kCellsPerGroup; ++g)
       serials_[g - first_] = m.cell_changes.serial[g];
   }
 
