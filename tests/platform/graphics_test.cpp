@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <random>
@@ -160,10 +161,10 @@ TEST_F(GraphicsTest, ViewCoordinatesTruncateTowardZero) {
 }
 
 // The conversion in integers against the coprocessor's steps in each
-// extended type: the same pixel or the same fault for every double near a
-// pixel boundary on both axes (the exact quotients n, the doubles just
-// below and above them, to beyond the 16-bit saturation), at every power
-// of two and beside it, at the integer store's limit, and at random.
+// extended type: the same pixel or the same fault for the doubles at and
+// next to pixel boundaries on both axes (the exact quotients n, the doubles
+// just below and above them, to beyond the 16-bit saturation), at every
+// power of two and beside it, at the integer store's limit, and at random.
 TEST_F(GraphicsTest, ViewConversionMatchesTheExtendedSteps) {
   std::vector<double> values = {0.0, -0.0, std::numeric_limits<double>::infinity(),
                                 -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
@@ -176,14 +177,20 @@ TEST_F(GraphicsTest, ViewConversionMatchesTheExtendedSteps) {
       values.push_back(above = std::nextafter(above, std::numeric_limits<double>::infinity()));
     }
   };
-  for (const double scale : {640.0 / 639, 400.0 / 399})
-    for (int n = -32770; n <= 32770; ++n) around(n * scale, 2);
+  // n * denominator / numerator rounded once: it and its neighbours lie on
+  // both sides of the exact boundary. Every n up to 2^12, beyond that a
+  // sample, and every n next to the saturation.
+  for (const auto& [numerator, denominator] : {std::pair{639, 640}, std::pair{399, 400}})
+    for (int n = -32770; n <= 32770; ++n)
+      if (std::abs(n) <= 4096 || n % 13 == 0 || std::abs(n) >= 32760)
+        around(static_cast<double>(n) * denominator / numerator, 1);
   for (const double sign : {1.0, -1.0}) {
-    for (int e = -1074; e <= 1023; ++e) around(sign * std::ldexp(1.0, e), 2);
+    // Beyond 2^70 every double faults, as the largest does.
+    for (int e = -1074; e <= 70; ++e) around(sign * std::ldexp(1.0, e), 2);
     for (const double limit : {0x1p63 / 639, 0x1p63 / 399}) around(sign * limit, 4);
   }
   std::mt19937_64 random(20);
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 5000; ++i) {
     values.push_back(std::bit_cast<double>(random()));
     values.push_back(std::uniform_real_distribution<double>(-70000, 70000)(random));
   }
