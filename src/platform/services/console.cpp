@@ -95,12 +95,6 @@ void read_typed_line(Machine& m) {
 }  // namespace
 
 // Values below 1 count as 1.
-void _settextposition(std::int16_t row, std::int16_t column) {
-  Machine& m = machine::bound_machine();
-  m.cursor_row = std::clamp<int>(row, 1, machine::kTextRows) - 1;
-  m.cursor_column = std::clamp<int>(column, 1, machine::kTextColumns) - 1;
-}
-
 int scanf(std::string_view format, float* value) {
   assert(format == "%f" && "scanf supports only \"%f\"");
   Machine& m = machine::bound_machine();

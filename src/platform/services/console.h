@@ -3,6 +3,7 @@
 // These are the console's own functions, never the C library's.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -10,10 +11,18 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/machine/host.h"
+#include "platform/machine/machine.h"
+
 namespace perudan::console {
 
 // Moves the cursor; row and column count from 1 and are clamped to 25 / 80.
-void _settextposition(std::int16_t row, std::int16_t column);
+// Inline: the readout moves it six times a ball.
+inline void _settextposition(std::int16_t row, std::int16_t column) {
+  machine::Machine& m = machine::bound_machine();
+  m.cursor_row = std::clamp<int>(row, 1, machine::kTextRows) - 1;
+  m.cursor_column = std::clamp<int>(column, 1, machine::kTextColumns) - 1;
+}
 
 // One argument of printf: "%f" takes a double (a float arrives promoted,
 // as through C varargs), "%s" a byte string.
