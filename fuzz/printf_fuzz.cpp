@@ -79,10 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto left = static_cast<std::size_t>(end - p);
     if (step % 5 == 0) {
       if (left < 2) break;
-      for (Machine* m : {run.get(), reference.get()}) {
-        m->cursor_row = p[0] % perudan::machine::kTextRows;
-        m->cursor_column = p[1] % perudan::machine::kTextColumns;
-      }
+      perudan::fuzz::place_cursors(p, *run, *reference);
       p += 2;
     } else if (step % 5 == 1) {
       const std::size_t length = std::min<std::size_t>(step / 5, left);

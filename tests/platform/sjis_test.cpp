@@ -116,7 +116,7 @@ TEST(SjisTest, TablesAgreeWithIconvCp932) {
 }
 
 TEST(SjisTest, LiteralConvertsOnceAndStays) {
-  const auto text = [] { return &"何かキーを押して下さい"_sj; };
+  const auto text = [] { return &"何かキーを押して下さい"_sj.text(); };
   const std::string* first = text();
   EXPECT_EQ(first, text());
   EXPECT_EQ(*first, utf8_to_sjis("何かキーを押して下さい"));

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/machine/sjis.h"
 #include "platform/machine/text_plane.h"
@@ -150,6 +152,48 @@ TEST_F(TextWriterTest, ControlBytesTakeACellAndShowAsBlanks) {
   EXPECT_EQ(m.cell(0, 1).byte, 0x07);
   EXPECT_EQ(m.cell(0, 3).byte, 0x1B);
   expect_cursor(0, 7);
+}
+
+// A run of characters stored a word at a time leaves what writing its
+// bytes leaves: over cut pairs at both ends, up to column 80 and at the
+// plane's last cells; refused, with nothing changed, while a sequence is
+// pending or past the row's end.
+TEST_F(TextWriterTest, RunOfCharactersAsItsBytes) {
+  struct Case {
+    int row, column;
+    const char* under;  // written first, at the same place minus one column
+    const char* run;
+    bool taken;
+  } cases[] = {
+      {2, 10, "漢字漢字漢字", "ab字cdefghij漢", true},
+      {2, 70, "", "0123456789", true},
+      {24, 68, "字字字字字字", "x漢字yz12345", true},
+      {3, 75, "", "abcdef", false},
+      {4, 0, "\x1b[4", "abc", false},
+  };
+  for (const Case& c : cases) {
+    Machine reference;
+    for (Machine* machine : {&m, &reference}) {
+      *machine = Machine{};
+      machine->cursor_row = c.row;
+      machine->cursor_column = std::max(c.column - 1, 0);
+      write_text(*machine, utf8_to_sjis(c.under));
+      machine->cursor_row = c.row;
+      machine->cursor_column = c.column;
+    }
+    const std::string bytes = utf8_to_sjis(c.run);
+    std::vector<CellKind> kinds(bytes.size());
+    character_kinds(bytes, kinds.data());
+    const Machine before = m;
+    ASSERT_EQ(write_characters(m, bytes, kinds.data()), c.taken) << c.run;
+    if (!c.taken) {
+      EXPECT_EQ(m, before) << c.run;
+      continue;
+    }
+    write_text(reference, bytes);
+    EXPECT_EQ(m, reference) << c.run;
+    EXPECT_EQ(m.dirty_cells, reference.dirty_cells) << c.run;
+  }
 }
 
 TEST_F(TextWriterTest, EraseBackBlanksAndCrossesRows) {

@@ -181,8 +181,8 @@ struct Machine {
   // `count` (1 to 8) cells from (row, column), within the row, to these
   // bytes and kinds (the first cell's the lowest byte of each word, as
   // words.h loads them) and one attribute; the same changes as set_cell on
-  // each. The caller keeps the pairs whole. Inline: the text writer stores
-  // most of the readout here.
+  // each. The caller keeps the pairs whole. Inline: printf's lines are
+  // stored here when written whole.
   void set_cells(int row, int column, int count, Word bytes, TextAttribute attribute, Word kinds) {
     const int i = row * kTextColumns + column;
     assert(column >= 0 && count >= 1 && column + count <= kTextColumns && i >= 0 && "cells off the row");
@@ -207,7 +207,7 @@ struct Machine {
   // The bytes of `count` (1 to 8) cells from (row, column), within the
   // row, whose attributes and kinds stay: single cells taking single-byte
   // characters. The same changes as set_cells with their own attributes
-  // and kinds.
+  // and kinds. Inline: the readout's numbers change here.
   void set_cell_bytes(int row, int column, int count, Word bytes) {
     const int i = row * kTextColumns + column;
     assert(column >= 0 && count >= 1 && column + count <= kTextColumns && i >= 0 && "cells off the row");

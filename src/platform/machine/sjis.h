@@ -51,13 +51,27 @@ struct Utf8Literal {
   constexpr std::string_view view() const { return {bytes, kSize - 1}; }
 };
 
+// A converted literal: bytes that stay where they are, unchanged, while
+// the program runs, so that printf may know a format by its address.
+class SjisLiteral {
+ public:
+  explicit SjisLiteral(const std::string& text) : text_(&text) {}
+  const std::string& text() const { return *text_; }
+  operator const std::string&() const { return *text_; }
+  operator std::string_view() const { return *text_; }
+  friend bool operator==(SjisLiteral a, std::string_view b) { return a.text() == b; }
+
+ private:
+  const std::string* text_;
+};
+
 // "ペルダン"_sj: the program's texts are written as UTF-8 and converted
 // once, on first use, to Shift-JIS; each literal keeps its own copy, so
 // using it again costs no lookup.
 template <Utf8Literal kText>
-const std::string& operator""_sj() {
+SjisLiteral operator""_sj() {
   static const std::string converted = utf8_to_sjis(kText.view());
-  return converted;
+  return SjisLiteral(converted);
 }
 
 }  // namespace literals

@@ -12,6 +12,8 @@
 #include <type_traits>
 
 #include "platform/machine/host.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/sjis.h"
 
 namespace perudan::console {
 
@@ -37,7 +39,8 @@ struct PrintArg {
   std::string_view text;
 };
 
-void print_formatted(std::string_view format, std::span<const PrintArg> args);
+// A fixed format stays where it is, unchanged, while the program runs.
+void print_formatted(std::string_view format, std::span<const PrintArg> args, bool fixed_format = false);
 
 // The same, piece by piece, without the lines print_formatted keeps to
 // rewrite only their numbers: it must leave exactly what this leaves (the
@@ -48,6 +51,13 @@ template <class... Args>
 void printf(std::string_view format, Args&&... args) {
   const PrintArg list[] = {PrintArg(args)..., PrintArg(0.0)};
   print_formatted(format, std::span<const PrintArg>(list, sizeof...(Args)));
+}
+
+// A converted literal as the format: printf knows it by its address.
+template <class... Args>
+void printf(machine::literals::SjisLiteral format, Args&&... args) {
+  const PrintArg list[] = {PrintArg(args)..., PrintArg(0.0)};
+  print_formatted(format.text(), std::span<const PrintArg>(list, sizeof...(Args)), true);
 }
 
 // Only the "%f" format: reads a number from the line buffer into *value.

@@ -74,15 +74,19 @@ constexpr int kRowBytes = machine::kTextColumns + machine::kWordBytes;
 // The readout writes its six lines so for every ball.
 class RunFormat {
  public:
-  // Whether `format` is this one; its own copy is compared, so a format
-  // in a reused buffer is never taken for the one seen there before.
-  bool is(std::string_view format) const { return seen_at_ == format.data() && format_ == format; }
+  // Whether `format` is this one: where both are fixed, by the address;
+  // otherwise its own copy is compared too, so that a format in a reused
+  // buffer is never taken for the one seen there before.
+  bool is(std::string_view format, bool fixed) const {
+    return seen_at_ == format.data() && format_.size() == format.size() && ((fixed && fixed_) || format_ == format);
+  }
 
   bool is_free() const { return seen_at_ == nullptr; }
 
-  void take(std::string_view format) {
+  void take(std::string_view format, bool fixed) {
     format_ = format;
     seen_at_ = format.data();
+    fixed_ = fixed;
     is_run_ = false;
     has_number_ = false;
     shown_.forget();
@@ -197,6 +201,7 @@ class RunFormat {
 
   std::string format_;
   const char* seen_at_ = nullptr;
+  bool fixed_ = false;
   bool is_run_ = false;
   bool has_number_ = false;
   // The literal text is literal_length_ long; the number goes after its
@@ -222,18 +227,18 @@ class RunFormat {
 constexpr std::size_t kFormatSlots = 64, kProbes = 8;
 std::array<RunFormat, kFormatSlots> formats;
 
-RunFormat& run_format_for(std::string_view format) {
+RunFormat& run_format_for(std::string_view format, bool fixed) {
   const std::size_t home = (reinterpret_cast<std::uintptr_t>(format.data()) * 0x9E3779B97F4A7C15u) >> 58;
   static_assert(kFormatSlots == 64, "the six top bits of the product pick the slot");
   for (std::size_t i = 0; i < kProbes; ++i) {
     RunFormat& slot = formats[(home + i) % kFormatSlots];
-    if (slot.is(format)) return slot;
+    if (slot.is(format, fixed)) return slot;
     if (slot.is_free()) {
-      slot.take(format);
+      slot.take(format, fixed);
       return slot;
     }
   }
-  formats[home].take(format);
+  formats[home].take(format, fixed);
   return formats[home];
 }
 
@@ -273,9 +278,9 @@ void print_by_pieces(Machine& m, std::string_view format, std::span<const PrintA
 
 }  // namespace
 
-void print_formatted(std::string_view format, std::span<const PrintArg> args) {
+void print_formatted(std::string_view format, std::span<const PrintArg> args, bool fixed_format) {
   Machine& m = machine::bound_machine();
-  if (!run_format_for(format).print(m, args)) print_by_pieces(m, format, args);
+  if (!run_format_for(format, fixed_format).print(m, args)) print_by_pieces(m, format, args);
 }
 
 void print_formatted_by_pieces(std::string_view format, std::span<const PrintArg> args) {
