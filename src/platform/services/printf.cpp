@@ -130,36 +130,34 @@ class RunFormat {
   }
 
   // Prints it when the writer can take it as one run; false otherwise,
-  // having changed nothing.
+  // having changed nothing. Where the line is still shown at the cursor,
+  // only its number's changed cells are stored, and nothing for the same
+  // value; otherwise the line is written whole.
   bool print(Machine& m, std::span<const PrintArg> args) {
     if (!is_run_ || args.size() != (has_number_ ? 1u : 0u) || m.escape_length != 0) return false;
     if (has_number_ && args[0].is_string) return false;
     const double value = has_number_ ? args[0].number : 0;
-    return rewrite(m, value) || write_whole(m, value);
+    const int row = m.cursor_row, column = m.cursor_column;
+    const bool shown = m.attribute == attribute_ && shown_.unchanged(m, row, column, shown_length_);
+    if (shown && (!has_number_ || bits(value) == shown_value_)) {
+      m.cursor_column = column + shown_length_;
+      return true;
+    }
+    char digits[kMaxFormattedLength];
+    const std::string_view number = has_number_ ? format_f(value, digits) : std::string_view();
+    if (shown && static_cast<int>(number.size()) == width_) {
+      replace_number(m, row, column + prefix_, number);
+      shown_value_ = bits(value);
+      m.cursor_column = column + shown_length_;
+      return true;
+    }
+    return write_whole(m, number, bits(value));
   }
 
  private:
   static std::uint64_t bits(double value) { return arith::bit_copy<std::uint64_t>(value); }
 
-  // The line as shown, with only the number's changed cells stored; false
-  // where it is not shown there or the number's width changed.
-  bool rewrite(Machine& m, double value) {
-    const int row = m.cursor_row, column = m.cursor_column;
-    if (m.attribute != attribute_ || !shown_.unchanged(m, row, column, shown_length_)) return false;
-    if (has_number_ && bits(value) != shown_value_) {
-      char digits[kMaxFormattedLength];
-      const std::string_view number = format_f(value, digits);
-      if (static_cast<int>(number.size()) != width_) return false;
-      replace_number(m, row, column + prefix_, number);
-      shown_value_ = bits(value);
-    }
-    m.cursor_column = column + shown_length_;
-    return true;
-  }
-
-  bool write_whole(Machine& m, double value) {
-    char digits[kMaxFormattedLength];
-    const std::string_view number = has_number_ ? format_f(value, digits) : std::string_view();
+  bool write_whole(Machine& m, std::string_view number, std::uint64_t value_bits) {
     const int width = static_cast<int>(number.size());
     const int length = literal_length_ + width;
     const int row = m.cursor_row, column = m.cursor_column;
@@ -171,7 +169,7 @@ class RunFormat {
     std::copy_n(suffix_kinds_.begin(), suffix, &line_kinds_[prefix_ + width]);
     machine::write_characters(m, std::string_view(line_.data(), static_cast<std::size_t>(length)), line_kinds_.data());
     attribute_ = m.attribute;
-    shown_value_ = bits(value);
+    shown_value_ = value_bits;
     width_ = width;
     shown_length_ = length;
     // A line reaching column 80 moved the cursor on, and from the last row
