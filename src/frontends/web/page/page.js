@@ -102,18 +102,100 @@
   // What the last start asked for; the password only as its length.
   let lastStart = { userId: null, passwordLength: 0 };
 
-  async function compile() {
-    const response = await fetch('perudan.wasm');
-    if (!response.ok) throw new Error('perudan.wasm: ' + response.status);
-    return WebAssembly.compile(await response.arrayBuffer());
+  // Why the program could not be loaded, in words for whoever opened the page.
+  class LoadError extends Error {}
+  // The program's size and CRC-32, written in by the build: a program of
+  // another build (an old copy in a cache) or a damaged one is told apart
+  // from this build's before it runs.
+  const kProgramCheck = '@PERUDAN_PROGRAM_CHECK@';
+  // The program inside the single-file page, in base64; none in the folder.
+  const embedded = document.getElementById('perudan-program');
+  let refusal = null;  // the last thing the security policy refused
+  document.addEventListener('securitypolicyviolation', event => { refusal = event; });
+
+  const crcTable = Uint32Array.from({ length: 256 }, (_, n) => {
+    for (let k = 0; k < 8; k++) n = (n >>> 1) ^ (0xEDB88320 & -(n & 1));
+    return n;
+  });
+  function crc32(bytes) {
+    let crc = ~0;
+    for (let i = 0; i < bytes.length; i++) crc = crcTable[(crc ^ bytes[i]) & 255] ^ (crc >>> 8);
+    return (~crc >>> 0).toString(16).padStart(8, '0');
   }
 
-  // Only a program that could not be loaded (a page opened from a file, a
-  // missing perudan.wasm) ends here; the program's own ends are statuses.
+  const kDamaged = '埋め込まれたプログラムが壊れています / the program inside this file is damaged ' +
+    '(cut short or altered): copy perudan.html again';
+  const kOtherBuild = 'perudan.wasm が別の版のものです / perudan.wasm belongs to another build ' +
+    '(an old copy kept by the browser?): the kept copies are cleared, reload the page';
+
+  async function fetchProgram() {
+    let response;
+    try {
+      response = await fetch('perudan.wasm');
+    } catch (error) {
+      throw new LoadError('perudan.wasm を取得できません / cannot fetch perudan.wasm (' + error.message +
+        '): no network, and no copy kept from an earlier visit');
+    }
+    if (!response.ok) {
+      throw new LoadError('perudan.wasm: ' + response.status + ' ' + response.statusText +
+        ' — サーバーにファイルがありません / the server lacks the file: copy the whole folder');
+    }
+    return new Uint8Array(await response.arrayBuffer());
+  }
+
+  function embeddedProgram() {
+    try {
+      return Uint8Array.from(atob(embedded.textContent.trim()), c => c.charCodeAt(0));
+    } catch {
+      throw new LoadError(kDamaged);
+    }
+  }
+
+  async function compile() {
+    if (typeof WebAssembly !== 'object') {
+      throw new LoadError('このブラウザーは WebAssembly を実行できません / this browser cannot run WebAssembly');
+    }
+    const bytes = embedded ? embeddedProgram() : await fetchProgram();
+    if (bytes.length + ':' + crc32(bytes) !== kProgramCheck) {
+      if (embedded) throw new LoadError(kDamaged);
+      if (window.caches) {
+        for (const key of await caches.keys()) if (key.startsWith('perudan ')) await caches.delete(key);
+      }
+      throw new LoadError(kOtherBuild);
+    }
+    return WebAssembly.compile(bytes);
+  }
+
+  // What stopped the load, most telling first: a folder page opened as a
+  // file, the policy (its reports may come a turn after the error), then
+  // the error itself.
+  function loadFailure(error) {
+    if (location.protocol === 'file:' && !embedded) {
+      return 'このブラウザーはファイルから読み込めません / this browser refuses to load the program ' +
+        'from a file: open perudan.html (the page in one file) instead, or serve this folder';
+    }
+    if (refusal || /Content.Security.Policy/i.test(error.message)) {
+      const what = refusal ? refusal.effectiveDirective + (refusal.blockedURI ? ' ' + refusal.blockedURI : '')
+        : error.message;
+      return 'セキュリティポリシーが拒否しました / refused by the security policy (' + what +
+        '): the server\'s policy must allow the page\'s own files and \'wasm-unsafe-eval\'';
+    }
+    if (error instanceof LoadError) return error.message;
+    if (error instanceof WebAssembly.LinkError) {
+      return 'perudan.js と perudan.wasm の版が違います / perudan.js and perudan.wasm come from ' +
+        'different builds: reload the page';
+    }
+    if (error instanceof WebAssembly.CompileError && embedded) return kDamaged;
+    return error.message;
+  }
+
+  // Only a program that could not be loaded ends here; the program's own
+  // ends are statuses.
   function failed(error) {
-    failureNote.textContent = 'perudan を読み込めません / cannot load perudan: ' + error.message +
-      ' — ウェブサーバーから開いてください / open the page from a web server (scripts/serve-web.sh)';
-    failureNote.hidden = false;
+    setTimeout(() => {
+      failureNote.textContent = 'perudan を読み込めません / cannot load perudan: ' + loadFailure(error);
+      failureNote.hidden = false;
+    }, 0);
   }
 
   async function start(request) {
@@ -126,13 +208,19 @@
     delete canvas.dataset.status;
     canvas.dataset.state = 'running';
     compiled = compiled || await compile();
-    const program = await createPerudan({
+    if (typeof createPerudan !== 'function') {
+      throw new LoadError('perudan.js がありません / perudan.js is missing: copy the whole folder');
+    }
+    let instantiated = null;
+    const created = createPerudan({
       perudanPage: run,
       instantiateWasm(imports, receive) {
-        WebAssembly.instantiate(compiled, imports).then(instance => receive(instance, compiled));
+        instantiated = WebAssembly.instantiate(compiled, imports).then(instance => receive(instance, compiled));
         return {};
       },
     });
+    await instantiated;  // its failure (a LinkError) would leave created waiting
+    const program = await created;
     const status = await program.ccall('perudan_web_run', 'number', ['string', 'number', 'number'],
                                        [request.userId, request.passwordLength, pace], { async: true });
     if (run.detached) return;
@@ -265,4 +353,11 @@
   };
 
   start(lastStart).catch(failed);
+
+  // The offline copy, where the browser allows workers (https:// and
+  // localhost; not a plain http:// intranet, not a file); elsewhere the
+  // page works as it does without one.
+  if (!embedded && 'serviceWorker' in navigator) {
+    navigator.serviceWorker.register('service-worker.js').catch(() => {});
+  }
 })();
