@@ -40,7 +40,9 @@ function copyKey(request) {
 }
 
 async function respond(request) {
-  const copy = caches.open(kCache).then(cache => cache.match(copyKey(request)));
+  // Not caches.open, which would make the cache anew after the page has
+  // cleared it (a copy of another build).
+  const copy = caches.match(copyKey(request), { cacheName: kCache });
   const network = fetch(request, { cache: 'no-cache' });
   network.catch(() => {});  // answered by the copy below
   const late = new Promise(resolve => setTimeout(resolve, kPatienceMs))
