@@ -238,6 +238,35 @@ class ServedPageTest(Browser):
         self.assertIn('another build', failure_text(self.page))
         self.assertEqual(self.page.script('return caches.keys()'), [], 'the kept copies cleared')
 
+    def test_a_broken_folder_names_the_cause(self):
+        def without_wasm_eval(folder):
+            index = os.path.join(folder, 'index.html')
+            with open(index, encoding='utf-8') as f:
+                text = f.read()
+            with open(index, 'w', encoding='utf-8') as f:
+                f.write(text.replace(" 'wasm-unsafe-eval'", ''))
+
+        def program_of_another_build(folder):
+            with open(os.path.join(folder, 'perudan.wasm'), 'ab') as f:
+                f.write(b'\0')
+        cases = [  # what is wrong, its making, what the page says
+            ('perudan.js missing', lambda folder: os.remove(os.path.join(folder, 'perudan.js')),
+             'perudan.js is missing'),
+            ('a policy without wasm-unsafe-eval', without_wasm_eval, 'refused by the security policy (script-src'),
+            ('perudan.wasm of another build', program_of_another_build, 'another build'),
+        ]
+        for name, spoil, said in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as folder:
+                broken = os.path.join(folder, 'page')
+                shutil.copytree(PAGE_DIR, broken)
+                spoil(broken)
+                server = PageServer(broken)
+                try:
+                    self.driver.get(server.base + 'index.html')
+                    self.assertIn(said, failure_text(self.page))
+                finally:
+                    server.close()
+
     def test_the_policy_holds_a_whole_session(self):
         self.open_with_worker()
         self.page.open('?pace=0')
