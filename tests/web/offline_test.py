@@ -111,8 +111,8 @@ class SingleFileTest(Browser):
         with tempfile.TemporaryDirectory() as folder:
             self.driver.execute_cdp_cmd('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
             self.driver.find_element(By.CSS_SELECTOR, '#tools [data-action=data]').click()
-            saved = os.path.join(folder, 'perudan-trace.csv')
-            self.page.wait_until(lambda: os.path.exists(saved), 10)
+            self.page.wait_until(lambda: any(name.endswith('.csv') for name in os.listdir(folder)), 10)
+            (saved,) = [os.path.join(folder, name) for name in os.listdir(folder)]
             trace = os.path.join(folder, 'trace.csv')
             subprocess.run([web_test.NATIVE, '--ui=headless', '--trace=' + trace], input=keys,
                            stdout=subprocess.DEVNULL, check=True, timeout=60)
