@@ -128,10 +128,10 @@
   const kOtherBuild = 'perudan.wasm が別の版のものです / perudan.wasm belongs to another build ' +
     '(an old copy kept by the browser?): the kept copies are cleared, reload the page';
 
-  async function fetchProgram() {
+  async function fetchProgram(cache) {
     let response;
     try {
-      response = await fetch('perudan.wasm');
+      response = await fetch('perudan.wasm', { cache });
     } catch (error) {
       throw new LoadError('perudan.wasm を取得できません / cannot fetch perudan.wasm (' + error.message +
         '): no network, and no copy kept from an earlier visit');
@@ -155,9 +155,14 @@
     if (typeof WebAssembly !== 'object') {
       throw new LoadError('このブラウザーは WebAssembly を実行できません / this browser cannot run WebAssembly');
     }
-    const bytes = embedded ? embeddedProgram() : await fetchProgram();
-    if (bytes.length + ':' + crc32(bytes) !== kProgramCheck) {
+    const ours = bytes => bytes.length + ':' + crc32(bytes) === kProgramCheck;
+    let bytes = embedded ? embeddedProgram() : await fetchProgram('default');
+    if (!ours(bytes)) {
       if (embedded) throw new LoadError(kDamaged);
+      // Once more past the browser's cache, which may hold an older one.
+      bytes = await fetchProgram('reload').catch(() => bytes);
+    }
+    if (!ours(bytes)) {
       if (window.caches) {
         for (const key of await caches.keys()) if (key.startsWith('perudan ')) await caches.delete(key);
       }
