@@ -195,6 +195,8 @@ class ServedPageTest(Browser):
         self.page.wait_until(lambda: self.page.state() == 'waiting')
         self.assertEqual(differences(self.page.pixels(), native(b'', [])[1]), '', 'the title screen')
         self.flight(self.page)
+        self.driver.get(self.server.base)  # the folder's address, as the app is often opened
+        self.page.wait_until(lambda: self.page.state() == 'waiting')
 
     def test_a_new_build_replaces_the_old(self):
         first = self.open_with_worker()
