@@ -111,7 +111,10 @@
   // The program inside the single-file page, in base64; none in the folder.
   const embedded = document.getElementById('perudan-program');
   let refusal = null;  // the last thing the security policy refused
-  document.addEventListener('securitypolicyviolation', event => { refusal = event; });
+  // An inline script refused is none of the page's (the page has none).
+  document.addEventListener('securitypolicyviolation', event => {
+    if (event.blockedURI !== 'inline') refusal = event;
+  });
 
   const crcTable = Uint32Array.from({ length: 256 }, (_, n) => {
     for (let k = 0; k < 8; k++) n = (n >>> 1) ^ (0xEDB88320 & -(n & 1));
