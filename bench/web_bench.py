@@ -4,8 +4,9 @@ or fails. Run with Debian's Python (it has selenium):
 
   /usr/bin/python3 bench/web_bench.py [build/perudan [build-web/page]]
 
-- Transferred size: the page's files raw and gzip-compressed (level 9),
-  goal at most 1 MB compressed.
+- Transferred size: the page's files raw, gzip-compressed (level 9) and
+  as the build's brotli copies (.br), goal at most 1 MB compressed; and
+  the single-file page beside the folder (goal at most 1.6 MB).
 - Time from navigation to the title screen (data-state "waiting"), median
   of 5 loads with the browser's cache off.
 - Per ball of a Slow flight (interval 0.003 s, 3,093 balls) against the
@@ -32,15 +33,19 @@ RUNS = 5
 
 def sizes(page_dir):
     print('Transferred size (goal: at most 1 MB compressed)')
-    total_raw = total_gzip = 0
+    total_raw = total_gzip = total_brotli = 0
     for name in ('index.html', 'page.js', 'page.css', 'perudan.js', 'perudan.wasm'):
         with open(os.path.join(page_dir, name), 'rb') as file:
             data = file.read()
         packed = len(gzip.compress(data, 9))
+        brotli = os.path.getsize(os.path.join(page_dir, name + '.br'))
         total_raw += len(data)
         total_gzip += packed
-        print(f'  {name:14} {len(data):9,} bytes raw {packed:9,} gzip')
-    print(f'  {"total":14} {total_raw:9,} bytes raw {total_gzip:9,} gzip')
+        total_brotli += brotli
+        print(f'  {name:14} {len(data):9,} bytes raw {packed:9,} gzip {brotli:9,} brotli')
+    print(f'  {"total":14} {total_raw:9,} bytes raw {total_gzip:9,} gzip {total_brotli:9,} brotli')
+    single = os.path.join(os.path.dirname(os.path.abspath(page_dir)), 'perudan.html')
+    print(f'  {"perudan.html":14} {os.path.getsize(single):9,} bytes (goal: at most 1.6 MB)')
 
 
 def time_to_title(page):
