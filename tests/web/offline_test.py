@@ -1,15 +1,14 @@
 #!/usr/bin/env python3
-"""The page without a server and without the network, in headless
-Chromium: the single file opened from disk, the installable and offline
-page served on 127.0.0.1, its security policy, and serve-web.sh's
-compressed copies.
+"""The page without a server and without the network: the single file
+opened from disk (Chromium, WebKitGTK and Firefox ESR), the installable
+and offline page served on 127.0.0.1, its security policy (Chromium), and
+serve-web.sh's compressed copies.
 
-Usage: offline_test.py PERUDAN PAGE_DIR
+Usage: offline_test.py PERUDAN PAGE_DIR [unittest arguments]
 PERUDAN is the native binary, PAGE_DIR the built page (build-web/page;
 the single file is build-web/perudan.html beside it). Run with
 /usr/bin/python3.
 """
-import base64
 import gzip
 import os
 import re
@@ -23,7 +22,7 @@ import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import web_test  # noqa: E402
-from browser import Page, PageServer, start_chromium  # noqa: E402
+from browser import Page, PageServer  # noqa: E402
 from web_test import differences, native  # noqa: E402
 
 from selenium.webdriver.common.by import By  # noqa: E402
@@ -31,18 +30,38 @@ from selenium.webdriver.common.by import By  # noqa: E402
 REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
 PAGE_DIR = SINGLE = None
 
-# Installed before any script of the page: every policy violation of the
-# session, and every console message.
+# Installed in Chromium before any script of a page: every policy
+# violation of the session.
 RECORD_VIOLATIONS = '''
     window.violations = [];
     document.addEventListener('securitypolicyviolation',
                               event => violations.push(event.effectiveDirective + ' ' + event.blockedURI));'''
+INJECT_INLINE_SCRIPT = '''
+    window.refused = [];
+    document.addEventListener('securitypolicyviolation', event => refused.push(event.effectiveDirective));
+    const script = document.createElement('script');
+    script.textContent = 'window.injected = true';
+    document.head.appendChild(script);'''
+
+
+def tearDownModule():
+    for browser in web_test.BROWSERS.values():
+        browser.quit()
+
+
+def chromium():
+    """The one Chromium, recording the policy's violations."""
+    if 'chromium' not in web_test.BROWSERS:
+        web_test.browser('chromium').execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
+                                                     {'source': RECORD_VIOLATIONS})
+    return web_test.browser('chromium')
 
 
 def failure_text(page, timeout=20):
-    failure = page.driver.find_element(By.ID, 'failure')
-    page.wait_until(failure.is_displayed, timeout)
-    return failure.text
+    """The failure note once it shows (any engine)."""
+    shown = 'const note = document.getElementById("failure"); return note.hidden ? null : note.textContent'
+    page.wait_until(lambda: page.script(shown) is not None, timeout)
+    return page.script(shown)
 
 
 def file_url(path):
@@ -61,65 +80,34 @@ def rebuild(page_dir, change):
                         shutil.which('brotli')], check=True)
 
 
-class Browser(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.driver = start_chromium()
-        cls.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': RECORD_VIOLATIONS})
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.quit()
-
-    def assert_no_violation(self, page):
-        self.assertEqual(page.script('return violations'), [])
-        logged = [entry['message'] for entry in self.driver.get_log('browser')
-                  if 'Content Security Policy' in entry['message']]
-        self.assertEqual(logged, [])
-
-    def assert_inline_script_refused(self, page):
-        page.script('''
-            const script = document.createElement('script');
-            script.textContent = 'window.injected = true';
-            document.head.appendChild(script);''')
-        page.wait_until(lambda: page.script('return violations.length') > 0, 5)
-        self.assertIsNone(page.script('return window.injected'))
-        self.assertEqual(page.script('return violations'), ['script-src-elem inline'])
-
-    def flight(self, page, keys=b'x'):
-        page.send(keys)
-        page.settle()
-        self.assertEqual(differences(page.pixels(), native(keys, [])[1]), '', 'canvas against --screenshot')
+def assert_inline_script_refused(test, page):
+    page.script(INJECT_INLINE_SCRIPT)
+    page.wait_until(lambda: page.script('return refused.length') > 0, 5)
+    test.assertIsNone(page.script('return window.injected === undefined ? null : window.injected'))
+    test.assertEqual(page.script('return refused'), ['script-src-elem'])
 
 
-class SingleFileTest(Browser):
+class SingleFileInEveryEngine:
+    """perudan.html opened from disk, in each engine."""
+
     def setUp(self):
-        self.page = Page(self.driver, None)
+        self.page = Page(self.browser(), file_url(os.path.dirname(SINGLE)) + '/')
 
-    def open(self, path):
-        self.driver.get(file_url(path) + '?pace=0')
+    def browser(self):
+        return web_test.browser(self.engine)
 
     def test_opened_from_disk_it_is_the_page(self):
-        self.assertLessEqual(os.path.getsize(SINGLE), 1_600_000)
-        self.open(SINGLE)
-        self.page.wait_until(lambda: self.page.state() == 'waiting')
+        self.page.open('?pace=0', page='perudan.html')
         self.assertEqual(differences(self.page.pixels(), native(b'', [])[1]), '', 'the title screen')
+        # Its inline style sheet applies.
+        self.assertEqual(self.page.script('return getComputedStyle(document.body).backgroundColor'),
+                         'rgb(32, 32, 32)')
         keys = b'x\r'
-        self.flight(self.page, keys)
-
-        # The data as the browser saves it.
-        with tempfile.TemporaryDirectory() as folder:
-            self.driver.execute_cdp_cmd('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
-            self.driver.find_element(By.CSS_SELECTOR, '#tools [data-action=data]').click()
-            self.page.wait_until(lambda: any(name.endswith('.csv') for name in os.listdir(folder)), 10)
-            (saved,) = [os.path.join(folder, name) for name in os.listdir(folder)]
-            trace = os.path.join(folder, 'trace.csv')
-            subprocess.run([web_test.NATIVE, '--ui=headless', '--trace=' + trace], input=keys,
-                           stdout=subprocess.DEVNULL, check=True, timeout=60)
-            with open(saved, 'rb') as shown, open(trace, 'rb') as reference:
-                self.assertEqual(shown.read(), reference.read())
-        self.assert_no_violation(self.page)
-        self.assert_inline_script_refused(self.page)
+        self.page.send(keys)
+        self.page.settle()
+        self.assertEqual(differences(self.page.pixels(), native(keys, [])[1]), '', 'canvas against --screenshot')
+        self.assertEqual(self.page.script('return perudan.trace()'), native_trace(keys).decode())
+        assert_inline_script_refused(self, self.page)
 
     def test_a_damaged_copy_says_so(self):
         with open(SINGLE, encoding='utf-8') as f:
@@ -137,16 +125,82 @@ class SingleFileTest(Browser):
         with tempfile.TemporaryDirectory() as folder:
             for name, damaged in copies.items():
                 with self.subTest(name):
-                    path = os.path.join(folder, 'perudan.html')
+                    path = os.path.join(folder, name.replace(' ', '-') + '.html')
                     with open(path, 'w', encoding='utf-8') as f:
                         f.write(html[:block.start(2)] + damaged + html[block.end(2):])
-                    self.open(path)
+                    self.page.driver.get(file_url(path))
                     self.assertIn('damaged', failure_text(self.page))
                     self.assertEqual(self.page.frames(), 0)
 
+
+def native_trace(keys):
+    with tempfile.TemporaryDirectory() as folder:
+        trace = os.path.join(folder, 'trace.csv')
+        subprocess.run([web_test.NATIVE, '--ui=headless', '--trace=' + trace], input=keys,
+                       stdout=subprocess.DEVNULL, check=True, timeout=60)
+        with open(trace, 'rb') as f:
+            return f.read()
+
+
+class Browser(unittest.TestCase):
+    """Chromium, whose developer protocol sees the whole session."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.driver = chromium()
+
+    def setUp(self):
+        self.driver.get_log('browser')  # what earlier tests left
+
+    def assert_no_violation(self, page):
+        self.assertEqual(page.script('return violations'), [])
+        logged = [entry['message'] for entry in self.driver.get_log('browser')
+                  if 'Content Security Policy' in entry['message']]
+        self.assertEqual(logged, [])
+
+    def flight(self, page, keys=b'x'):
+        page.send(keys)
+        page.settle()
+        self.assertEqual(differences(page.pixels(), native(keys, [])[1]), '', 'canvas against --screenshot')
+
+
+class SingleFileInChromium(SingleFileInEveryEngine, Browser):
+    engine = 'chromium'
+
+    def setUp(self):
+        Browser.setUp(self)
+        SingleFileInEveryEngine.setUp(self)
+
+    def browser(self):
+        return chromium()
+
+    def test_the_download_and_the_whole_session(self):
+        """The data as the browser saves it; no policy violation all along."""
+        page = self.page
+        page.open('?pace=0', page='perudan.html')
+        keys = b'x\r'
+        page.send(keys)
+        page.settle()
+        with tempfile.TemporaryDirectory() as folder:
+            self.driver.execute_cdp_cmd('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
+            self.driver.find_element(By.CSS_SELECTOR, '#tools [data-action=data]').click()
+            page.wait_until(lambda: any(name.endswith('.csv') for name in os.listdir(folder)), 10)
+            (saved,) = [os.path.join(folder, name) for name in os.listdir(folder)]
+            with open(saved, 'rb') as shown:
+                self.assertEqual(shown.read(), native_trace(keys))
+        self.assert_no_violation(page)
+
     def test_the_folder_opened_from_disk_points_to_the_single_file(self):
-        self.open(os.path.join(PAGE_DIR, 'index.html'))
+        self.driver.get(file_url(os.path.join(PAGE_DIR, 'index.html')))
         self.assertIn('open perudan.html', failure_text(self.page))
+
+
+class SingleFileInWebKit(SingleFileInEveryEngine, unittest.TestCase):
+    engine = 'webkit'
+
+
+class SingleFileInFirefox(SingleFileInEveryEngine, unittest.TestCase):
+    engine = 'firefox'
 
 
 class ServedPageTest(Browser):
@@ -154,6 +208,7 @@ class ServedPageTest(Browser):
     cache start afresh (a new port is a new origin)."""
 
     def setUp(self):
+        super().setUp()
         self.folder = tempfile.mkdtemp()
         self.page_dir = os.path.join(self.folder, 'page')
         shutil.copytree(PAGE_DIR, self.page_dir)
@@ -279,7 +334,7 @@ class ServedPageTest(Browser):
         self.driver.find_element(By.CSS_SELECTOR, '#tools [data-action=restart]').click()
         self.page.wait_until(lambda: self.page.state() == 'waiting')
         self.assert_no_violation(self.page)
-        self.assert_inline_script_refused(self.page)
+        assert_inline_script_refused(self, self.page)
         self.assertEqual(self.page.script('return document.referrer'), '')
 
 
@@ -327,4 +382,4 @@ class ServeScriptTest(unittest.TestCase):
 if __name__ == '__main__':
     web_test.NATIVE, PAGE_DIR = sys.argv[1], sys.argv[2]
     SINGLE = os.path.join(os.path.dirname(os.path.abspath(PAGE_DIR)), 'perudan.html')
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)

@@ -13,6 +13,7 @@ EM_JS(void, perudan_page_present, (const std::uint8_t* rgba, int x, int y, int w
 EM_JS(void, perudan_page_add_trace, (const char* text, int length),
       { Module.perudanPage.addTrace(UTF8ToString(text, length)); });
 EM_JS(int, perudan_page_fast_forward, (), { return Module.perudanPage.fastForward ? 1 : 0; });
+EM_JS(void, perudan_page_set_any_key, (int any_key), { Module.perudanPage.anyKey = any_key !== 0; });
 EM_JS(void, perudan_page_set_state, (const char* state), { Module.perudanPage.setState(UTF8ToString(state)); });
 
 namespace perudan::frontends::page {
@@ -25,6 +26,7 @@ void present(const std::uint8_t* rgba, int x, int y, int width, int height) {
 }
 void add_trace(const char* text, int length) { perudan_page_add_trace(text, length); }
 bool fast_forward() { return perudan_page_fast_forward() != 0; }
+void set_any_key(bool any_key) { perudan_page_set_any_key(any_key ? 1 : 0); }
 void set_state(const char* state) { perudan_page_set_state(state); }
 
 }  // namespace perudan::frontends::page

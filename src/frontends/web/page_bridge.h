@@ -29,6 +29,10 @@ void add_trace(const char* text, int length);
 // Whether fast-forward (F9) is held.
 bool fast_forward();
 
+// Whether the wait that follows takes any key (a tap on the screen gives
+// one), not a particular key or a typed line.
+void set_any_key(bool any_key);
+
 // "waiting" or "running", for the canvas's data-state.
 void set_state(const char* state);
 
