@@ -68,6 +68,14 @@ def file_url(path):
     return 'file://' + urllib.request.pathname2url(os.path.abspath(path))
 
 
+def replace_in(path, old, new):
+    with open(path, encoding='utf-8') as f:
+        text = f.read()
+    assert old in text, f'{old!r} is not in {path}'
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write(text.replace(old, new))
+
+
 def rebuild(page_dir, change):
     """Assembles page_dir again from a copy of the page's sources that
     change(source_dir) has edited, as a new build would."""
@@ -257,13 +265,8 @@ class ServedPageTest(Browser):
         first = self.open_with_worker()
         self.assertEqual(len(first), 1)
 
-        def retitle(sources):
-            index = os.path.join(sources, 'index.html')
-            with open(index, encoding='utf-8') as f:
-                text = f.read()
-            with open(index, 'w', encoding='utf-8') as f:
-                f.write(text.replace('<title>perudan', '<title>perudan (new build)'))
-        rebuild(self.page_dir, retitle)
+        rebuild(self.page_dir, lambda sources: replace_in(os.path.join(sources, 'index.html'), '<title>perudan',
+                                                          '<title>perudan (new build)'))
         self.page.open('?pace=0')
         self.assertIn('new build', self.driver.title, 'the next load')
         self.page.wait_until(lambda: self.page.script('''
@@ -297,11 +300,7 @@ class ServedPageTest(Browser):
 
     def test_a_broken_folder_names_the_cause(self):
         def without_wasm_eval(folder):
-            index = os.path.join(folder, 'index.html')
-            with open(index, encoding='utf-8') as f:
-                text = f.read()
-            with open(index, 'w', encoding='utf-8') as f:
-                f.write(text.replace(" 'wasm-unsafe-eval'", ''))
+            replace_in(os.path.join(folder, 'index.html'), " 'wasm-unsafe-eval'", '')
 
         def program_of_another_build(folder):
             with open(os.path.join(folder, 'perudan.wasm'), 'ab') as f:
