@@ -22,7 +22,7 @@ import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import web_test  # noqa: E402
-from browser import Page, PageServer  # noqa: E402
+from browser import Page, PageServer, start_chromium  # noqa: E402
 from web_test import differences, native  # noqa: E402
 
 from selenium.webdriver.common.by import By  # noqa: E402
@@ -335,6 +335,24 @@ class ServedPageTest(Browser):
         self.assert_no_violation(self.page)
         assert_inline_script_refused(self, self.page)
         self.assertEqual(self.page.script('return document.referrer'), '')
+
+
+class IntranetTest(unittest.TestCase):
+    def test_without_a_worker_the_page_works_as_ever(self):
+        """On a plain http:// address other than localhost the browser
+        gives the page no service worker."""
+        server = PageServer(PAGE_DIR)
+        driver = start_chromium('--host-resolver-rules=MAP school.test 127.0.0.1')
+        try:
+            page = Page(driver, server.base.replace('127.0.0.1', 'school.test'))
+            page.open('?pace=0')
+            self.assertEqual(page.script("return [isSecureContext, 'serviceWorker' in navigator]"), [False, False])
+            page.send(b'x')
+            page.settle()
+            self.assertEqual(differences(page.pixels(), native(b'x', [])[1]), '', 'canvas against --screenshot')
+        finally:
+            driver.quit()
+            server.close()
 
 
 class ServeScriptTest(unittest.TestCase):
