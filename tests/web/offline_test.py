@@ -16,7 +16,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 import urllib.request
 
@@ -264,21 +263,15 @@ class ServedPageTest(Browser):
     def test_a_new_build_replaces_the_old(self):
         first = self.open_with_worker()
         self.assertEqual(len(first), 1)
-
         rebuild(self.page_dir, lambda sources: replace_in(os.path.join(sources, 'index.html'), '<title>perudan',
                                                           '<title>perudan (new build)'))
         self.page.open('?pace=0')
         self.assertIn('new build', self.driver.title, 'the next load')
-        self.page.wait_until(lambda: self.page.script('''
-            return navigator.serviceWorker.controller && navigator.serviceWorker.controller.state === 'activated';'''))
-        deadline = time.monotonic() + 20
-        while True:
-            kept = self.driver.execute_async_script('caches.keys().then(arguments[arguments.length - 1]);')
-            if len(kept) == 1 and kept != first or time.monotonic() > deadline:
-                break
-            time.sleep(0.1)
-        self.assertEqual(len(kept), 1, 'one copy, of the new build')
-        self.assertNotEqual(kept, first)
+
+        def kept():
+            return self.driver.execute_async_script('caches.keys().then(arguments[arguments.length - 1]);')
+        # The new build's worker keeps its own copy and drops the old one.
+        self.page.wait_until(lambda: len(kept()) == 1 and kept() != first, 20)
         self.go_offline()
         self.driver.refresh()
         self.page.wait_until(lambda: self.page.state() == 'waiting')
