@@ -24,10 +24,9 @@ import http.server
 import os
 import sys
 
-class Handler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript",
-                      ".webmanifest": "application/manifest+json"}
+class Precompressed(http.server.SimpleHTTPRequestHandler):
+    """A file as the build's .br or .gz copy where the browser accepts
+    that coding, and the headers a page's <meta> cannot carry."""
     encodings = [("br", ".br"), ("gzip", ".gz")]  # the smaller first
 
     def accepted(self):
@@ -65,6 +64,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("X-Content-Type-Options", "nosniff")
         self.send_header("Vary", "Accept-Encoding")
         super().end_headers()
+
+class Handler(Precompressed):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript",
+                      ".webmanifest": "application/manifest+json"}
 
 try:
     server = http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])),
