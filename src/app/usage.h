@@ -23,7 +23,7 @@ Options:
                        auto: headless when standard input is not a
                        terminal, else a window when a display is
                        available, else the terminal.
-  --language=L         the language of every text on the screen: ja
+  --language=ja|en     the language of every text on the screen: ja
                        (default), the original Japanese, or en, English
                        in the same places, every number where it stands
   --pace=N             balls of the flight shown per frame at 60 frames
