@@ -82,7 +82,7 @@ expect_screen 'Result screen' <<'SCREEN'
               (Up: + key  Down: - key)
 SCREEN
 
-en x$(printf -- '-%.0s' {1..22})
+en "x$(printf -- '-%.0s' {1..22})"
 expect_rows 'the slowest continuous interval' 21 25 <<'ROWS'
  Settings                                Key guide
          Angle (deg) 60.000000                   Change settings [Space]
