@@ -60,7 +60,8 @@ class TerminalFrontend : public Frontend {
         answers_(findings.answers),
         graphics_(options.terminal_symbols),
         writer_(mode),
-        pacer_(options.pace, options.pace_real) {
+        pacer_(options.pace, options.pace_real),
+        flight_clock_(options.pace_real) {
     if (findings.format != TerminalFormat::kSymbols) pixels_.emplace(findings.format, environ);
     for (const char byte : findings.early_bytes) decoder_.feed(static_cast<std::uint8_t>(byte), &early_keys_);
     read_size();
@@ -85,7 +86,7 @@ class TerminalFrontend : public Frontend {
   }
 
   void frame_done(Machine& machine) override {
-    const FrameStep step = pace_ball(pacer_, machine, Clock::now());
+    const FrameStep step = pace_ball(pacer_, flight_clock_, Clock::now());
     if (step.present) present(machine);
     do wait_and_present(machine, step.wait_until);
     while (Clock::now() < step.wait_until);
@@ -315,6 +316,7 @@ class TerminalFrontend : public Frontend {
   TerminalCursor cursor_;
 
   FramePacer pacer_;
+  FlightClock flight_clock_;
 };
 
 }  // namespace
