@@ -40,7 +40,7 @@ struct SessionGlobals {
 };
 SessionGlobals g;
 
-// Async-signal-safe: write() only.
+// Async-signal-safe: write() only. Gives up on an error, also EAGAIN.
 void write_raw(const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t done = ::write(g.output_fd, data, size);
@@ -63,11 +63,28 @@ void restore_settings(int when) {
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
+// What the terminal takes at once, the rest dropped: one that has stopped
+// reading (Ctrl-S, a paused pane, a frozen link) must not hold a process
+// that is on its way out or stopping. The flag belongs to the open file,
+// which the shell shares, so it is put back at once.
+void write_without_blocking(const char* data, std::size_t size) {
+  const int flags = ::fcntl(g.output_fd, F_GETFL);
+  if (flags < 0 || ::fcntl(g.output_fd, F_SETFL, flags | O_NONBLOCK) < 0) return;
+  write_raw(data, size);
+  ::fcntl(g.output_fd, F_SETFL, flags);
+}
+
+// The settings first: they take effect without the output draining, so
+// the shell gets a working terminal even when the bytes never arrive.
+void give_terminal_back() {
+  restore_settings(TCSANOW);
+  write_without_blocking(kEmergencyRestore, sizeof kEmergencyRestore - 1);
+}
+
 void restore_in_emergency() {
   if (!g.active) return;
   g.active = 0;
-  write_raw(kEmergencyRestore, sizeof kEmergencyRestore - 1);
-  restore_settings(TCSANOW);
+  give_terminal_back();
 }
 
 // Wakes the front-end's wait for a full redraw, as after a resize.
@@ -86,10 +103,7 @@ void on_resize(int) {
 // terminal back as it was, then the process stops as if unhandled.
 void on_suspend(int signal_number) {
   const int saved_errno = errno;
-  if (g.active) {
-    write_raw(kEmergencyRestore, sizeof kEmergencyRestore - 1);
-    restore_settings(TCSANOW);
-  }
+  if (g.active) give_terminal_back();
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
