@@ -23,7 +23,9 @@ binary = sys.argv[1]
 failed = False
 DA = b'\x1b[?62;4c'
 KITTY_OK = b'\x1b_Gi=31;OK\x1b\\'
-MEMORY_LIMIT = 2 << 30
+# AddressSanitizer reserves terabytes of address space: no limit there.
+with open(binary, 'rb') as f:
+    MEMORY_LIMIT = 0 if b'__asan_init' in f.read() else 2 << 30
 
 
 def check(what, ok, detail=''):

@@ -8,12 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,10 @@ TEST_F(OutputFileTest, WithoutCommitTheOldFileStaysAndNoTemporaryIsLeft) {
   // The temporary file beside it, named so that a user who finds one after
   // a kill -9 knows what it is.
   ASSERT_EQ(names().size(), 2u);
-  EXPECT_TRUE(std::regex_match(names()[0], std::regex(R"(\.keep\.png\.perudan-[A-Za-z0-9]{6})"))) << names()[0];
+  const std::string temporary = names()[0], prefix = ".keep.png.perudan-";
+  EXPECT_TRUE(temporary.starts_with(prefix) && temporary.size() == prefix.size() + 6 &&
+              std::all_of(temporary.begin() + prefix.size(), temporary.end(), [](char c) { return std::isalnum(c); }))
+      << temporary;
   file.reset();
   EXPECT_EQ(read_text("keep.png"), "old");
   EXPECT_EQ(names(), std::vector<std::string>{"keep.png"});
