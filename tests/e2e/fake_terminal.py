@@ -116,6 +116,14 @@ class FakeTerminal:
             time.sleep(0.05)
         return False
 
+    def peak_memory(self):
+        """The program's largest resident size so far, in MB."""
+        with open(f'/proc/{self.pid}/status') as f:
+            for line in f:
+                if line.startswith('VmHWM:'):
+                    return int(line.split()[1]) // 1024
+        return None
+
     def ended(self, seconds):
         """How the program ended or stopped ("signal 15", "exit 0",
         "stopped 20"), or None while it still runs after that long."""

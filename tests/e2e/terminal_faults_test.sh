@@ -69,10 +69,12 @@ for what, options, x_pixels, y_pixels, rows, columns, answer in cases:
     t.read(0.5)
     t.type(b'x')
     t.read(1.5)
+    memory = t.peak_memory()
     t.type(b'\x1b')
     while (how := t.ended(0)) is None and time.monotonic() - started < 60:
         t.read(0.2)
-    print(f'{what}: {how} after {time.monotonic() - started:.1f} s, {len(t.output)} bytes')
+    print(f'{what}: {how} after {time.monotonic() - started:.1f} s (2 s of it pauses), {len(t.output)} bytes,'
+          f' {memory} MB at most')
     t.close()
     check(f'{what}:', how == 'exit 0', f'ended as {how!r}: {t.errors}')
 
