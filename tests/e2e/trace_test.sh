@@ -96,12 +96,13 @@ expect_eq "farewell after a live trace" 0 "$?"
 # --trace, an editor saving by renaming) or removed: the trace stops with
 # an error and status 1, and the file now there is left alone.
 for how in replaced removed; do
+  rm -f "$live"  # so that only this run's first flight ends the wait below
   mkfifo "$tmp/keys-$how"
   "$bin" --ui=headless --trace="$live" <"$tmp/keys-$how" >/dev/null 2>"$tmp/err" &
   pid=$!
   exec 3>"$tmp/keys-$how"
   printf 'x' >&3
-  for _ in $(seq 50); do [ "$(wc -l <"$live")" = 49 ] && break; sleep 0.1; done
+  for _ in $(seq 100); do [ "$(wc -l 2>/dev/null <"$live")" = 49 ] && break; sleep 0.1; done
   if [[ $how == replaced ]]; then
     echo theirs >"$tmp/theirs.csv" && mv "$tmp/theirs.csv" "$live"
   else
