@@ -1,6 +1,7 @@
 #include "frontends/terminal/terminal_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
@@ -40,7 +41,7 @@ struct SessionGlobals {
 };
 SessionGlobals g;
 
-// Async-signal-safe: write() only. Gives up on an error, also EAGAIN.
+// Async-signal-safe: write() only.
 void write_raw(const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t done = ::write(g.output_fd, data, size);
@@ -63,14 +64,27 @@ void restore_settings(int when) {
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-// What the terminal takes at once, the rest dropped: one that has stopped
-// reading (Ctrl-S, a paused pane, a frozen link) must not hold a process
-// that is on its way out or stopping. The flag belongs to the open file,
+// What the terminal takes within about 100 ms, the rest dropped: one that
+// has stopped reading (Ctrl-S, a paused pane, a frozen link) must not hold
+// a process that is on its way out or stopping, while one busy with a
+// large frame still gets the bytes. The flag belongs to the open file,
 // which the shell shares, so it is put back at once.
 void write_without_blocking(const char* data, std::size_t size) {
+  constexpr int kWaits = 10, kWaitMs = 10;
   const int flags = ::fcntl(g.output_fd, F_GETFL);
   if (flags < 0 || ::fcntl(g.output_fd, F_SETFL, flags | O_NONBLOCK) < 0) return;
-  write_raw(data, size);
+  for (int waits = 0; size > 0;) {
+    const ssize_t done = ::write(g.output_fd, data, size);
+    if (done > 0) {
+      data += done;
+      size -= static_cast<std::size_t>(done);
+    } else if (done < 0 && errno == EAGAIN && waits++ < kWaits) {
+      pollfd output{g.output_fd, POLLOUT, 0};
+      ::poll(&output, 1, kWaitMs);
+    } else if (done >= 0 || errno != EINTR) {
+      break;
+    }
+  }
   ::fcntl(g.output_fd, F_SETFL, flags);
 }
 
