@@ -3,9 +3,13 @@
 #include <charconv>
 #include <string_view>
 
+#include "frontends/common/quoted.h"
+
 namespace perudan::app {
 
 namespace {
+
+using frontends::quoted;
 
 constexpr int kMaxPace = 100000;  // balls per frame; more is "as fast as possible" anyway
 constexpr int kMaxScale = 16;
@@ -19,8 +23,6 @@ bool parse_count(std::string_view text, int max, int* value) {
   *value = parsed;
   return true;
 }
-
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 bool is_value_option(std::string_view name) {
   return name == "--ui" || name == "--screenshot" || name == "--graphics-png" || name == "--pace" || name == "--scale" ||

@@ -93,6 +93,50 @@ exec 3>&-
 wait "$pid"
 expect_eq "farewell after a live trace" 0 "$?"
 
+# The path replaced during the session (another run with the same
+# --trace, an editor saving by renaming) or removed: the trace stops with
+# an error and status 1, and the file now there is left alone.
+for how in replaced removed; do
+  rm -f "$live"  # so that only this run's first flight ends the wait below
+  mkfifo "$tmp/keys-$how"
+  "$bin" --ui=headless --trace="$live" <"$tmp/keys-$how" >/dev/null 2>"$tmp/err" &
+  pid=$!
+  exec 3>"$tmp/keys-$how"
+  printf 'x' >&3
+  for _ in $(seq 100); do [ "$(wc -l 2>/dev/null <"$live")" = 49 ] && break; sleep 0.1; done
+  if [[ $how == replaced ]]; then
+    echo theirs >"$tmp/theirs.csv" && mv "$tmp/theirs.csv" "$live"
+  else
+    rm "$live"
+  fi
+  printf '\r\033' >&3
+  exec 3>&-
+  status=0
+  wait "$pid" || status=$?
+  expect_eq "path $how" "1|perudan: cannot write '$live': the file was replaced or removed during the run, so the flights after that are not in it" \
+    "$status|$(<"$tmp/err")"
+  [[ $how == removed ]] || expect_eq "path $how: their file" theirs "$(cat "$live")"
+  [[ $how == replaced ]] || [[ ! -e $live ]] || fail "path $how: a file is back"
+done
+
+# A full disk (a small tmpfs, mounted where the test runs as root): the
+# file ends after the last whole flight, never inside a row.
+full=$tmp/full
+mkdir "$full"
+# shellcheck disable=SC2317  # run by lib.sh on exit
+e2e_cleanup() { if mountpoint -q "$full"; then umount "$full"; fi; }
+if mount -t tmpfs -o size=12k perudan-full "$full" 2>/dev/null; then
+  run "x$(printf '\\r%.0s' $(seq 10))\033" --trace="$full/t.csv"
+  expect_eq "full disk" "1|perudan: cannot write '$full/t.csv': No space left on device" "$status|$err"
+  rows=$(tail -n +2 "$full/t.csv" | wc -l)
+  [[ $(tail -c 1 "$full/t.csv" | od -An -c) == *'\n'* ]] || fail "full disk: the file ends inside a row"
+  awk -F, 'NR > 1 && NF != 8 {exit 1}' "$full/t.csv" || fail "full disk: a row cut short"
+  ((rows > 0 && rows % 48 == 0)) || fail "full disk: $rows rows, not whole flights"
+  umount "$full"
+else
+  echo "skipped: full disk (mounting a tmpfs needs root)"
+fi
+
 # No flight written: an existing file stays as it was, and no temporary
 # file is left beside it.
 mkdir "$tmp/keep"

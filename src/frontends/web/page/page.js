@@ -8,6 +8,9 @@
   // The console's key bytes (platform/machine/keyboard.h).
   const kBreak = 3, kBackspace = 8, kReturn = 13, kEscape = 27;
   const kMaxPace = 100000;  // as --pace
+  // As one word of a Linux command line (MAX_ARG_STRLEN); the program's
+  // memory holds several copies of it.
+  const kMaxUserIdBytes = 131072;
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
@@ -51,12 +54,22 @@
       this.trace.push(text);
       saveData.disabled = false;
     }
+    // Whole pieces while they fit; a piece larger than the whole buffer
+    // (a long perudan.send) goes in parts, each cut between characters.
     takeInput(view) {
       let count = 0;
       while (this.input.length > 0 && count + this.input[0].length <= view.length) {
         const bytes = this.input.shift();
         view.set(bytes, count);
         count += bytes.length;
+      }
+      if (count === 0 && this.input.length > 0) {
+        const bytes = this.input[0];
+        let cut = view.length;
+        for (let back = 0; back < 3 && (bytes[cut] & 0xC0) === 0x80; ++back) --cut;
+        view.set(bytes.subarray(0, cut));
+        this.input[0] = bytes.subarray(cut);
+        count = cut;
       }
       return count;
     }
@@ -118,10 +131,26 @@
 
   // Only a program that could not be loaded (a page opened from a file, a
   // missing perudan.wasm) ends here; the program's own ends are statuses.
+  // The note names the cause, and a web server only where one is missing.
   function failed(error) {
+    const fromFile = location.protocol === 'file:';
     failureNote.textContent = 'perudan を読み込めません / cannot load perudan: ' + error.message +
-      ' — ウェブサーバーから開いてください / open the page from a web server (scripts/serve-web.sh)';
+      (fromFile ? ' — ウェブサーバーから開いてください / open the page from a web server (scripts/serve-web.sh)' : '');
     failureNote.hidden = false;
+    canvas.dataset.state = 'failed';
+  }
+
+  // The user ID as UTF-8 in the program's memory (a lone surrogate becomes
+  // U+FFFD, as TextEncoder makes it), on the heap, since the stack holds
+  // only a short one; 0 for none. The caller frees it.
+  function userIdArgument(program, userId) {
+    if (userId === null) return 0;
+    const bytes = encoder.encode(userId);
+    const pointer = program._malloc(bytes.length + 1);
+    if (pointer === 0) throw new Error('no memory for the user ID');
+    program.HEAPU8.set(bytes, pointer);
+    program.HEAPU8[pointer + bytes.length] = 0;
+    return pointer;
   }
 
   async function start(request) {
@@ -130,6 +159,7 @@
     const run = new Run();
     current = run;
     endedNote.hidden = true;
+    failureNote.hidden = true;
     saveData.disabled = true;
     delete canvas.dataset.status;
     canvas.dataset.state = 'running';
@@ -141,8 +171,10 @@
         return {};
       },
     });
-    const status = await program.ccall('perudan_web_run', 'number', ['string', 'number', 'number', 'string'],
-                                       [request.userId, request.passwordLength, pace, language], { async: true });
+    const userId = userIdArgument(program, request.userId);
+    const status = await program.ccall('perudan_web_run', 'number', ['number', 'number', 'number', 'string'],
+                                       [userId, request.passwordLength, pace, language], { async: true });
+    program._free(userId);
     if (run.detached) return;
     // The last screen stays, as the old machine's did after the program.
     canvas.dataset.status = String(status);
@@ -213,6 +245,14 @@
     const request = { userId: userIdField.value, passwordLength };
     passwordField.value = '';
     passwordLength = 0;
+    // A script can set more than maxlength allows: refused, the run goes on.
+    const idBytes = encoder.encode(request.userId).length;
+    if (idBytes > kMaxUserIdBytes) {
+      failureNote.textContent = 'ユーザーIDが長すぎます / the user ID is too long: ' + idBytes + ' bytes, at most ' +
+        kMaxUserIdBytes;
+      failureNote.hidden = false;
+      return;
+    }
     if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
     start(request).catch(failed);
   });
