@@ -5,12 +5,14 @@ ones are current.
 
 Usage: scripts/pictures.py [--check] [BINARY]   (default: build/perudan)
 
-Writes docs/<screen>.png for each screen below and data/perudan.png, the
+Writes docs/<screen>.png for each screen below, docs/<screen>-en.png of
+the same screen in English (--language=en), and data/perudan.png, the
 icon: the middle of the title screen, 384 x 384 pixels, scaled to 256 x
 256 by area averaging (and to 192 and 512 in perudan-192.png and
-perudan-512.png, the sizes the web page's manifest offers installers). With --check nothing is written: each picture is
-made in a temporary folder and compared pixel by pixel with the committed
-one; every stale or missing picture is named and the status is 1.
+perudan-512.png, the sizes the web page's manifest offers installers).
+With --check nothing is written: each picture is made in a temporary
+folder and compared pixel by pixel with the committed one; every stale or
+missing picture is named and the status is 1.
 """
 import os
 import struct
@@ -33,6 +35,8 @@ SCREENS = [
     ('settings', b'x ', []),
     ('farewell', b'x\x1b', []),
 ]
+# (--language value, file name suffix)
+LANGUAGES = [('ja', ''), ('en', '-en')]
 ICON_SOURCE = 'title'
 ICON_CROP = (143, 0, 384)  # left, top, size: the frame and the prompt below it
 # Each size and its file in data/; 256 is the desktop entry's.
@@ -81,9 +85,10 @@ def icon_rows(screen_path, out):
 def make_all(binary, docs, data):
     made = []
     for name, keys, options in SCREENS:
-        path = os.path.join(docs, name + '.png')
-        screenshot(binary, keys, options, path)
-        made.append(path)
+        for language, suffix in LANGUAGES:
+            path = os.path.join(docs, name + suffix + '.png')
+            screenshot(binary, keys, ['--language=' + language, *options], path)
+            made.append(path)
     for size, name in ICON_SIZES:
         icon = os.path.join(data, name)
         write_png(icon, size, size, icon_rows(os.path.join(docs, ICON_SOURCE + '.png'), size))

@@ -23,6 +23,7 @@ import functools
 import http.server
 import os
 import sys
+import urllib.parse
 
 class Precompressed(http.server.SimpleHTTPRequestHandler):
     """A file as the build's .br or .gz copy where the browser accepts
@@ -69,6 +70,13 @@ class Handler(Precompressed):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript",
                       ".webmanifest": "application/manifest+json"}
+
+    # A NUL byte names no file (the lookup would raise): a bad request.
+    def send_head(self):
+        if "\0" in urllib.parse.unquote(self.path):
+            self.send_error(400, "Bad request: a NUL byte in the path")
+            return None
+        return super().send_head()
 
 try:
     server = http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])),
