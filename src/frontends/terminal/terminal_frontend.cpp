@@ -18,6 +18,7 @@ extern char** environ;
 #include "frontends/common/flight_clock.h"
 #include "frontends/common/frame_pacer.h"
 #include "frontends/common/screenshot_key.h"
+#include "frontends/common/write_all.h"
 #include "frontends/terminal/frame_composer.h"
 #include "frontends/terminal/frame_writer.h"
 #include "frontends/terminal/graphics_cells.h"
@@ -275,21 +276,8 @@ class TerminalFrontend : public Frontend {
   }
 
   void write_all(const std::string& bytes, bool report_errors) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t count = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0 && errno == EAGAIN) {
-        pollfd out{STDOUT_FILENO, POLLOUT, 0};
-        ::poll(&out, 1, -1);
-        continue;
-      }
-      if (count <= 0) {
-        if (report_errors) machine::end_run(1, std::string("perudan: cannot write to the terminal: ") + std::strerror(errno));
-        return;
-      }
-      done += static_cast<std::size_t>(count);
-    }
+    if (!frontends::write_all(STDOUT_FILENO, bytes) && report_errors)
+      machine::end_run(1, std::string("perudan: cannot write to the terminal: ") + std::strerror(errno));
   }
 
   std::unique_ptr<TerminalSession> session_;
