@@ -23,7 +23,9 @@ using machine::Machine;
 
 class WebFrontend final : public Frontend {
  public:
-  explicit WebFrontend(const FrontendOptions& options) : pacer_(options.pace) { pacer_.keep_to_clock(); }
+  explicit WebFrontend(const FrontendOptions& options) : pace_(options.pace), pacer_(options.pace) {
+    pacer_.keep_to_clock();
+  }
 
   // kbhit waits too: in the browser nothing but a key can change what the
   // program sees, so there is no reason to wake before one.
@@ -42,10 +44,19 @@ class WebFrontend final : public Frontend {
 
   // Between the frames the browser has the page: it draws, and the page
   // takes keys; only a shown frame gives it back, so a frame computed
-  // without being shown costs no wake-up.
+  // without being shown costs no wake-up. The clock and F9 are calls into
+  // JavaScript, too dear for every ball: they are read where the pacer
+  // needs the time, and as fast as possible every kBallsPerLook balls (a
+  // few microseconds of them, far within a frame).
   void frame_done(Machine& machine) override {
+    if (!pacer_.needs_time() || (++balls_unseen_ < kBallsPerLook && (pace_ == 0 || pacer_.unpaced()))) {
+      pacer_.ball_done(now_);
+      return;
+    }
+    balls_unseen_ = 0;
     if (const bool held = page::fast_forward(); held != pacer_.unpaced()) pacer_.set_unpaced(held);
-    const FrameStep step = pacer_.ball_done(PacerClock::now());
+    now_ = PacerClock::now();
+    const FrameStep step = pacer_.ball_done(now_);
     if (!step.present) return;
     present(machine);
     page::sleep_for(std::chrono::duration<double, std::milli>(step.wait_until - PacerClock::now()).count());
@@ -63,12 +74,33 @@ class WebFrontend final : public Frontend {
     machine::type_keys(machine, machine::utf8_to_sjis(std::string_view(reinterpret_cast<const char*>(buffer.data()), count)));
   }
 
-  // Composes what changed and puts it on the canvas.
+  // Composes what changed and puts it on the canvas: the changed cells and
+  // the changed graphics (the readout and the new balls, far apart) each
+  // as a rectangle of its own, unless one around both is no bigger.
   void present(Machine& machine) {
-    DirtyRect area = machine::changed_area(machine);
-    if (!canvas_filled_) area.add_all();
-    if (area.empty()) return;
-    area = machine::compose_into(machine, image_, area);
+    DirtyRect cells = machine::changed_cells_area(machine), pixels = machine.dirty_pixels;
+    if (!canvas_filled_) pixels.add_all();
+    DirtyRect both = pixels;
+    if (!cells.empty()) {
+      both.add(cells.x0, cells.y0);
+      both.add(cells.x1, cells.y1);
+    }
+    if (both.empty()) return;
+    if (cells.empty() || pixels.empty() || pixel_count(both) <= pixel_count(cells) + pixel_count(pixels)) {
+      put(machine, both);
+    } else {
+      put(machine, cells);
+      put(machine, pixels);
+    }
+    machine.clear_dirty();
+    canvas_filled_ = true;
+  }
+
+  static long pixel_count(const DirtyRect& r) { return static_cast<long>(r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1); }
+
+  // Composes `rect` (widened to whole cells) and puts it on the canvas.
+  void put(const Machine& machine, const DirtyRect& rect) {
+    const DirtyRect area = machine::compose_into(machine, image_, rect);
     const int width = area.x1 - area.x0 + 1, height = area.y1 - area.y0 + 1;
     rgba_.resize(static_cast<std::size_t>(width) * height * 4);
     std::uint8_t* out = rgba_.data();
@@ -82,11 +114,13 @@ class WebFrontend final : public Frontend {
       }
     }
     page::present(rgba_.data(), area.x0, area.y0, width, height);
-    machine.clear_dirty();
-    canvas_filled_ = true;
   }
 
+  static constexpr int kBallsPerLook = 16;
+  int pace_;
   FramePacer pacer_;
+  PacerClock::time_point now_{};  // when the clock was last read
+  int balls_unseen_ = 0;          // balls since then, as fast as possible
   machine::Image image_;             // the screen as last composed
   std::vector<std::uint8_t> rgba_;  // staging for the canvas
   bool canvas_filled_ = false;

@@ -8,14 +8,12 @@ namespace {
 
 Listener* g_listener = nullptr;
 
-// The readout's own conversion: printf's "%f" of the float passed as a
-// double.
+}  // namespace
+
 std::string as_printed(float value) {
   char buffer[console::kMaxFormattedLength];
   return std::string(console::format_f(value, buffer));
 }
-
-}  // namespace
 
 ScopedListener::ScopedListener(Listener& listener) : previous_(g_listener) { g_listener = &listener; }
 
@@ -23,8 +21,7 @@ ScopedListener::~ScopedListener() { g_listener = previous_; }
 
 void readout_shown(float time, float x, float y, float speed_x, float speed_y, float speed) {
   if (g_listener == nullptr) return;
-  g_listener->readout_shown(
-      {as_printed(time), as_printed(x), as_printed(y), as_printed(speed_x), as_printed(speed_y), as_printed(speed)});
+  g_listener->readout_shown({time, x, y, speed_x, speed_y, speed});
 }
 
 void ball_drawn() {

@@ -35,13 +35,19 @@
       this.wake = null;
       this.timer = null;
       this.detached = false;
-      this.trace = [];  // the CSV text of the flights so far, in pieces
+      this.program = null;  // its instance, which keeps the trace
+      this.hasTrace = false;  // a flight has ended: there are data to save
       this.fastForward = false;  // F9 held: the flight unpaced
     }
-    addTrace(text) {
+    traceGrew() {
       if (this.detached) return;
-      this.trace.push(text);
+      this.hasTrace = true;
       saveData.disabled = false;
+    }
+    // The CSV of the flights so far, made only now: the program keeps
+    // each instant as its values.
+    traceText() {
+      return this.hasTrace ? this.program.UTF8ToString(this.program._perudan_web_trace_csv()) : '';
     }
     takeInput(view) {
       let count = 0;
@@ -126,7 +132,7 @@
     delete canvas.dataset.status;
     canvas.dataset.state = 'running';
     compiled = compiled || await compile();
-    const program = await createPerudan({
+    const program = run.program = await createPerudan({
       perudanPage: run,
       instantiateWasm(imports, receive) {
         WebAssembly.instantiate(compiled, imports).then(instance => receive(instance, compiled));
@@ -222,7 +228,7 @@
     restart: () => start(lastStart).catch(failed),
     save: () => canvas.toBlob(blob => download(blob, 'perudan.png'), 'image/png'),
     data: () => {
-      if (current && current.trace.length > 0) download(new Blob(current.trace, { type: 'text/csv' }), 'perudan-trace.csv');
+      if (current && current.hasTrace) download(new Blob([current.traceText()], { type: 'text/csv' }), 'perudan-trace.csv');
     },
     fullscreen: () => (document.fullscreenElement ? document.exitFullscreen() : stage.requestFullscreen()),
   };
@@ -261,7 +267,7 @@
   window.perudan = {
     send: bytes => send(Uint8Array.from(bytes)),
     pendingInput: () => (current ? current.input.length : 0),
-    trace: () => (current ? current.trace.join('') : ''),
+    trace: () => (current ? current.traceText() : ''),
   };
 
   start(lastStart).catch(failed);
