@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "app/frontend_registry.h"
 #include "frontends/common/frontend.h"
 
 namespace perudan::app {
-
-enum class UiChoice { kAuto, kWindow, kTerminal, kHeadless };
 
 struct Options {
   bool help = false;
