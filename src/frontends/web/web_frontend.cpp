@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/common/frame_pacer.h"
+#include "frontends/common/paced_loop.h"
 #include "frontends/web/page_bridge.h"
 #include "platform/machine/changed_area.h"
 #include "platform/machine/keyboard.h"
@@ -21,51 +21,34 @@ using machine::DirtyRect;
 using machine::kScreenWidth;
 using machine::Machine;
 
-class WebFrontend final : public Frontend {
+class WebFrontend final : public PacedFrontend {
  public:
-  explicit WebFrontend(const FrontendOptions& options) : pace_(options.pace), pacer_(options.pace) {
-    pacer_.keep_to_clock();
-  }
-
-  // kbhit waits too: in the browser nothing but a key can change what the
-  // program sees, so there is no reason to wake before one.
-  void wait_for_key(Machine& machine) override {
-    present(machine);
-    page::set_state("waiting");
-    while (machine.keys.empty()) {
-      page::wait_for_input();
-      take_input(machine);
-    }
-    page::set_state("running");
-    pacer_.restart();
-  }
-
-  void poll_keys(Machine& machine) override { wait_for_key(machine); }
-
-  // Between the frames the browser has the page: it draws, and the page
-  // takes keys; only a shown frame gives it back, so a frame computed
-  // without being shown costs no wake-up. The clock and F9 are calls into
-  // JavaScript, too dear for every ball: they are read where the pacer
-  // needs the time, and as fast as possible every kBallsPerLook balls (a
-  // few microseconds of them, far within a frame).
-  void frame_done(Machine& machine) override {
-    if (!pacer_.needs_time() || (++balls_unseen_ < kBallsPerLook && (pace_ == 0 || pacer_.unpaced()))) {
-      pacer_.ball_done(now_);
-      return;
-    }
-    balls_unseen_ = 0;
-    if (const bool held = page::fast_forward(); held != pacer_.unpaced()) pacer_.set_unpaced(held);
-    now_ = PacerClock::now();
-    const FrameStep step = pacer_.ball_done(now_);
-    if (!step.present) return;
-    present(machine);
-    page::sleep_for(std::chrono::duration<double, std::milli>(step.wait_until - PacerClock::now()).count());
-    take_input(machine);
-  }
+  // kbhit waits for a key: in the browser nothing but a key can change
+  // what the program sees, so there is no reason to wake before one.
+  explicit WebFrontend(const FrontendOptions& options) : PacedFrontend(options, std::nullopt) { keep_frames_to_clock(); }
 
   void finish(Machine& machine) override { present(machine); }
 
  private:
+  void waiting(bool now) override { page::set_state(now ? "waiting" : "running"); }
+
+  // Between the frames the browser has the page: it draws, and the page
+  // takes keys; only a shown frame (or time left before the next) gives it
+  // back, so a frame computed without being shown costs no wake-up. F9 is
+  // the page's to tell.
+  bool wait_for_input(Machine& machine, std::optional<PacerClock::time_point> deadline) override {
+    if (deadline) {
+      const double ms = std::chrono::duration<double, std::milli>(*deadline - PacerClock::now()).count();
+      if (shown_ || ms > 0) page::sleep_for(ms);
+      shown_ = false;
+      if (const bool held = page::fast_forward(); held != fast_forwarding()) fast_forward(held);
+    } else {
+      page::wait_for_input();
+    }
+    take_input(machine);
+    return false;
+  }
+
   // Typed text arrives as UTF-8 and goes to the queue as Shift-JIS, as the
   // window's text events do; a break ends the run at once.
   void take_input(Machine& machine) {
@@ -77,7 +60,8 @@ class WebFrontend final : public Frontend {
   // Composes what changed and puts it on the canvas: the changed cells and
   // the changed graphics (the readout and the new balls, far apart) each
   // as a rectangle of its own, unless one around both is no bigger.
-  void present(Machine& machine) {
+  void present(Machine& machine) override {
+    shown_ = true;
     DirtyRect cells = machine::changed_cells_area(machine), pixels = machine.dirty_pixels;
     if (!canvas_filled_) pixels.add_all();
     DirtyRect both = pixels;
@@ -116,14 +100,10 @@ class WebFrontend final : public Frontend {
     page::present(rgba_.data(), area.x0, area.y0, width, height);
   }
 
-  static constexpr int kBallsPerLook = 16;
-  int pace_;
-  FramePacer pacer_;
-  PacerClock::time_point now_{};  // when the clock was last read
-  int balls_unseen_ = 0;          // balls since then, as fast as possible
   machine::Image image_;             // the screen as last composed
   std::vector<std::uint8_t> rgba_;  // staging for the canvas
   bool canvas_filled_ = false;
+  bool shown_ = false;  // presented since the last wait
 };
 
 }  // namespace

@@ -1,0 +1,53 @@
+#include "frontends/common/paced_loop.h"
+
+namespace perudan::frontends {
+
+PacedFrontend::PacedFrontend(const FrontendOptions& options, std::optional<PacerClock::duration> poll_wait)
+    : pacer_(options.pace, options.pace_real),
+      poll_wait_(poll_wait),
+      screenshot_dir_(options.screenshot_dir),
+      unpaced_pace_(options.pace == 0) {}
+
+// The flight that F9 hurried is over, and the next one starts the
+// pacer's beat (and clock) afresh.
+void PacedFrontend::begin_wait(machine::Machine& machine) {
+  fast_forward(false);
+  pacer_.restart();
+  present(machine);
+}
+
+void PacedFrontend::wait_for_key(machine::Machine& machine) {
+  begin_wait(machine);
+  waiting(true);
+  while (machine.keys.empty())
+    if (wait_for_input(machine, std::nullopt)) present(machine);
+  waiting(false);
+}
+
+void PacedFrontend::poll_keys(machine::Machine& machine) {
+  if (!poll_wait_) return wait_for_key(machine);
+  begin_wait(machine);
+  const PacerClock::time_point deadline = PacerClock::now() + *poll_wait_;
+  while (machine.keys.empty() && PacerClock::now() < deadline)
+    if (wait_for_input(machine, deadline)) present(machine);
+}
+
+void PacedFrontend::frame_done(machine::Machine& machine) {
+  if (!pacer_.needs_time() || ((unpaced_pace_ || pacer_.unpaced()) && ++balls_unlooked_ < kBallsPerLook)) {
+    pacer_.ball_done(looked_);
+    return;
+  }
+  balls_unlooked_ = 0;
+  looked_ = PacerClock::now();
+  const FrameStep step = pace(pacer_, machine, looked_);
+  if (step.present) present(machine);
+  do
+    if (wait_for_input(machine, step.wait_until)) present(machine);
+  while (!pacer_.unpaced() && PacerClock::now() < step.wait_until);
+}
+
+FrameStep PacedFrontend::pace(FramePacer& pacer, const machine::Machine&, PacerClock::time_point now) {
+  return pacer.ball_done(now);
+}
+
+}  // namespace perudan::frontends
