@@ -11,8 +11,6 @@ e2e_init "$@"
 source "$here/x_lib.sh"
 x_start_server
 
-keys() { xdotool key --window "$window" "$@"; }
-
 # --- The farewell stays, the title says a key closes it, and a key, a
 # click or closing the window ends the run with the program's status 0.
 run '\r' --screenshot="$tmp/result.png"

@@ -11,7 +11,6 @@ e2e_init "$@"
 source "$here/x_lib.sh"
 x_start_server
 
-keys() { xdotool key --window "$window" "$@"; }
 # The Result screen of the first flight, as the headless program shows it.
 run '' --screenshot="$tmp/first.png" alice pw
 
