@@ -13,6 +13,7 @@ PacedFrontend::PacedFrontend(const FrontendOptions& options, std::optional<Pacer
 void PacedFrontend::begin_wait(machine::Machine& machine) {
   fast_forward(false);
   pacer_.restart();
+  unpaced_balls_ = 0;
   present(machine);
 }
 
@@ -33,11 +34,12 @@ void PacedFrontend::poll_keys(machine::Machine& machine) {
 }
 
 void PacedFrontend::frame_done(machine::Machine& machine) {
-  if (!pacer_.needs_time() || ((unpaced_pace_ || pacer_.unpaced()) && ++balls_unlooked_ < kBallsPerLook)) {
+  // Paced, within a frame: the ball is counted, its time unread.
+  if (!pacer_.needs_time()) {
     pacer_.ball_done(looked_);
     return;
   }
-  balls_unlooked_ = 0;
+  if ((unpaced_pace_ || pacer_.unpaced()) && unpaced_balls_++ % kBallsPerLook != 0) return;
   looked_ = PacerClock::now();
   const FrameStep step = pace(pacer_, machine, looked_);
   if (step.present) present(machine);

@@ -69,7 +69,7 @@ class PacedFrontend : public Frontend {
   std::string screenshot_dir_;
   bool unpaced_pace_;              // --pace=0
   PacerClock::time_point looked_{};  // when the clock was last read
-  int balls_unlooked_ = 0;         // balls since, as fast as possible
+  int unpaced_balls_ = 0;          // balls run as fast as possible since the last wait
 };
 
 }  // namespace perudan::frontends
