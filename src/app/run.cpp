@@ -25,6 +25,7 @@
 #include "frontends/headless/headless_frontend.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/screen_image.h"
+#include "simulation/texts.h"
 #if PERUDAN_HAVE_WINDOW
 #include "frontends/window/window_display.h"
 #endif
@@ -173,7 +174,11 @@ int run(int argc, char** argv) {
   std::string message;
   std::optional<flight_log::ScopedListener> tracing;
   if (files.trace) tracing.emplace(files.trace->listener());
-  int status = run_program(*machine, *frontend, command_line, &message);
+  int status;
+  {
+    const simulation::ScopedLanguage language(options.language);
+    status = run_program(*machine, *frontend, command_line, &message);
+  }
   tracing.reset();
   frontend.reset();  // gives the terminal back before anything is written to it
   write_run_end_message(message);

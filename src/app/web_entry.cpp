@@ -16,6 +16,7 @@
 #include "frontends/web/page_bridge.h"
 #include "frontends/web/web_frontend.h"
 #include "platform/machine/machine.h"
+#include "simulation/texts.h"
 
 namespace {
 
@@ -35,8 +36,9 @@ std::string trace_text;
 }  // namespace
 
 // user_id (UTF-8) null: no arguments, the title screen; otherwise the
-// two-argument mode. pace as --pace. Returns the exit status.
-extern "C" int perudan_web_run(const char* user_id, int password_length, int pace) {
+// two-argument mode. pace as --pace, language ("ja" or "en") as
+// --language; any other is Japanese. Returns the exit status.
+extern "C" int perudan_web_run(const char* user_id, int password_length, int pace, const char* language) {
   using namespace perudan;
   std::vector<std::string_view> arguments;
   if (user_id) arguments = {user_id, {}};
@@ -49,6 +51,9 @@ extern "C" int perudan_web_run(const char* user_id, int password_length, int pac
   int status;
   {
     flight_log::ScopedListener tracing(trace);
+    const simulation::ScopedLanguage chosen(std::string_view(language ? language : "") == "en"
+                                                ? simulation::Language::kEnglish
+                                                : simulation::Language::kJapanese);
     status = app::run_program(*machine, *frontend, command_line, &message);
   }
   trace.finish();

@@ -59,14 +59,15 @@ run 'x\r\003' --trace="$trace"
 expect_status "break" 130
 expect_eq "break: rows" 97 "$(wc -l <"$trace")"
 
-# A fault inside the second flight (leftwards at 1e18 m/s, the column times
-# 639 passes -2^63 at the second instant, while the ball is inside the
-# area): the first flight whole, the second up to the instant whose ball
-# could not be converted.
+# A fault inside the second flight (leftwards at 1e18 m/s, the column
+# passes -2^63 at 9.4 s, while the ball is inside the area): the first
+# flight whole, the second up to the instant whose ball could not be
+# converted.
 run 'x \r1e18\r \r180\r\033\r' --trace="$trace"
 expect_status "fault" 129
 expect_eq "fault: first flight" "$(tail -n +2 "$tmp/default.csv")" "$(grep '^1,' "$trace")"
-expect_eq "fault: second flight's drawn column" 10 "$(drawn_of 2)"
+expect_eq "fault: second flight's drawn column" "$(printf '1%.0s' $(seq 47))0" "$(drawn_of 2)"
+expect_eq "fault: its last instant" 9.399996 "$(grep '^2,' "$trace" | tail -1 | cut -d, -f2)"
 
 # Stopped inside the second flight: its rows so far, all drawn.
 run_ok 'x\r' --trace="$trace" --stop-at-ball=60

@@ -57,11 +57,12 @@ def differences(shown, reference):
             f' to {max(p[0] for p in pixels)},{max(p[1] for p in pixels)}')
 
 
-def native(keys, arguments):
+def native(keys, arguments, language='ja'):
     """Exit status and the RGB bytes of the native headless --screenshot."""
     with tempfile.TemporaryDirectory() as folder:
         png = os.path.join(folder, 'screen.png')
-        result = subprocess.run([NATIVE, '--ui=headless', '--screenshot=' + png, '--', *arguments],
+        result = subprocess.run([NATIVE, '--ui=headless', '--language=' + language, '--screenshot=' + png, '--',
+                                 *arguments],
                                 input=keys, capture_output=True, timeout=60)
         width, height, rows = read_png(png)
         return result.returncode, (width, height, b''.join(rows))
@@ -205,6 +206,32 @@ class WebPageTest(unittest.TestCase):
             ActionChains(self.driver).send_keys(key).perform()
             self.page.settle()
         self.assert_same_screen('keys after the buttons', b'x ', [], None, 'keyboard')
+
+    def test_english_by_the_switch_and_the_address(self):
+        def expect(language, keys, via):
+            self.page.send(keys)
+            self.page.settle()
+            self.assertEqual(differences(self.page.pixels(), native(keys, [], language)[1]), '',
+                             f'{via}: canvas against --language={language} --screenshot')
+            pressed = self.page.script('return [...document.querySelectorAll("[data-language]")]'
+                                       '.map(b => b.dataset.language + "=" + b.getAttribute("aria-pressed"))')
+            self.assertEqual(pressed, ['ja=' + str(language == 'ja').lower(), 'en=' + str(language == 'en').lower()])
+
+        def switch(language):
+            self.driver.find_element(By.CSS_SELECTOR, f'[data-language={language}]').click()
+            self.page.wait_until(lambda: self.page.state() == 'waiting')
+
+        self.page.open('?pace=0&lang=en')
+        expect('en', b'', '?lang=en, title')
+        expect('en', b'x ', '?lang=en, Settings menu')
+        self.page.open('?pace=0')
+        self.page.send(b'x')
+        self.page.settle()
+        switch('en')  # restarts the run, at the title screen
+        expect('en', b'', 'the switch, title')
+        expect('en', b'x\x1b', 'the switch, farewell')
+        switch('ja')
+        expect('ja', b'x', 'back to Japanese, Result screen')
 
     def test_no_frame_is_composed_while_waiting(self):
         self.page.open('?pace=0')

@@ -59,7 +59,8 @@ class TerminalFrontend : public PacedFrontend {
         session_(std::move(session)),
         answers_(findings.answers),
         graphics_(options.terminal_symbols),
-        writer_(mode) {
+        writer_(mode),
+        flight_clock_(options.pace_real) {
     if (findings.format != TerminalFormat::kSymbols) pixels_.emplace(findings.format, environ);
     for (const char byte : findings.early_bytes) decoder_.feed(static_cast<std::uint8_t>(byte), &early_keys_);
     read_size();
@@ -186,8 +187,8 @@ class TerminalFrontend : public PacedFrontend {
     return !bytes.empty();
   }
 
-  FrameStep pace(FramePacer& pacer, const Machine& machine, Clock::time_point now) override {
-    return pace_ball(pacer, machine, now);
+  FrameStep pace(FramePacer& pacer, const Machine&, Clock::time_point now) override {
+    return pace_ball(pacer, flight_clock_, now);
   }
 
   // One wait for input, a resize or the deadline (none: no limit). Keys go
@@ -265,6 +266,7 @@ class TerminalFrontend : public PacedFrontend {
   CellGrid shown_{};
   bool picture_current_ = false;
   TerminalCursor cursor_;
+  FlightClock flight_clock_;
 };
 
 }  // namespace

@@ -43,7 +43,7 @@ std::string too_big_message(int scale, PixelAspect aspect, const SDL_Rect& displ
 class WindowFrontend final : public PacedFrontend {
  public:
   explicit WindowFrontend(const FrontendOptions& options)
-      : PacedFrontend(options, std::chrono::milliseconds(kPollWaitMs)), options_(options) {}
+      : PacedFrontend(options, std::chrono::milliseconds(kPollWaitMs)), options_(options), flight_clock_(options.pace_real) {}
   ~WindowFrontend() override { close(); }
   WindowFrontend(const WindowFrontend&) = delete;
   WindowFrontend& operator=(const WindowFrontend&) = delete;
@@ -126,8 +126,8 @@ class WindowFrontend final : public PacedFrontend {
 
   void present(Machine& machine) override { canvas_.present(machine, cursor_on()); }
 
-  FrameStep pace(FramePacer& pacer, const Machine& machine, Clock::time_point now) override {
-    return pace_ball(pacer, machine, now);
+  FrameStep pace(FramePacer& pacer, const Machine&, Clock::time_point now) override {
+    return pace_ball(pacer, flight_clock_, now);
   }
 
   // Handles the events that came; when none did, waits for one until the
@@ -241,6 +241,7 @@ class WindowFrontend final : public PacedFrontend {
   bool ended_by_window_ = false;
   bool fullscreen_ = false;
   Clock::time_point blink_start_ = Clock::now();
+  FlightClock flight_clock_;
 };
 
 }  // namespace

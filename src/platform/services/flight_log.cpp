@@ -1,12 +1,18 @@
 #include "platform/services/flight_log.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/services/format_float.h"
 
 namespace perudan::flight_log {
 
 namespace {
 
-Listener* g_listener = nullptr;
+std::vector<Listener*>& listeners() {
+  static std::vector<Listener*> all;
+  return all;
+}
 
 }  // namespace
 
@@ -15,21 +21,24 @@ std::string as_printed(float value) {
   return std::string(console::format_f(value, buffer));
 }
 
-ScopedListener::ScopedListener(Listener& listener) : previous_(g_listener) { g_listener = &listener; }
+ScopedListener::ScopedListener(Listener& listener) : listener_(&listener) { listeners().push_back(listener_); }
 
-ScopedListener::~ScopedListener() { g_listener = previous_; }
+ScopedListener::~ScopedListener() {
+  auto& all = listeners();
+  all.erase(std::find(all.begin(), all.end(), listener_));
+}
 
 void readout_shown(float time, float x, float y, float speed_x, float speed_y, float speed) {
-  if (g_listener == nullptr) return;
-  g_listener->readout_shown({time, x, y, speed_x, speed_y, speed});
+  const Readout values{time, x, y, speed_x, speed_y, speed};
+  for (Listener* listener : listeners()) listener->readout_shown(values);
 }
 
 void ball_drawn() {
-  if (g_listener != nullptr) g_listener->ball_drawn();
+  for (Listener* listener : listeners()) listener->ball_drawn();
 }
 
 void flight_ended() {
-  if (g_listener != nullptr) g_listener->flight_ended();
+  for (Listener* listener : listeners()) listener->flight_ended();
 }
 
 }  // namespace perudan::flight_log

@@ -27,6 +27,14 @@
     return text !== null && /^[0-9]{1,6}$/.test(text) ? Math.min(Number(text), kMaxPace) : 1;
   })();
 
+  // ?lang=en as --language=en; the switch beside the screen restarts the
+  // run in the language chosen. Nothing is stored.
+  let language = new URLSearchParams(location.search).get('lang') === 'en' ? 'en' : 'ja';
+  const languageButtons = document.querySelectorAll('[data-language]');
+  function showLanguage() {
+    for (const button of languageButtons) button.setAttribute('aria-pressed', String(button.dataset.language === language));
+  }
+
   // One per run. A restart detaches the old one: its program stays
   // suspended for good (nothing resumes it) and is collected.
   class Run {
@@ -139,8 +147,8 @@
         return {};
       },
     });
-    const status = await program.ccall('perudan_web_run', 'number', ['string', 'number', 'number'],
-                                       [request.userId, request.passwordLength, pace], { async: true });
+    const status = await program.ccall('perudan_web_run', 'number', ['string', 'number', 'number', 'string'],
+                                       [request.userId, request.passwordLength, pace, language], { async: true });
     if (run.detached) return;
     // The last screen stays, as the old machine's did after the program.
     canvas.dataset.status = String(status);
@@ -262,6 +270,17 @@
     fit();
   });
   fit();
+
+  for (const button of languageButtons) {
+    button.addEventListener('click', () => {
+      button.blur();
+      if (button.dataset.language === language) return;
+      language = button.dataset.language;
+      showLanguage();
+      start(lastStart).catch(failed);
+    });
+  }
+  showLanguage();
 
   // For scripts and tests: key bytes in, and whether any wait to be taken.
   window.perudan = {
