@@ -81,7 +81,8 @@
     }
     present(rgba, x, y, width, height) {
       if (this.detached) return;
-      context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), x, y);
+      // A view of the program's memory, not a copy: used at once.
+      context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), x, y);
       canvas.dataset.frames = String(Number(canvas.dataset.frames) + 1);
     }
     setState(state) {
