@@ -27,6 +27,9 @@ x_start() {
   [ -n "$window" ] || { fail "no window appeared: $(cat "$tmp/stderr")"; return 1; }
 }
 
+# keys KEY...: the keys typed into the window.
+keys() { xdotool key --window "$window" "$@"; }
+
 # x_dump FILE: the window's picture as XWD.
 x_dump() { xwd -id "$window" -silent -out "$1"; }
 

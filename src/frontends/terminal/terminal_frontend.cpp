@@ -15,9 +15,8 @@
 
 extern char** environ;
 
-#include "frontends/common/flight_clock.h"
-#include "frontends/common/frame_pacer.h"
-#include "frontends/common/screenshot_key.h"
+#include "frontends/common/paced_loop.h"
+#include "frontends/common/write_all.h"
 #include "frontends/terminal/frame_composer.h"
 #include "frontends/terminal/frame_writer.h"
 #include "frontends/terminal/graphics_cells.h"
@@ -51,17 +50,15 @@ struct TerminalFindings {
   std::string early_bytes;  // typed while the queries were answered
 };
 
-class TerminalFrontend : public Frontend {
+class TerminalFrontend : public PacedFrontend {
  public:
   TerminalFrontend(std::unique_ptr<TerminalSession> session, const FrontendOptions& options, ColourMode mode,
                    const TerminalFindings& findings)
-      : session_(std::move(session)),
-        screenshot_dir_(options.screenshot_dir),
+      : PacedFrontend(options, kPollWait),
+        session_(std::move(session)),
         answers_(findings.answers),
         graphics_(options.terminal_symbols),
-        writer_(mode),
-        pacer_(options.pace, options.pace_real),
-        flight_clock_(options.pace_real) {
+        writer_(mode) {
     if (findings.format != TerminalFormat::kSymbols) pixels_.emplace(findings.format, environ);
     // The answers may still be on their way: the decoder consumes them.
     if (findings.asked && !findings.answers.attributes) decoder_.expect_reply();
@@ -73,26 +70,6 @@ class TerminalFrontend : public Frontend {
   ~TerminalFrontend() override {
     session_->close("\x1b[0m\x1b[25;1H\r\n");
     std::cerr << held_messages_ << std::flush;
-  }
-
-  void wait_for_key(Machine& machine) override {
-    flight_over();
-    present(machine);
-    while (machine.keys.empty()) wait_and_present(machine, std::nullopt);
-  }
-
-  void poll_keys(Machine& machine) override {
-    flight_over();
-    present(machine);
-    const Clock::time_point deadline = Clock::now() + kPollWait;
-    while (machine.keys.empty() && Clock::now() < deadline) wait_and_present(machine, deadline);
-  }
-
-  void frame_done(Machine& machine) override {
-    const FrameStep step = pace_ball(pacer_, flight_clock_, Clock::now());
-    if (step.present) present(machine);
-    do wait_and_present(machine, step.wait_until);
-    while (Clock::now() < step.wait_until);
   }
 
   void finish(Machine& machine) override {
@@ -153,7 +130,7 @@ class TerminalFrontend : public Frontend {
 
   // Shows the machine; in a terminal too small for it, asks for room and
   // waits (keys still queue, Ctrl-C still ends the run) until it grows.
-  void present(Machine& machine) {
+  void present(Machine& machine) override {
     for (;;) {
       if (session_->take_resize()) resized_ = true;
       if (resized_) {
@@ -211,14 +188,10 @@ class TerminalFrontend : public Frontend {
     return !bytes.empty();
   }
 
-  void wait_and_present(Machine& machine, std::optional<Clock::time_point> deadline) {
-    wait_for_input(machine, deadline);
-    if (resized_) present(machine);
-  }
-
   // One wait for input, a resize or the deadline (none: no limit). Keys go
-  // to the machine's queue; Ctrl-C and a closed terminal end the run.
-  void wait_for_input(Machine& machine, std::optional<Clock::time_point> deadline) {
+  // to the machine's queue; Ctrl-C and a closed terminal end the run. A
+  // resize wants the screen drawn again.
+  bool wait_for_input(Machine& machine, std::optional<Clock::time_point> deadline) override {
     const std::chrono::milliseconds escape_timeout(decoder_.timeout_ms());
     if (decoder_.waiting()) {
       const Clock::time_point escape_deadline = last_byte_ + escape_timeout;
@@ -239,32 +212,20 @@ class TerminalFrontend : public Frontend {
     if (decoder_.waiting() && Clock::now() - last_byte_ >= escape_timeout) decoder_.timeout(&keys);
     machine::type_keys(machine, keys);
     for (const HostKey key : decoder_.take_host_keys()) act_on(key, machine);
+    return resized_;
   }
 
   // No key releases reach a terminal: fast-forward is a toggle, for the
   // flight under way. The screenshot's line goes to standard error at
   // once when that is not this terminal, else when the terminal is given back.
   void act_on(HostKey key, const Machine& machine) {
-    if (key == HostKey::kFastForward) set_fast_forward(!fast_forward_);
+    if (key == HostKey::kFastForward) fast_forward(!fast_forwarding());
     if (key != HostKey::kScreenshot) return;
-    const std::string line = save_screenshot(machine, screenshot_dir_) + "\n";
+    const std::string line = screenshot(machine) + "\n";
     if (::isatty(STDERR_FILENO))
       held_messages_ += line;
     else
       std::cerr << line << std::flush;
-  }
-
-  // F9: the flight unpaced, as the pacer's "as fast as possible".
-  void set_fast_forward(bool on) {
-    fast_forward_ = on;
-    pacer_.set_unpaced(on);
-  }
-
-  // The program waits for input: the flight that F9 hurried is over, and
-  // the next one starts the pacer's beat (and clock) afresh.
-  void flight_over() {
-    set_fast_forward(false);
-    pacer_.restart();
   }
 
   // The terminal gone (hang-up without SIGHUP, EOF, EIO) ends the run with
@@ -280,26 +241,11 @@ class TerminalFrontend : public Frontend {
   }
 
   void write_all(const std::string& bytes, bool report_errors) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t count = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0 && errno == EAGAIN) {
-        pollfd out{STDOUT_FILENO, POLLOUT, 0};
-        ::poll(&out, 1, -1);
-        continue;
-      }
-      if (count <= 0) {
-        if (report_errors) machine::end_run(1, std::string("perudan: cannot write to the terminal: ") + std::strerror(errno));
-        return;
-      }
-      done += static_cast<std::size_t>(count);
-    }
+    if (!frontends::write_all(STDOUT_FILENO, bytes) && report_errors)
+      machine::end_run(1, std::string("perudan: cannot write to the terminal: ") + std::strerror(errno));
   }
 
   std::unique_ptr<TerminalSession> session_;
-  std::string screenshot_dir_;
-  bool fast_forward_ = false;  // F9 toggled during the flight
   std::string held_messages_;  // for standard error once the terminal is given back
   int columns_ = 0, rows_ = 0;
   bool resized_ = false;
@@ -318,9 +264,6 @@ class TerminalFrontend : public Frontend {
   CellGrid shown_{};
   bool picture_current_ = false;
   TerminalCursor cursor_;
-
-  FramePacer pacer_;
-  FlightClock flight_clock_;
 };
 
 }  // namespace

@@ -10,8 +10,7 @@ EM_ASYNC_JS(void, perudan_page_sleep_for, (double ms), { await Module.perudanPag
 EM_JS(void, perudan_page_present, (const std::uint8_t* rgba, int x, int y, int width, int height), {
   Module.perudanPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height);
 });
-EM_JS(void, perudan_page_add_trace, (const char* text, int length),
-      { Module.perudanPage.addTrace(UTF8ToString(text, length)); });
+EM_JS(void, perudan_page_trace_grew, (), { Module.perudanPage.traceGrew(); });
 EM_JS(int, perudan_page_fast_forward, (), { return Module.perudanPage.fastForward ? 1 : 0; });
 EM_JS(void, perudan_page_set_any_key, (int any_key), { Module.perudanPage.anyKey = any_key !== 0; });
 EM_JS(void, perudan_page_set_state, (const char* state), { Module.perudanPage.setState(UTF8ToString(state)); });
@@ -24,7 +23,7 @@ void sleep_for(double ms) { perudan_page_sleep_for(ms); }
 void present(const std::uint8_t* rgba, int x, int y, int width, int height) {
   perudan_page_present(rgba, x, y, width, height);
 }
-void add_trace(const char* text, int length) { perudan_page_add_trace(text, length); }
+void trace_grew() { perudan_page_trace_grew(); }
 bool fast_forward() { return perudan_page_fast_forward() != 0; }
 void set_any_key(bool any_key) { perudan_page_set_any_key(any_key ? 1 : 0); }
 void set_state(const char* state) { perudan_page_set_state(state); }

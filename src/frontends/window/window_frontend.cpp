@@ -6,9 +6,7 @@
 #include <chrono>
 #include <iostream>
 
-#include "frontends/common/flight_clock.h"
-#include "frontends/common/frame_pacer.h"
-#include "frontends/common/screenshot_key.h"
+#include "frontends/common/paced_loop.h"
 #include "frontends/window/window_canvas.h"
 #include "frontends/window/window_display.h"
 #include "frontends/window/window_fit.h"
@@ -41,10 +39,10 @@ std::string too_big_message(int scale, PixelAspect aspect, const SDL_Rect& displ
          (fitting > 0 ? " (--scale=" + std::to_string(fitting) + " fits)" : " (leave --scale out)");
 }
 
-class WindowFrontend final : public Frontend {
+class WindowFrontend final : public PacedFrontend {
  public:
-  explicit WindowFrontend(const FrontendOptions& options) : options_(options), pacer_(options.pace, options.pace_real),
-        flight_clock_(options.pace_real) {}
+  explicit WindowFrontend(const FrontendOptions& options)
+      : PacedFrontend(options, std::chrono::milliseconds(kPollWaitMs)), options_(options) {}
   ~WindowFrontend() override { close(); }
   WindowFrontend(const WindowFrontend&) = delete;
   WindowFrontend& operator=(const WindowFrontend&) = delete;
@@ -93,42 +91,6 @@ class WindowFrontend final : public Frontend {
     return true;
   }
 
-  void wait_for_key(Machine& machine) override {
-    pacer_.restart();
-    present(machine);
-    while (machine.keys.empty()) {
-      SDL_Event event;
-      if (machine.awaiting_line) {
-        if (SDL_WaitEventTimeout(&event, until_blink_ms())) handle(event, machine);
-      } else {
-        if (!SDL_WaitEvent(&event)) lost_events();
-        handle(event, machine);
-      }
-      handle_pending(machine);
-      present(machine);
-    }
-  }
-
-  void poll_keys(Machine& machine) override {
-    pacer_.restart();
-    present(machine);
-    handle_pending(machine);
-    if (!machine.keys.empty()) return;
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, kPollWaitMs)) {
-      handle(event, machine);
-      handle_pending(machine);
-    }
-    present(machine);
-  }
-
-  void frame_done(Machine& machine) override {
-    const FrameStep step = pace_ball(pacer_, flight_clock_, Clock::now());
-    handle_pending(machine);
-    if (step.present) present(machine);
-    handle_until(step.wait_until, machine);
-  }
-
   // The old machine restored nothing at exit: what the program left on
   // the screen (the farewell, a fault's message) stays until the user
   // dismisses it. A run the window itself ended (Ctrl-C, closed) goes at once.
@@ -161,7 +123,35 @@ class WindowFrontend final : public Frontend {
     end_run(1, std::string("perudan: the window stopped delivering events: ") + SDL_GetError());
   }
 
-  void present(Machine& machine) { canvas_.present(machine, cursor_on()); }
+  void present(Machine& machine) override { canvas_.present(machine, cursor_on()); }
+
+  // Handles the events that came; when none did, waits for one until the
+  // deadline (none: as long as it takes; while a line is typed, until the
+  // cursor blinks). Whatever happened may change what the window shows
+  // (an exposure, the cursor), so it is presented again, unless no time
+  // was left to wait.
+  bool wait_for_input(Machine& machine, std::optional<Clock::time_point> deadline) override {
+    SDL_Event event;
+    if (SDL_PollEvent(&event)) {
+      handle(event, machine);
+      handle_pending(machine);
+      return true;
+    }
+    int timeout_ms = -1;
+    if (deadline)
+      timeout_ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(
+          std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count(), 0));
+    if (machine.awaiting_line) timeout_ms = timeout_ms < 0 ? until_blink_ms() : std::min(timeout_ms, until_blink_ms());
+    if (timeout_ms == 0) return false;
+    if (timeout_ms < 0) {
+      if (!SDL_WaitEvent(&event)) lost_events();
+      handle(event, machine);
+    } else if (SDL_WaitEventTimeout(&event, timeout_ms)) {
+      handle(event, machine);
+    }
+    handle_pending(machine);
+    return true;
+  }
 
   bool cursor_on() const { return (Clock::now() - blink_start_) / kBlinkHalf % 2 == 0; }
 
@@ -177,7 +167,7 @@ class WindowFrontend final : public Frontend {
     if (!host) return false;
     switch (host->key) {
       case HostKey::kFastForward:
-        set_fast_forward(host->pressed);
+        fast_forward(host->pressed);
         break;
       case HostKey::kFullscreen:
         fullscreen_ = !fullscreen_;
@@ -185,7 +175,7 @@ class WindowFrontend final : public Frontend {
         canvas_.invalidate();
         break;
       case HostKey::kScreenshot: {
-        const std::string line = save_screenshot(machine, options_.screenshot_dir);
+        const std::string line = screenshot(machine);
         std::cerr << line << '\n';
         SDL_SetWindowTitle(window_, title(line.substr(line.find(' ') + 1)).c_str());
         break;
@@ -199,7 +189,7 @@ class WindowFrontend final : public Frontend {
     if (event.type == SDL_WINDOWEVENT) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) end_run(machine::kStatusBreak);
       // The release of a held key goes to another window.
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) set_fast_forward(false);
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) fast_forward(false);
       canvas_.invalidate();  // shown, exposed, resized, ...: draw again to be safe
     }
     if (event.type == SDL_KEYDOWN) blink_start_ = Clock::now();  // the cursor stays on while typing
@@ -212,32 +202,9 @@ class WindowFrontend final : public Frontend {
     machine::type_keys(machine, input.bytes);
   }
 
-  // Held F9: the flight unpaced, as the pacer's "as fast as possible".
-  void set_fast_forward(bool on) {
-    if (on == fast_forward_) return;
-    fast_forward_ = on;
-    pacer_.set_unpaced(on);
-  }
-
   void handle_pending(Machine& machine) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event, machine);
-  }
-
-  // Handles events as they come until `deadline`, showing what they
-  // change, sleeping in between; at once when fast-forward starts.
-  void handle_until(Clock::time_point deadline, Machine& machine) {
-    for (;;) {
-      const Clock::duration left = deadline - Clock::now();
-      if (left <= Clock::duration::zero() || fast_forward_) return;
-      const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) {
-        handle(event, machine);
-        handle_pending(machine);
-      }
-      present(machine);
-    }
   }
 
   // Until a key press, a click or closing; the host keys still work (a
@@ -267,11 +234,8 @@ class WindowFrontend final : public Frontend {
   WindowCanvas canvas_;
   SDL_Event previous_event_{};
   bool ended_by_window_ = false;
-  bool fast_forward_ = false;  // F9 held
   bool fullscreen_ = false;
   Clock::time_point blink_start_ = Clock::now();
-  FramePacer pacer_;
-  FlightClock flight_clock_;
 };
 
 }  // namespace

@@ -54,7 +54,8 @@
       this.wake = null;
       this.timer = null;
       this.detached = false;
-      this.trace = [];  // the CSV text of the flights so far, in pieces
+      this.program = null;  // its instance, which keeps the trace
+      this.hasTrace = false;  // a flight has ended: there are data to save
       this.anyKey = false;  // the program waits for any key: a tap is one
       this.fastForwardHeld = false;  // F9 or the key bar's control held
       this.fastForwardLatched = false;  // the control tapped: until the flight ends
@@ -63,10 +64,15 @@
     get fastForward() {
       return this.fastForwardHeld || this.fastForwardLatched;
     }
-    addTrace(text) {
+    traceGrew() {
       if (this.detached) return;
-      this.trace.push(text);
+      this.hasTrace = true;
       saveData.disabled = false;
+    }
+    // The CSV of the flights so far, made only now: the program keeps
+    // each instant as its values.
+    traceText() {
+      return this.hasTrace ? this.program.UTF8ToString(this.program._perudan_web_trace_csv()) : '';
     }
     // Whole pieces while they fit; a piece larger than the whole buffer
     // (a long perudan.send) goes in parts, each cut between characters.
@@ -102,7 +108,8 @@
     }
     present(rgba, x, y, width, height) {
       if (this.detached) return;
-      context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), x, y);
+      // A view of the program's memory, not a copy: used at once.
+      context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), x, y);
       showOnView(x, y, width, height);
       canvas.dataset.frames = String(Number(canvas.dataset.frames) + 1);
       loading.hidden = true;
@@ -292,7 +299,7 @@
       },
     });
     await instantiated;  // its failure (a LinkError) would leave created waiting
-    const program = await created;
+    const program = run.program = await created;
     const userId = userIdArgument(program, request.userId);
     const status = await program.ccall('perudan_web_run', 'number', ['number', 'number', 'number', 'number', 'string'],
                                        [userId, request.passwordLength, pace, paceReal ? 1 : 0, language],
@@ -433,7 +440,7 @@
     restart: () => start(lastStart).catch(failed),
     save: () => canvas.toBlob(blob => download(blob, fileName('png')), 'image/png'),
     data: () => {
-      if (current && current.trace.length > 0) download(new Blob(current.trace, { type: 'text/csv' }), fileName('csv'));
+      if (current && current.hasTrace) download(new Blob([current.traceText()], { type: 'text/csv' }), fileName('csv'));
     },
     fullscreen: () => toggleFullscreen(),
     'fast-forward': () => {
@@ -592,7 +599,7 @@
   window.perudan = {
     send: bytes => send(Uint8Array.from(bytes)),
     pendingInput: () => (current ? current.input.length : 0),
-    trace: () => (current ? current.trace.join('') : ''),
+    trace: () => (current ? current.traceText() : ''),
   };
 
   start(lastStart).catch(failed);

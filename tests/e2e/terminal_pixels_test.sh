@@ -148,4 +148,4 @@ if command -v kitty >/dev/null; then
 else
   echo "skipped kitty: not installed"
 fi
-e2e_finish pixel_terminal
+e2e_finish terminal_pixels
