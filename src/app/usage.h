@@ -54,6 +54,19 @@ Options:
   --help               show this help and exit
   --version            show the version and exit
 
+Keys:
+  any key              on the title screen: start the flight
+  Return               plot again; in the Settings menu, carry out the
+                       item; at a value prompt, enter the typed number
+  Space                open the Settings menu; in it, select the next
+                       item (and the next centre-line choice)
+  ESC                  on the Result screen, the farewell and quit; in
+                       the Settings menu, back (the key guide says ESP)
+  +, -                 on the Result screen, a longer or shorter drawing
+                       interval (steps of 0.01 s, then High, Middle, Slow)
+  Backspace            at a value prompt, take back the last character
+  Ctrl-C               at any wait, end at once, without the farewell
+
 Host keys (window and terminal; the program never sees them):
   F9                   fast-forward: the flight runs unpaced while held
                        (window) or, toggled, until it ends (terminal)
