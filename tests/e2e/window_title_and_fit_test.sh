@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window's first moments on a desktop, under virtual X servers: its
 # title reaches the window manager readable (WM_NAME and _NET_WM_NAME)
-# whatever the locale, and the default window and its frame fit the
+# whatever the locale, of the program or of the reader, and the default window and its frame fit the
 # display's usable area, centred there, shrunk sharply where no whole
 # factor fits.
 set -uo pipefail
@@ -49,6 +49,10 @@ for case in "${cases[@]}"; do
   for name in WM_NAME _NET_WM_NAME; do
     expect_eq "$case: $name" "$title" "$(property "$name")"
   done
+  # In types every X client converts, whatever its own locale.
+  expect_eq "$case: the types" "WM_NAME(COMPOUND_TEXT) _NET_WM_NAME(UTF8_STRING)" \
+    "$(xprop -id "$window" WM_NAME _NET_WM_NAME | sed 's/ = .*//' | tr '\n' ' ' | sed 's/ $//')"
+  LC_ALL=C xdotool search --name '^perudan — ペルダン' | grep -qx "$window" || fail "$case: xdotool finds no window by its title"
   kill "$pid"
   wait "$pid" 2>/dev/null
 done

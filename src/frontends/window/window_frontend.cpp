@@ -14,6 +14,7 @@
 #include "frontends/window/window_fit.h"
 #include "frontends/window/window_keys.h"
 #include "frontends/window/window_locale.h"
+#include "frontends/window/window_title.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/run_end.h"
 
@@ -93,7 +94,7 @@ class WindowFrontend final : public Frontend {
     // then settles in the room its frame leaves.
     const WindowSize size = scale > 0 ? WindowSize{scaled_width(scale), scaled_height(scale, options_.aspect)}
                                       : default_window_size(usable.w, usable.h, options_.aspect);
-    window_ = SDL_CreateWindow(title(kHostKeyHint).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_ = SDL_CreateWindow("perudan", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                std::max(size.width, 1), std::max(size.height, 1), SDL_WINDOW_RESIZABLE);
     if (!window_) {
       *error = std::string("perudan: cannot open a window: ") + SDL_GetError();
@@ -105,6 +106,7 @@ class WindowFrontend final : public Frontend {
       return false;
     }
     // After the renderer, which may make the window anew.
+    set_window_title(window_, title(kHostKeyHint));
     if (usable.w > 0) settle(usable, /*shrink=*/scale <= 0);
     SDL_StartTextInput();
     return true;
@@ -244,7 +246,7 @@ class WindowFrontend final : public Frontend {
       case HostKey::kScreenshot: {
         const std::string line = save_screenshot(machine, options_.screenshot_dir);
         std::cerr << line << '\n';
-        SDL_SetWindowTitle(window_, title(line.substr(line.find(' ') + 1)).c_str());
+        set_window_title(window_, title(line.substr(line.find(' ') + 1)));
         break;
       }
     }
@@ -300,7 +302,7 @@ class WindowFrontend final : public Frontend {
   // Until a key press, a click or closing; the host keys still work (a
   // screenshot of the farewell, fullscreen).
   void show_until_dismissed(Machine& machine) {
-    SDL_SetWindowTitle(window_, title(kFarewellHint).c_str());
+    set_window_title(window_, title(kFarewellHint));
     for (;;) {
       SDL_Event event;
       if (!SDL_WaitEvent(&event)) return;
