@@ -27,8 +27,13 @@ std::uint32_t argb(machine::Rgb c) { return 0xFF000000u | c.r << 16 | c.g << 8 |
 
 bool WindowCanvas::open(SDL_Window* window, PixelAspect aspect, std::string* error) {
   aspect_ = aspect;
-  window_ = window;
-  if (!make_renderer() || !make_texture(ScreenPlacement{})) {
+  renderer_ = SDL_CreateRenderer(window, -1, 0);
+  SDL_RendererInfo info;
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
+    const int limit = std::min(info.max_texture_width, info.max_texture_height);
+    max_texture_ = limit > 0 ? limit : std::max(info.max_texture_width, info.max_texture_height);
+  }
+  if (!renderer_ || !make_texture(ScreenPlacement{})) {
     *error = std::string("perudan: cannot open a window: ") + SDL_GetError();
     return false;
   }
@@ -40,32 +45,6 @@ void WindowCanvas::close() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
   texture_ = nullptr;
   renderer_ = nullptr;
-  surface_ = nullptr;
-}
-
-// A renderer on the window's surface as it is now: SDL makes the surface
-// anew when the window changes size, and the renderer and its texture
-// with it. Returns false only when no surface or renderer can be had.
-bool WindowCanvas::make_renderer() {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (!surface) return false;
-  if (renderer_ && surface == surface_ && surface->w == surface_width_ && surface->h == surface_height_) return true;
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  texture_ = nullptr;
-  surface_ = surface;
-  surface_width_ = surface->w;
-  surface_height_ = surface->h;
-  renderer_ = SDL_CreateSoftwareRenderer(surface);
-  SDL_RendererInfo info;
-  max_texture_ = 0;
-  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
-    const int limit = std::min(info.max_texture_width, info.max_texture_height);
-    max_texture_ = limit > 0 ? limit : std::max(info.max_texture_width, info.max_texture_height);
-  }
-  prescale_x_ = prescale_y_ = 0;
-  stale_ = true;
-  return renderer_ != nullptr;
 }
 
 // The texture at the placement's prescale, filled afresh on first use.
@@ -86,12 +65,14 @@ bool WindowCanvas::make_texture(const ScreenPlacement& placement) {
 }
 
 void WindowCanvas::present(Machine& machine, bool cursor_on) {
-  if (!make_renderer()) machine::end_run(1, std::string("perudan: cannot draw the window: ") + SDL_GetError());
-  ScreenPlacement placement = place_screen(surface_width_, surface_height_, aspect_, max_texture_);
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  ScreenPlacement placement = place_screen(width, height, aspect_, max_texture_);
   if (!make_texture(placement)) {
-    // Too big after all: from now on the unscaled screen, scaled smoothly.
+    // Too big for the renderer after all: from now on the unscaled screen,
+    // scaled smoothly.
     max_texture_ = 1;
-    placement = place_screen(surface_width_, surface_height_, aspect_, max_texture_);
+    placement = place_screen(width, height, aspect_, max_texture_);
     if (!make_texture(placement)) machine::end_run(1, std::string("perudan: cannot draw the window: ") + SDL_GetError());
   }
 
@@ -100,60 +81,23 @@ void WindowCanvas::present(Machine& machine, bool cursor_on) {
     area.add_all();
     stale_ = true;
   }
-  std::vector<SDL_Rect> parts;  // of the window to draw, where only they are
-  const bool whole = !placement.smooth;
-  const int x_scale = placement.width / kScreenWidth, y_scale = placement.height / kScreenHeight;
   if (!area.empty()) {
-    const DirtyRect drawn = machine::compose_into(machine, image_, area);
-    upload(drawn);
+    upload(machine::compose_into(machine, image_, area));
     machine.clear_dirty();
     texture_filled_ = true;
-    parts.push_back(SDL_Rect{placement.x + drawn.x0 * x_scale, placement.y + drawn.y0 * y_scale,
-                             (drawn.x1 - drawn.x0 + 1) * x_scale, (drawn.y1 - drawn.y0 + 1) * y_scale});
+    stale_ = true;
   }
   const bool cursor = cursor_on && machine.awaiting_line;
-  const int column = std::clamp(machine.cursor_column, 0, kTextColumns - 1);
-  const int row = std::clamp(machine.cursor_row, 0, kTextRows - 1);
-  // The cursor's cell, as the whole factor puts it (only used there).
-  const SDL_Rect cell{placement.x + column * kCellWidth * x_scale, placement.y + row * kCellHeight * y_scale,
-                      kCellWidth * x_scale, kCellHeight * y_scale};
-  const bool cursor_moved = cursor && cursor_shown_ && !SDL_RectEquals(&cell, &cursor_cell_);
-  if (cursor != cursor_shown_ || cursor_moved) {
-    if (cursor_shown_) parts.push_back(cursor_cell_);
-    if (cursor) parts.push_back(cell);
-  }
-  if (parts.empty() && !stale_) return;
-  if (stale_ || !whole) {
-    draw_parts({}, cursor, machine, placement);
-    SDL_UpdateWindowSurface(window_);
-  } else {
-    draw_parts(parts, cursor, machine, placement);
-    SDL_UpdateWindowSurfaceRects(window_, parts.data(), static_cast<int>(parts.size()));
-  }
-  cursor_shown_ = cursor;
-  cursor_cell_ = cell;
-  stale_ = false;
-}
-
-// The picture (and the cursor over it) within `parts` of the window, or the
-// whole window with its black bars when there are none.
-void WindowCanvas::draw_parts(const std::vector<SDL_Rect>& parts, bool cursor, const Machine& machine,
-                              const ScreenPlacement& placement) {
+  if (cursor != cursor_shown_) stale_ = true;
+  if (!stale_) return;
   const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
-  if (parts.empty()) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    if (cursor) draw_cursor(machine, placement);
-  }
-  for (const SDL_Rect& part : parts) {
-    SDL_RenderSetClipRect(renderer_, &part);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    if (cursor) draw_cursor(machine, placement);
-  }
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_RenderPresent(renderer_);  // into the surface; the window shows it when updated
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  if (cursor) draw_cursor(machine, placement);
+  SDL_RenderPresent(renderer_);
+  cursor_shown_ = cursor;
+  stale_ = false;
 }
 
 // Each machine pixel of the area as a prescale_x_ x prescale_y_ block.

@@ -75,9 +75,6 @@ class WindowFrontend final : public Frontend {
     // SIGINT and SIGTERM end the process by that signal, as in the other
     // front-ends, instead of becoming a quit event and status 130.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The window's own surface, not one emulated by a GPU renderer that
-    // would present it whole: only the parts that changed go to the display.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     use_utf8_character_locale();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       *error = "perudan: cannot open a window: no display answers at " + display_names() + " (" + SDL_GetError() + ")";
