@@ -27,8 +27,9 @@ Options:
                        a second (default 1; 0 = as fast as possible)
   --pace=real          each ball when its time of flight has passed: the
                        default flight takes 9.4 s, as the ball would
-  --scale=N            window scale factor (default 0 = largest that
-                       fits); one the display cannot hold is refused
+  --scale=N            window scale factor (default 0 = the largest whose
+                       window and frame fit the display's usable area);
+                       one that area cannot hold is refused
   --aspect=16:10|4:3   the window's picture: square pixels (default), or
                        the 640x480 proportions of the old 4:3 monitor
   --screenshot-dir=DIR where F12 saves its screenshots (default: the
