@@ -31,6 +31,6 @@ errors=$("$bin" --ui=window --scale=3 </dev/null 2>&1 >/dev/null)
 status=$?
 expect_status "--scale=3 on 1280 x 1024" 1
 expect_eq "--scale=3 on 1280 x 1024" \
-  "perudan: --scale=3 needs a 1920 x 1200 window, larger than the 1280 x 1024 display (--scale=2 fits)" "$errors"
+  "perudan: --scale=3 needs a 1920 x 1200 window, larger than the 1280 x 1024 usable area of the display (--scale=2 fits)" "$errors"
 
 e2e_finish window_fault_and_scale

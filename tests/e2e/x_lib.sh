@@ -63,5 +63,5 @@ x_expect_end() {
   fi
   wait "$pid"
   local status=$?
-  [ "$status" -eq "$want" ] || fail "$what: status $status, want $want"
+  [ "$status" -eq "$want" ] || fail "$what: status $status, want $want; standard error: $(cat "$tmp/stderr" 2>/dev/null)"
 }

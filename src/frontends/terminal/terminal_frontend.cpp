@@ -22,6 +22,7 @@ extern char** environ;
 #include "frontends/terminal/graphics_cells.h"
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/pixel_screen.h"
+#include "frontends/terminal/row_view.h"
 #include "frontends/terminal/terminal_addressing.h"
 #include "frontends/terminal/terminal_cursor.h"
 #include "frontends/terminal/terminal_detection.h"
@@ -41,6 +42,38 @@ using machine::Machine;
 constexpr auto kPollWait = std::chrono::milliseconds(100);
 // Taken for a forced pixel format when the terminal tells no cell size.
 constexpr CellSize kAssumedCell{machine::kCellWidth, machine::kCellHeight};
+// The smallest terminal a picture in pixels is drawn in, in cells.
+constexpr int kMinPixelColumns = 40, kMinPixelRows = 12;
+// In symbols, one text row may be left out (row_view.h).
+constexpr int kMinSymbolRows = machine::kTextRows - 1;
+// The terminal's title while a row is left out; pushed before and popped
+// after, so the terminal's own title comes back.
+constexpr char kRowHiddenTitle[] =
+    "\x1b[22;2t\x1b]2;perudan \xE2\x80\x94 24 of 25 rows; enlarge for all\x07";  // "—"
+constexpr char kTitleBack[] = "\x1b[23;2t";
+
+// `text` in lines of at most `width` columns, broken between words.
+std::vector<std::string> wrapped(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::string line, word;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    word = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > static_cast<std::size_t>(width)) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    while (line.size() > static_cast<std::size_t>(width)) {
+      lines.push_back(line.substr(0, static_cast<std::size_t>(width)));
+      line.erase(0, static_cast<std::size_t>(width));
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
 
 // How the terminal was found at start-up.
 struct TerminalFindings {
@@ -68,12 +101,13 @@ class TerminalFrontend : public PacedFrontend {
   }
 
   ~TerminalFrontend() override {
-    session_->close("\x1b[0m\x1b[25;1H\r\n");
+    session_->close(std::string(title_set_ ? kTitleBack : "") + "\x1b[0m\x1b[25;1H\r\n");
     std::cerr << held_messages_ << std::flush;
   }
 
   void finish(Machine& machine) override {
-    std::string last = "\x1b[0m";
+    std::string last = std::string(title_set_ ? kTitleBack : "") + "\x1b[0m";
+    title_set_ = false;
     if (fits()) {
       draw(machine, /*report_errors=*/false);
       last += pixels_ ? pixel_ending(machine) : symbol_ending();
@@ -84,12 +118,29 @@ class TerminalFrontend : public PacedFrontend {
   }
 
  private:
-  bool fits() const { return columns_ >= machine::kTextColumns && rows_ >= machine::kTextRows; }
+  // Pixels scale to the terminal; symbols stand on the 80-column grid, with
+  // one row left out of 25 at most.
+  bool fits() const {
+    if (pixels_) return columns_ >= kMinPixelColumns && rows_ >= kMinPixelRows;
+    return columns_ >= machine::kTextColumns && rows_ >= kMinSymbolRows;
+  }
+
+  bool row_left_out() const { return !pixels_ && rows_ < machine::kTextRows; }
+
+  // What a terminal too small for the picture is asked to do.
+  std::string room_message() const {
+    const std::string size = std::to_string(columns_) + " x " + std::to_string(rows_);
+    if (pixels_)
+      return "perudan needs 40 x 12 or more to draw its screen; this terminal is " + size + ". Enlarge the terminal.";
+    return "perudan needs 80 x 24 or more; this terminal is " + size +
+           ". Enlarge the terminal to 80 x 25, or use a terminal with sixel or kitty graphics.";
+  }
 
   // The cursor below the last text, where the shell's prompt goes.
   std::string symbol_ending() const {
     const int row = last_text_row(shown_, graphics_.cells());
-    std::string last = row == 0 ? std::string("\x1b[H") : "\x1b[" + std::to_string(row) + "H\r\n";
+    const int shown_row = row == 0 ? 0 : terminal_row(row - 1, hidden_row_) + 1;
+    std::string last = shown_row == 0 ? std::string("\x1b[H") : "\x1b[" + std::to_string(shown_row) + "H\r\n";
     // Below the farewell only black is left: hand it back in the shell's colours.
     const bool all_black = std::all_of(shown_.begin() + cell_index(row, 0), shown_.end(),
                                        [](const TerminalCell& c) { return c == TerminalCell{}; });
@@ -142,18 +193,21 @@ class TerminalFrontend : public PacedFrontend {
       }
       if (fits()) break;
       if (!asked_for_room_) {
-        const std::string message = "perudan needs 80 x 25 or more; this terminal is " + std::to_string(columns_) +
-                                    " x " + std::to_string(rows_) + ".";
-        write_all("\x1b[0m\x1b[H\x1b[2J" + message.substr(0, static_cast<std::size_t>(columns_)), true);
+        std::string bytes = "\x1b[0m\x1b[H\x1b[2J";
+        const std::vector<std::string> lines = wrapped(room_message(), std::max(columns_, 1));
+        for (std::size_t i = 0; i < lines.size() && i < static_cast<std::size_t>(std::max(rows_, 1)); ++i)
+          bytes += "\x1b[" + std::to_string(i + 1) + "H" + lines[i];
+        write_all(bytes, true);
         cursor_.forget();
         asked_for_room_ = true;
       }
       wait_for_input(machine, std::nullopt);
     }
+    show_title();
     const bool frame_written = draw(machine, true);
     // The cursor stands on the 80 x 25 grid of the symbols; a picture in
     // pixels is not on the terminal's grid, and the cursor stays hidden.
-    const std::string cursor = pixels_ ? std::string() : cursor_.update(machine, frame_written);
+    const std::string cursor = pixels_ ? std::string() : cursor_.update(machine, frame_written, hidden_row_);
     if (!cursor.empty()) {
       writer_.cursor_moved();
       write_all(cursor, true);
@@ -183,9 +237,19 @@ class TerminalFrontend : public PacedFrontend {
     shown_ = compose_frame(machine, graphics_.cells());
     machine.clear_dirty();
     picture_current_ = true;
-    const std::string bytes = writer_.update(shown_);
+    const int input_row = machine.awaiting_line ? machine.cursor_row : -1;
+    hidden_row_ = row_left_out() ? row_to_hide(shown_, graphics_.cells(), input_row, hidden_row_) : -1;
+    writer_.set_rows(std::min(rows_, machine::kTextRows));
+    const std::string bytes = writer_.update(hidden_row_ < 0 ? shown_ : without_row(shown_, hidden_row_));
     write_all(bytes, report_errors);
     return !bytes.empty();
+  }
+
+  // The terminal's title says a row is left out, while one is.
+  void show_title() {
+    if (row_left_out() == title_set_) return;
+    title_set_ = !title_set_;
+    write_all(title_set_ ? kRowHiddenTitle : kTitleBack, true);
   }
 
   // One wait for input, a resize or the deadline (none: no limit). Keys go
@@ -262,6 +326,8 @@ class TerminalFrontend : public PacedFrontend {
   bool graphics_primed_ = false;
   FrameWriter writer_;
   CellGrid shown_{};
+  int hidden_row_ = -1;     // the text row left out of what is shown, -1 for none
+  bool title_set_ = false;  // kRowHiddenTitle shown
   bool picture_current_ = false;
   TerminalCursor cursor_;
 };

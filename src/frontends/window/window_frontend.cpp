@@ -11,6 +11,8 @@
 #include "frontends/window/window_display.h"
 #include "frontends/window/window_fit.h"
 #include "frontends/window/window_keys.h"
+#include "frontends/window/window_locale.h"
+#include "frontends/window/window_title.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/run_end.h"
 
@@ -26,18 +28,32 @@ using Clock = PacerClock;
 constexpr int kPollWaitMs = 50;
 // The text cursor is on and off for this long each, about twice a second.
 constexpr auto kBlinkHalf = std::chrono::milliseconds(250);
+// Longest the window waits at its start for the window manager to tell
+// its frame (only a display without one waits that long).
+constexpr Uint64 kFrameWaitMs = 100;
 
 constexpr char kTitle[] = "perudan \xE2\x80\x94 \xE3\x83\x9A\xE3\x83\xAB\xE3\x83\x80\xE3\x83\xB3";  // "perudan — ペルダン"
 constexpr char kHostKeyHint[] = "F9 fast-forward \xC2\xB7 F11 fullscreen \xC2\xB7 F12 screenshot";  // "·"
 constexpr char kFarewellHint[] = "press a key or click to close";
 
-std::string too_big_message(int scale, PixelAspect aspect, const SDL_Rect& display) {
-  const int fitting = fitting_scale(display.w, display.h, aspect);
+std::string too_big_message(int scale, PixelAspect aspect, const SDL_Rect& usable) {
+  const int fitting = fitting_scale(usable.w, usable.h, aspect);
   return "perudan: --scale=" + std::to_string(scale) + " needs a " + std::to_string(scaled_width(scale)) + " x " +
-         std::to_string(scaled_height(scale, aspect)) + " window, larger than the " + std::to_string(display.w) +
-         " x " + std::to_string(display.h) + " display" +
+         std::to_string(scaled_height(scale, aspect)) + " window, larger than the " + std::to_string(usable.w) +
+         " x " + std::to_string(usable.h) + " usable area of the display" +
          (fitting > 0 ? " (--scale=" + std::to_string(fitting) + " fits)" : " (leave --scale out)");
 }
+
+// The display's area that panels and docks leave to windows.
+SDL_Rect usable_area() {
+  SDL_Rect area{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &area) != 0 && SDL_GetDisplayBounds(0, &area) != 0) area = SDL_Rect{0, 0, 0, 0};
+  return area;
+}
+
+struct Frame {
+  int top = 0, left = 0, bottom = 0, right = 0;  // the window manager's decorations, in pixels
+};
 
 class WindowFrontend final : public PacedFrontend {
  public:
@@ -58,26 +74,27 @@ class WindowFrontend final : public PacedFrontend {
     // SIGINT and SIGTERM end the process by that signal, as in the other
     // front-ends, instead of becoming a quit event and status 130.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    use_utf8_character_locale();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       *error = "perudan: cannot open a window: no display answers at " + display_names() + " (" + SDL_GetError() + ")";
       return false;
     }
     sdl_started_ = true;
-    int scale = options_.scale;
-    SDL_Rect display;
-    if (scale > 0 && SDL_GetDisplayBounds(0, &display) == 0 &&
-        (scaled_width(scale) > display.w || scaled_height(scale, options_.aspect) > display.h)) {
-      *error = too_big_message(scale, options_.aspect, display);
+    const SDL_Rect usable = usable_area();
+    const int scale = options_.scale;
+    if (scale > 0 && usable.w > 0 &&
+        (scaled_width(scale) > usable.w || scaled_height(scale, options_.aspect) > usable.h)) {
+      *error = too_big_message(scale, options_.aspect, usable);
       close();
       return false;
     }
-    if (scale <= 0) {
-      SDL_Rect usable;
-      scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? fitting_scale(usable.w, usable.h, options_.aspect) : 1;
-      scale = std::max(scale, 1);
-    }
-    window_ = SDL_CreateWindow(title(kHostKeyHint).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               scaled_width(scale), scaled_height(scale, options_.aspect), SDL_WINDOW_RESIZABLE);
+    // The frame is known only once the window manager has the window: by
+    // default the window opens at the whole factor for the usable area,
+    // then settles in the room its frame leaves.
+    const WindowSize size = scale > 0 ? WindowSize{scaled_width(scale), scaled_height(scale, options_.aspect)}
+                                      : default_window_size(usable.w, usable.h, options_.aspect);
+    window_ = SDL_CreateWindow("perudan", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(size.width, 1), std::max(size.height, 1), SDL_WINDOW_RESIZABLE);
     if (!window_) {
       *error = std::string("perudan: cannot open a window: ") + SDL_GetError();
       close();
@@ -87,6 +104,9 @@ class WindowFrontend final : public PacedFrontend {
       close();
       return false;
     }
+    // After the renderer, which may make the window anew.
+    set_window_title(window_, title(kHostKeyHint));
+    if (usable.w > 0) settle(usable, /*shrink=*/scale <= 0);
     SDL_StartTextInput();
     return true;
   }
@@ -105,6 +125,46 @@ class WindowFrontend final : public PacedFrontend {
 
  private:
   static std::string title(const std::string& status) { return std::string(kTitle) + " \xE2\x80\x94 " + status; }
+
+  // The window manager tells the frame's size once it has framed the
+  // window, a moment after it appears; without one the frame stays 0.
+  Frame window_frame() {
+    Frame frame;
+    const Uint64 deadline = SDL_GetTicks64() + kFrameWaitMs;
+    for (;;) {
+      SDL_PumpEvents();
+      if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) return Frame{};
+      if (frame.top || frame.left || frame.bottom || frame.right || SDL_GetTicks64() >= deadline) return frame;
+      SDL_Delay(5);
+    }
+  }
+
+  // Centres the window and its frame in the usable area; with `shrink`
+  // (the default scale) first makes it the size for the room the frame
+  // leaves, and shrinks it again where the window manager still puts part
+  // of it off that area.
+  void settle(const SDL_Rect& usable, bool shrink) {
+    const Frame frame = window_frame();
+    const int room_width = usable.w - frame.left - frame.right, room_height = usable.h - frame.top - frame.bottom;
+    WindowSize size;
+    SDL_GetWindowSize(window_, &size.width, &size.height);
+    if (shrink) {
+      const WindowSize fitting = default_window_size(room_width, room_height, options_.aspect);
+      if (fitting.width > 0 && fitting.height > 0 && fitting != size) {
+        size = fitting;
+        SDL_SetWindowSize(window_, size.width, size.height);
+      }
+    }
+    SDL_SetWindowPosition(window_, usable.x + frame.left + std::max(0, (room_width - size.width) / 2),
+                          usable.y + frame.top + std::max(0, (room_height - size.height) / 2));
+    if (!shrink) return;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    const WindowSize room{usable.x + usable.w - frame.right - std::max(x, usable.x + frame.left),
+                          usable.y + usable.h - frame.bottom - std::max(y, usable.y + frame.top)};
+    const WindowSize shrunk = shrunk_window_size(room.width, room.height, options_.aspect, size);
+    if (shrunk != size && shrunk.width > 0 && shrunk.height > 0) SDL_SetWindowSize(window_, shrunk.width, shrunk.height);
+  }
 
   void close() {
     canvas_.close();
@@ -177,7 +237,7 @@ class WindowFrontend final : public PacedFrontend {
       case HostKey::kScreenshot: {
         const std::string line = screenshot(machine);
         std::cerr << line << '\n';
-        SDL_SetWindowTitle(window_, title(line.substr(line.find(' ') + 1)).c_str());
+        set_window_title(window_, title(line.substr(line.find(' ') + 1)));
         break;
       }
     }
@@ -210,7 +270,7 @@ class WindowFrontend final : public PacedFrontend {
   // Until a key press, a click or closing; the host keys still work (a
   // screenshot of the farewell, fullscreen).
   void show_until_dismissed(Machine& machine) {
-    SDL_SetWindowTitle(window_, title(kFarewellHint).c_str());
+    set_window_title(window_, title(kFarewellHint));
     for (;;) {
       SDL_Event event;
       if (!SDL_WaitEvent(&event)) return;
