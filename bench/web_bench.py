@@ -97,17 +97,54 @@ def native_cpu_ms(binary, keys):
     return (usage.ru_utime + usage.ru_stime) * 1000
 
 
+def main_thread_seconds(page):
+    """The renderer main thread's time so far: all its tasks, and the
+    script among them (Chromium's counters, in s)."""
+    metrics = {m['name']: m['value'] for m in page.driver.execute_cdp_cmd('Performance.getMetrics', {})['metrics']}
+    return metrics['TaskDuration'], metrics['ScriptDuration']
+
+
+def browser_cpu_ms(page, query, flights):
+    """The renderer main thread's task and script time, in ms, from a
+    Return on the Slow Result screen until `flights` flights have flown and
+    the page waits again."""
+    page.open(query)
+    page.driver.execute_cdp_cmd('Performance.enable', {})
+    page.send(SLOW)
+    page.settle()
+    task, script = main_thread_seconds(page)
+    page.driver.execute_async_script('''
+        const [flights, done] = arguments, canvas = document.getElementById('screen');
+        new MutationObserver((changes, observer) => {
+          if (canvas.dataset.state === 'waiting' && perudan.pendingInput() === 0) { observer.disconnect(); done(); }
+        }).observe(canvas, { attributeFilter: ['data-state'] });
+        perudan.send(Array(flights).fill(13));''', flights)
+    task_after, script_after = main_thread_seconds(page)
+    return (task_after - task) * 1000, (script_after - script) * 1000
+
+
 def per_ball(page, binary):
     native = statistics.median(native_cpu_ms(binary, SLOW + b'\r' * NATIVE_FLIGHTS) - native_cpu_ms(binary, SLOW)
                                for _ in range(RUNS)) / NATIVE_FLIGHTS
-    print(f'Slow flight per ball (medians of {RUNS}): native headless {native * 1000 / SLOW_BALLS:.2f} us of CPU time')
+    us = lambda ms: ms * 1000 / SLOW_BALLS
+    print(f'Slow flight per ball (medians of {RUNS}): native headless {us(native):.2f} us of CPU time')
+    page.driver.set_script_timeout(300)
     # pace=0 shows the flight 60 times a second; a pace beyond the flight's
     # balls shows only its end: the program's own cost.
-    for query, what in (('?pace=0', 'shown 60 times a second; goal: at most 4 times'),
-                        ('?pace=100000', 'shown at its end')):
-        browser = statistics.median(browser_slow_flight_ms(page, query) for _ in range(RUNS))
-        print(f'  browser {query:13} {browser * 1000 / SLOW_BALLS:6.2f} us ({browser / native:4.1f} times native),'
-              f' {what}')
+    for query, what in (('?pace=0', 'shown 60 times a second'), ('?pace=100000', 'shown at its end')):
+        cpu = []
+        for _ in range(RUNS):
+            many, one = browser_cpu_ms(page, query, NATIVE_FLIGHTS + 1), browser_cpu_ms(page, query, 1)
+            cpu.append((many[0] - one[0], many[1] - one[1]))
+        task = statistics.median(c[0] for c in cpu) / NATIVE_FLIGHTS
+        script = statistics.median(c[1] for c in cpu) / NATIVE_FLIGHTS
+        wall = statistics.median(browser_slow_flight_ms(page, query) for _ in range(RUNS))
+        print(f'  browser {query:13} main thread {us(task):6.2f} us ({task / native:4.1f} times native;'
+              f' script {us(script):.2f} us), wall clock of one flight {us(wall):6.2f} us'
+              f' ({wall / native:4.1f} times), {what}')
+    print('  (the goal, at most 4 times native at ?pace=0, compares CPU time with CPU time: the main thread\'s'
+          ' tasks, of 21 flights less 1, as native is 20 flights less none; the wall clock of one flight holds'
+          ' the browser\'s idle wait for its frames)')
 
 
 def waiting_cost(page):
