@@ -9,12 +9,25 @@ or fails. Run with Debian's Python (it has selenium):
   the single-file page beside the folder (goal at most 1.6 MB).
 - Time from navigation to the title screen (data-state "waiting"), median
   of 5 loads with the browser's cache off.
-- Per ball of a Slow flight (interval 0.003 s, 3,093 balls), medians of 5:
-  at ?pace=0, as fast as possible and shown 60 times a second (goal: at
-  most 4 times the native program's), and at ?pace=100000, shown only at
-  its end (one frame's wait included); against the native headless
-  program's CPU time a ball (user and system time from wait4, of a session
-  of 20 Slow flights less one without them, so that start-up cancels).
+- Per ball of a Slow flight (interval 0.003 s, 3,093 balls), medians of 5,
+  at ?pace=0 (as fast as possible, shown 60 times a second) and at
+  ?pace=100000 (shown only when the program waits), against the native
+  headless program's CPU time a ball (user and system time from wait4, of
+  a session of 20 Slow flights less one without them, so that start-up
+  cancels). The page's figure the goal uses (at most 4 times native at
+  ?pace=0) is CPU time as well: the renderer main thread's time
+  (Chromium's TaskDuration, which counts the program, the canvas and the
+  browser's own work for the frames, and not its idle wait between them)
+  from a Return until 21 flights have flown, less the same for 1 flight.
+  The wall clock of one flight is printed beside it: a flight lasts about
+  one frame, so that figure is mostly the frame's wait.
+  Measured (Chromium 156, a shared 8-core machine, native 0.28 to 0.49 us
+  between runs): ?pace=0 1.7 to 3.3 us of main-thread time (3.9 to 7.5
+  times), ?pace=100000 1.1 to 2.0 us (2.7 to 4.4 times); before Asyncify
+  left the code that never waits plain, 2.9 us (7.5 times) and 2.0 us
+  (5.1 times) on the quieter machine. The busier the machine, the more
+  frames a flight spans at ?pace=0, and each costs a composed rectangle,
+  its upload and the browser's frame.
 - The renderer's main-thread time (Chromium's TaskDuration) over 5 s at
   the title screen: what a waiting page costs.
 """
@@ -98,29 +111,29 @@ def native_cpu_ms(binary, keys):
 
 
 def main_thread_seconds(page):
-    """The renderer main thread's time so far: all its tasks, and the
-    script among them (Chromium's counters, in s)."""
+    """The renderer main thread's time so far, all its tasks (Chromium's
+    counter, in s; its ScriptDuration stays at zero while this page's
+    WebAssembly runs, so it is not used)."""
     metrics = {m['name']: m['value'] for m in page.driver.execute_cdp_cmd('Performance.getMetrics', {})['metrics']}
-    return metrics['TaskDuration'], metrics['ScriptDuration']
+    return metrics['TaskDuration']
 
 
 def browser_cpu_ms(page, query, flights):
-    """The renderer main thread's task and script time, in ms, from a
+    """The renderer main thread's time, in ms, from a
     Return on the Slow Result screen until `flights` flights have flown and
     the page waits again."""
     page.open(query)
     page.driver.execute_cdp_cmd('Performance.enable', {})
     page.send(SLOW)
     page.settle()
-    task, script = main_thread_seconds(page)
+    before = main_thread_seconds(page)
     page.driver.execute_async_script('''
         const [flights, done] = arguments, canvas = document.getElementById('screen');
         new MutationObserver((changes, observer) => {
           if (canvas.dataset.state === 'waiting' && perudan.pendingInput() === 0) { observer.disconnect(); done(); }
         }).observe(canvas, { attributeFilter: ['data-state'] });
         perudan.send(Array(flights).fill(13));''', flights)
-    task_after, script_after = main_thread_seconds(page)
-    return (task_after - task) * 1000, (script_after - script) * 1000
+    return (main_thread_seconds(page) - before) * 1000
 
 
 def per_ball(page, binary):
@@ -132,15 +145,11 @@ def per_ball(page, binary):
     # pace=0 shows the flight 60 times a second; a pace beyond the flight's
     # balls shows only its end: the program's own cost.
     for query, what in (('?pace=0', 'shown 60 times a second'), ('?pace=100000', 'shown at its end')):
-        cpu = []
-        for _ in range(RUNS):
-            many, one = browser_cpu_ms(page, query, NATIVE_FLIGHTS + 1), browser_cpu_ms(page, query, 1)
-            cpu.append((many[0] - one[0], many[1] - one[1]))
-        task = statistics.median(c[0] for c in cpu) / NATIVE_FLIGHTS
-        script = statistics.median(c[1] for c in cpu) / NATIVE_FLIGHTS
+        task = statistics.median(browser_cpu_ms(page, query, NATIVE_FLIGHTS + 1) - browser_cpu_ms(page, query, 1)
+                                 for _ in range(RUNS)) / NATIVE_FLIGHTS
         wall = statistics.median(browser_slow_flight_ms(page, query) for _ in range(RUNS))
-        print(f'  browser {query:13} main thread {us(task):6.2f} us ({task / native:4.1f} times native;'
-              f' script {us(script):.2f} us), wall clock of one flight {us(wall):6.2f} us'
+        print(f'  browser {query:13} main thread {us(task):5.2f} us ({task / native:4.1f} times native),'
+              f' wall clock of one flight {us(wall):5.2f} us'
               f' ({wall / native:4.1f} times), {what}')
     print('  (the goal, at most 4 times native at ?pace=0, compares CPU time with CPU time: the main thread\'s'
           ' tasks, of 21 flights less 1, as native is 20 flights less none; the wall clock of one flight holds'
