@@ -29,6 +29,11 @@ void add_trace(const char* text, int length);
 // Whether fast-forward (F9) is held.
 bool fast_forward();
 
+// The text plane for the page's text copy (screen_text.h): the rows joined
+// by '\n'; `highlight_count` spans of three ints (row, first, end); the
+// row (-1: none) and character where a typed line goes.
+void show_text(std::string_view rows, const int* highlights, int highlight_count, int input_row, int input_at);
+
 // "waiting" or "running", for the canvas's data-state.
 void set_state(const char* state);
 

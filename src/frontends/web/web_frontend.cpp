@@ -3,10 +3,12 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "frontends/common/frame_pacer.h"
+#include "frontends/common/screen_text.h"
 #include "frontends/web/page_bridge.h"
 #include "platform/machine/changed_area.h"
 #include "platform/machine/keyboard.h"
@@ -29,6 +31,7 @@ class WebFrontend final : public Frontend {
   // program sees, so there is no reason to wake before one.
   void wait_for_key(Machine& machine) override {
     present(machine);
+    show_text(machine);
     page::set_state("waiting");
     while (machine.keys.empty()) {
       page::wait_for_input();
@@ -52,7 +55,10 @@ class WebFrontend final : public Frontend {
     take_input(machine);
   }
 
-  void finish(Machine& machine) override { present(machine); }
+  void finish(Machine& machine) override {
+    present(machine);
+    show_text(machine);
+  }
 
  private:
   // Typed text arrives as UTF-8 and goes to the queue as Shift-JIS, as the
@@ -61,6 +67,18 @@ class WebFrontend final : public Frontend {
     std::array<std::uint8_t, 4096> buffer;
     const int count = page::take_input(buffer.data(), static_cast<int>(buffer.size()));
     machine::type_keys(machine, machine::utf8_to_sjis(std::string_view(reinterpret_cast<const char*>(buffer.data()), count)));
+  }
+
+  // The text copy beside the canvas, for screen readers: read at the
+  // program's waits and its end only, never during a flight.
+  static void show_text(const Machine& machine) {
+    const ScreenText text = read_screen_text(machine);
+    std::string rows;
+    for (const std::string& row : text.rows) rows += row + '\n';
+    rows.pop_back();
+    std::vector<int> spans;
+    for (const TextSpan& span : text.highlights) spans.insert(spans.end(), {span.row, span.first, span.end});
+    page::show_text(rows, spans.data(), static_cast<int>(text.highlights.size()), text.input_row, text.input_at);
   }
 
   // Composes what changed and puts it on the canvas.

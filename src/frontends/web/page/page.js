@@ -37,6 +37,7 @@
       this.detached = false;
       this.trace = [];  // the CSV text of the flights so far, in pieces
       this.fastForward = false;  // F9 held: the flight unpaced
+      this.text = null;  // the screen as text, as showText last gave it
     }
     addTrace(text) {
       if (this.detached) return;
@@ -72,6 +73,12 @@
     }
     setState(state) {
       if (!this.detached) canvas.dataset.state = state;
+    }
+    // The text plane at the program's waits and its end: the rows, the
+    // reverse-video spans and where a typed line goes (characters in a row).
+    showText(rows, highlights, input) {
+      if (this.detached) return;
+      this.text = { rows, highlights, input };
     }
     send(bytes) {
       if (this.detached) return;
@@ -262,6 +269,7 @@
     send: bytes => send(Uint8Array.from(bytes)),
     pendingInput: () => (current ? current.input.length : 0),
     trace: () => (current ? current.trace.join('') : ''),
+    text: () => (current ? current.text : null),
   };
 
   start(lastStart).catch(failed);
