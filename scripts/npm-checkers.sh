@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the page's checkers from npm, at exact versions, into a cache
+# folder (default build-web/npm) and prints that folder: axe-core for the
+# accessibility audits of the browser tests, html-validate for the page's
+# markup. An existing installation of those versions is used as it is.
+#
+#   scripts/npm-checkers.sh [DIR]
+#
+# Exit status 3 when the npm registry cannot be reached (the tests skip
+# then, saying so), 1 on any other failure.
+set -euo pipefail
+
+# Debian's packages have neither; these are the versions the tests know.
+packages=(axe-core@4.14.1 html-validate@10.17.0)
+
+dir=${1:-build-web/npm}
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+
+installed() {
+  local package name version
+  for package in "${packages[@]}"; do
+    name=${package%@*} version=${package##*@}
+    [ -f "$dir/node_modules/$name/package.json" ] || return 1
+    [ "$(node -p "require('$dir/node_modules/$name/package.json').version")" = "$version" ] || return 1
+  done
+}
+
+if ! installed; then
+  command -v npm >/dev/null || { echo "npm-checkers.sh: npm is missing (scripts/install-deps.sh web)" >&2; exit 1; }
+  if ! npm ping >/dev/null 2>&1; then
+    echo "npm-checkers.sh: the npm registry ($(npm config get registry)) cannot be reached" >&2
+    exit 3
+  fi
+  # --prefix without a package.json: the packages go to DIR/node_modules
+  # and nothing above DIR is touched.
+  npm install --prefix "$dir" --no-save --no-audit --no-fund --ignore-scripts --loglevel=error "${packages[@]}" >&2
+  installed || { echo "npm-checkers.sh: npm did not install ${packages[*]} into $dir" >&2; exit 1; }
+fi
+echo "$dir"
