@@ -17,14 +17,16 @@
 #include "platform/machine/machine.h"
 
 // user_id (UTF-8) null: no arguments, the title screen; otherwise the
-// two-argument mode. pace as --pace. Returns the exit status.
-extern "C" int perudan_web_run(const char* user_id, int password_length, int pace) {
+// two-argument mode. pace as --pace=N, or pace_real non-zero as
+// --pace=real. Returns the exit status.
+extern "C" int perudan_web_run(const char* user_id, int password_length, int pace, int pace_real) {
   using namespace perudan;
   std::vector<std::string_view> arguments;
   if (user_id) arguments = {user_id, {}};
   app::ProgramCommandLine command_line("perudan", arguments, user_id ? static_cast<std::size_t>(std::max(password_length, 0)) : 0);
   frontends::FrontendOptions options;
   options.pace = pace;
+  options.pace_real = pace_real != 0;
   const std::unique_ptr<frontends::Frontend> frontend = frontends::make_web_frontend(options);
   auto machine = std::make_unique<machine::Machine>();
   std::string message;

@@ -19,12 +19,17 @@ std::optional<double> readout_seconds(const machine::Machine& machine) {
   const std::size_t label = row.find(kTimeLabel);
   if (label == std::string::npos) return std::nullopt;
   const std::size_t number = row.find_first_not_of(' ', label + sizeof kTimeLabel - 1);
-  if (number == std::string::npos) return std::nullopt;
-  // The readout's "%f": digits, a point, six decimals; any locale.
-  double seconds = 0;
-  const auto [end, error] = std::from_chars(row.data() + number, row.data() + row.size(), seconds);
-  if (error != std::errc() || !(seconds >= 0)) return std::nullopt;
-  return seconds;
+  if (number == std::string::npos || row[number] < '0' || row[number] > '9') return std::nullopt;
+  // The readout's "%f": digits, a point, six decimals; read as two whole
+  // numbers (any locale, and WebAssembly's library has no floating-point
+  // from_chars).
+  const char* const end = row.data() + row.size();
+  long long whole = 0, millionths = 0;
+  const auto [point, whole_error] = std::from_chars(row.data() + number, end, whole);
+  if (whole_error != std::errc() || end - point < 7 || *point != '.') return std::nullopt;
+  const auto [after, fraction_error] = std::from_chars(point + 1, point + 7, millionths);
+  if (fraction_error != std::errc() || after != point + 7) return std::nullopt;
+  return static_cast<double>(whole * 1000000 + millionths) / 1e6;  // one rounding
 }
 
 FrameStep pace_ball(FramePacer& pacer, const machine::Machine& machine, PacerClock::time_point now) {

@@ -22,6 +22,7 @@ EM_JS(void, perudan_page_show_text,
         Module.perudanPage.showText(UTF8ToString(rows, length).split('\n'), spans, { row: input_row, at: input_at });
       });
 EM_JS(int, perudan_page_fast_forward, (), { return Module.perudanPage.fastForward ? 1 : 0; });
+EM_JS(void, perudan_page_set_any_key, (int any_key), { Module.perudanPage.anyKey = any_key !== 0; });
 EM_JS(void, perudan_page_set_state, (const char* state), { Module.perudanPage.setState(UTF8ToString(state)); });
 
 namespace perudan::frontends::page {
@@ -37,6 +38,7 @@ void show_text(std::string_view rows, const int* highlights, int highlight_count
   perudan_page_show_text(rows.data(), static_cast<int>(rows.size()), highlights, highlight_count, input_row, input_at);
 }
 bool fast_forward() { return perudan_page_fast_forward() != 0; }
+void set_any_key(bool any_key) { perudan_page_set_any_key(any_key ? 1 : 0); }
 void set_state(const char* state) { perudan_page_set_state(state); }
 
 }  // namespace perudan::frontends::page

@@ -34,6 +34,10 @@ bool fast_forward();
 // row (-1: none) and character where a typed line goes.
 void show_text(std::string_view rows, const int* highlights, int highlight_count, int input_row, int input_at);
 
+// Whether the wait that follows takes any key (a tap on the screen gives
+// one), not a particular key or a typed line.
+void set_any_key(bool any_key);
+
 // "waiting" or "running", for the canvas's data-state.
 void set_state(const char* state);
 

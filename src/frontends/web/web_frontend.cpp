@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/common/flight_clock.h"
 #include "frontends/common/frame_pacer.h"
 #include "frontends/common/screen_text.h"
 #include "frontends/web/page_bridge.h"
@@ -25,30 +26,23 @@ using machine::Machine;
 
 class WebFrontend final : public Frontend {
  public:
-  explicit WebFrontend(const FrontendOptions& options) : pacer_(options.pace) { pacer_.keep_to_clock(); }
-
-  // kbhit waits too: in the browser nothing but a key can change what the
-  // program sees, so there is no reason to wake before one.
-  void wait_for_key(Machine& machine) override {
-    present(machine);
-    show_text(machine);
-    page::set_state("waiting");
-    while (machine.keys.empty()) {
-      page::wait_for_input();
-      take_input(machine);
-    }
-    page::set_state("running");
-    pacer_.restart();
+  explicit WebFrontend(const FrontendOptions& options) : pacer_(options.pace, options.pace_real) {
+    pacer_.keep_to_clock();
   }
 
-  void poll_keys(Machine& machine) override { wait_for_key(machine); }
+  void wait_for_key(Machine& machine) override { wait(machine, false); }
+
+  // kbhit waits too: in the browser nothing but a key can change what the
+  // program sees, so there is no reason to wake before one. The program
+  // asks it only where any key will do, so a tap on the screen is one.
+  void poll_keys(Machine& machine) override { wait(machine, true); }
 
   // Between the frames the browser has the page: it draws, and the page
   // takes keys; only a shown frame gives it back, so a frame computed
   // without being shown costs no wake-up.
   void frame_done(Machine& machine) override {
     if (const bool held = page::fast_forward(); held != pacer_.unpaced()) pacer_.set_unpaced(held);
-    const FrameStep step = pacer_.ball_done(PacerClock::now());
+    const FrameStep step = pace_ball(pacer_, machine, PacerClock::now());
     if (!step.present) return;
     present(machine);
     page::sleep_for(std::chrono::duration<double, std::milli>(step.wait_until - PacerClock::now()).count());
@@ -61,6 +55,20 @@ class WebFrontend final : public Frontend {
   }
 
  private:
+  void wait(Machine& machine, bool any_key) {
+    present(machine);
+    show_text(machine);
+    page::set_any_key(any_key);
+    page::set_state("waiting");
+    while (machine.keys.empty()) {
+      page::wait_for_input();
+      take_input(machine);
+    }
+    page::set_any_key(false);
+    page::set_state("running");
+    pacer_.restart();
+  }
+
   // Typed text arrives as UTF-8 and goes to the queue as Shift-JIS, as the
   // window's text events do; a break ends the run at once.
   void take_input(Machine& machine) {

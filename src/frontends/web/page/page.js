@@ -11,6 +11,14 @@
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
+  const view = document.getElementById('view');
+  const viewContext = view.getContext('2d');
+  const frame = document.getElementById('frame');
+  const notes = document.getElementById('notes');
+  const hint = document.getElementById('hint');
+  const loading = document.getElementById('loading');
+  const fastForwardButton = document.querySelector('[data-action="fast-forward"]');
+  const exitFullscreen = document.getElementById('exit-fullscreen');
   const endedNote = document.getElementById('ended');
   const failureNote = document.getElementById('failure');
   const keybar = document.getElementById('keybar');
@@ -21,11 +29,11 @@
   const passwordField = document.getElementById('password');
   const encoder = new TextEncoder();
 
-  // ?pace=N as --pace=N (for scripts; the default is the window's).
-  const pace = (() => {
-    const text = new URLSearchParams(location.search).get('pace');
-    return text !== null && /^[0-9]{1,6}$/.test(text) ? Math.min(Number(text), kMaxPace) : 1;
-  })();
+  // ?pace=N as --pace=N, ?pace=real as --pace=real (for scripts; the
+  // default is the window's).
+  const paceText = new URLSearchParams(location.search).get('pace');
+  const paceReal = paceText === 'real';
+  const pace = paceText !== null && /^[0-9]{1,6}$/.test(paceText) ? Math.min(Number(paceText), kMaxPace) : 1;
 
   // One per run. A restart detaches the old one: its program stays
   // suspended for good (nothing resumes it) and is collected.
@@ -36,8 +44,14 @@
       this.timer = null;
       this.detached = false;
       this.trace = [];  // the CSV text of the flights so far, in pieces
-      this.fastForward = false;  // F9 held: the flight unpaced
+      this.anyKey = false;  // the program waits for any key: a tap is one
+      this.fastForwardHeld = false;  // F9 or the key bar's control held
+      this.fastForwardLatched = false;  // the control tapped: until the flight ends
       this.text = null;  // the screen as text, as showText last gave it
+    }
+    // Read by the program after each ball: the flight unpaced.
+    get fastForward() {
+      return this.fastForwardHeld || this.fastForwardLatched;
     }
     addTrace(text) {
       if (this.detached) return;
@@ -69,10 +83,20 @@
     present(rgba, x, y, width, height) {
       if (this.detached) return;
       context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), x, y);
+      showOnView(x, y, width, height);
       canvas.dataset.frames = String(Number(canvas.dataset.frames) + 1);
+      loading.hidden = true;
     }
     setState(state) {
-      if (!this.detached) canvas.dataset.state = state;
+      if (this.detached) return;
+      canvas.dataset.state = state;
+      if (state === 'waiting') {
+        // The flight is over: a tapped fast-forward with it.
+        this.fastForwardLatched = false;
+        showFastForward();
+      }
+      hint.classList.toggle('idle', !(state === 'waiting' && this.anyKey));
+      frame.classList.toggle('tappable', state === 'waiting' && this.anyKey);
     }
     // The text plane at the program's waits and its end: the rows, the
     // reverse-video spans and where a typed line goes (characters in a row).
@@ -118,9 +142,12 @@
   // Only a program that could not be loaded (a page opened from a file, a
   // missing perudan.wasm) ends here; the program's own ends are statuses.
   function failed(error) {
+    loading.hidden = true;
     failureNote.textContent = 'perudan を読み込めません / cannot load perudan: ' + error.message +
       ' — ウェブサーバーから開いてください / open the page from a web server (scripts/serve-web.sh)';
     failureNote.hidden = false;
+    hint.hidden = true;
+    fit();
   }
 
   async function start(request) {
@@ -129,6 +156,7 @@
     const run = new Run();
     current = run;
     endedNote.hidden = true;
+    hint.hidden = false;
     saveData.disabled = true;
     delete canvas.dataset.status;
     canvas.dataset.state = 'running';
@@ -140,13 +168,16 @@
         return {};
       },
     });
-    const status = await program.ccall('perudan_web_run', 'number', ['string', 'number', 'number'],
-                                       [request.userId, request.passwordLength, pace], { async: true });
+    const status = await program.ccall('perudan_web_run', 'number', ['string', 'number', 'number', 'number'],
+                                       [request.userId, request.passwordLength, pace, paceReal ? 1 : 0],
+                                       { async: true });
     if (run.detached) return;
     // The last screen stays, as the old machine's did after the program.
     canvas.dataset.status = String(status);
     canvas.dataset.state = 'ended';
+    hint.hidden = true;
     endedNote.hidden = false;
+    fit();
   }
 
   function send(bytes) {
@@ -168,11 +199,15 @@
     return null;
   }
 
-  // F9, a host key: fast-forward while held. F11 (fullscreen) and F12
-  // (the developer tools) stay the browser's; the page's own buttons save
-  // the picture and go fullscreen.
+  // F9, a host key, and the key bar's control: fast-forward while held.
+  // F11 (fullscreen) and F12 (the developer tools) stay the browser's; the
+  // page's own buttons save the picture and go fullscreen.
   function holdFastForward(held) {
-    if (current) current.fastForward = held;
+    if (current) current.fastForwardHeld = held;
+    showFastForward();
+  }
+  function showFastForward() {
+    fastForwardButton.setAttribute('aria-pressed', String(Boolean(current && current.fastForward)));
   }
   document.addEventListener('keyup', event => { if (event.key === 'F9') holdFastForward(false); });
   window.addEventListener('blur', () => holdFastForward(false));  // the release goes elsewhere
@@ -196,6 +231,32 @@
     button.addEventListener('click', () => send(Uint8Array.from(button.dataset.keys.split(' ').map(Number))));
   }
 
+  // Pressed and held, the control fast-forwards until released; a tap (a
+  // click) turns it on, or off again, for the rest of the flight.
+  const kHoldMilliseconds = 400;
+  let holdTimer = null, wasHeld = false;
+  fastForwardButton.addEventListener('pointerdown', event => {
+    event.preventDefault();  // no focus, no text selection on a long press
+    wasHeld = false;
+    holdTimer = setTimeout(() => {
+      wasHeld = true;
+      holdFastForward(true);
+    }, kHoldMilliseconds);
+  });
+  for (const type of ['pointerup', 'pointercancel', 'pointerleave']) {
+    fastForwardButton.addEventListener(type, () => {
+      clearTimeout(holdTimer);
+      if (wasHeld) holdFastForward(false);
+    });
+  }
+  fastForwardButton.addEventListener('contextmenu', event => event.preventDefault());  // a long press on touch
+
+  // At the title screen, and wherever the program takes any key, a tap or
+  // click on the screen is a key (Return); never at a prompt.
+  frame.addEventListener('click', () => {
+    if (current && current.anyKey && canvas.dataset.state === 'waiting') send(Uint8Array.of(kReturn));
+  });
+
   // The password field never holds the password: each input turns what it
   // holds into that many asterisks, so only the count remains.
   let passwordLength = 0;
@@ -216,6 +277,15 @@
     start(request).catch(failed);
   });
 
+  // perudan-YYYYMMDD-HHMMSS and the extension, from the local clock, as the
+  // window's screenshot key names its files.
+  function fileName(extension) {
+    const now = new Date();
+    const two = number => String(number).padStart(2, '0');
+    return `perudan-${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
+      `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.${extension}`;
+  }
+
   function download(blob, name) {
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
@@ -225,13 +295,21 @@
   }
 
   const actions = {
-    plain: () => start({ userId: null, passwordLength: 0 }).catch(failed),
     restart: () => start(lastStart).catch(failed),
-    save: () => canvas.toBlob(blob => download(blob, 'perudan.png'), 'image/png'),
+    save: () => canvas.toBlob(blob => download(blob, fileName('png')), 'image/png'),
     data: () => {
-      if (current && current.trace.length > 0) download(new Blob(current.trace, { type: 'text/csv' }), 'perudan-trace.csv');
+      if (current && current.trace.length > 0) download(new Blob(current.trace, { type: 'text/csv' }), fileName('csv'));
     },
-    fullscreen: () => (document.fullscreenElement ? document.exitFullscreen() : stage.requestFullscreen()),
+    fullscreen: () => toggleFullscreen(),
+    'fast-forward': () => {
+      if (wasHeld) {  // a hold ends with its release
+        wasHeld = false;
+        return;
+      }
+      if (!current) return;
+      current.fastForwardLatched = !current.fastForwardLatched;
+      showFastForward();
+    },
   };
   for (const button of document.querySelectorAll('[data-action]')) {
     button.addEventListener('click', () => {
@@ -240,24 +318,107 @@
     });
   }
 
-  // The largest whole number of device pixels per screen pixel that fits;
-  // below 1, the largest fit, smoothed. CSS scales; the backing store stays
-  // 640 x 400.
+  // The screen's size. A whole number of device pixels per screen pixel
+  // where that fills the room nearly as well (kWholeShare); otherwise the
+  // largest size that fits, drawn as the desktop window does: each pixel
+  // blown up to a whole block at least its final size on the view's
+  // backing store, which the browser then reduces smoothly, so that only
+  // the edges between pixels blend. The 4:3 rows are always drawn so.
+  const kWholeShare = 0.875;
+  function screenSize(width, height, ratio, tall) {
+    const exact = Math.max(Math.min(width * ratio / canvas.width, height * ratio / (canvas.height * tall)), 0.1);
+    const whole = Math.floor(exact);
+    if (tall === 1 && whole >= 1 && whole >= exact * kWholeShare) {
+      return { width: canvas.width * whole / ratio, height: canvas.height * whole / ratio, blockX: 1, blockY: 1, sharp: true };
+    }
+    const deviceWidth = Math.floor(canvas.width * exact), deviceHeight = Math.floor(canvas.height * tall * exact);
+    return {
+      width: deviceWidth / ratio, height: deviceHeight / ratio,
+      blockX: Math.ceil(deviceWidth / canvas.width), blockY: Math.ceil(deviceHeight / canvas.height), sharp: false,
+    };
+  }
+
+  // The room is the window (or the display in full screen) less the key bar
+  // and the notes, below the screen or beside it, as each gives the larger
+  // screen.
+  let shown = null;  // the size the view was last given
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const tall = aspect.checked ? 1.2 : 1;
-    const full = document.fullscreenElement === stage;
-    const width = (full ? window.innerWidth : stage.clientWidth) * ratio;
-    // Full screen keeps the key bar below the screen, for touch screens.
-    const height = (full ? window.innerHeight - keybar.offsetHeight - 16 : window.innerHeight - 24) * ratio;
-    const exact = Math.min(width / canvas.width, height / (canvas.height * tall));
-    const scale = exact >= 1 ? Math.floor(exact) : exact;
-    canvas.classList.toggle('reduced', scale < 1);
-    canvas.style.width = canvas.width * scale / ratio + 'px';
-    canvas.style.height = canvas.height * scale * tall / ratio + 'px';
+    const full = fullscreenElement() === stage || stage.classList.contains('full');
+    const roomWidth = full ? stage.clientWidth : document.documentElement.clientWidth;
+    const roomHeight = full ? stage.clientHeight : window.innerHeight;
+    const style = getComputedStyle(stage);
+    const padding = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+    const gap = parseFloat(style.rowGap) || 0;
+    let best = null;
+    for (const beside of [false, true]) {
+      stage.classList.toggle('beside', beside);
+      const keys = keybar.getBoundingClientRect(), said = notes.getBoundingClientRect();
+      const size = beside
+        ? screenSize(roomWidth - padding - gap - Math.max(keys.width, said.width), roomHeight - padding, ratio, tall)
+        : screenSize(roomWidth - padding, roomHeight - padding - 2 * gap - keys.height - said.height, ratio, tall);
+      // Beside, the notes and the keys must fit the height too.
+      const fits = !beside || said.height + gap + keys.height <= roomHeight - padding;
+      if (!best || (fits && size.width > best.size.width)) best = { beside, size };
+    }
+    stage.classList.toggle('beside', best.beside);
+    frame.style.width = best.size.width + 'px';
+    frame.style.height = best.size.height + 'px';
+    view.classList.toggle('sharp', best.size.sharp);
+    const backingWidth = canvas.width * best.size.blockX, backingHeight = canvas.height * best.size.blockY;
+    if (view.width !== backingWidth || view.height !== backingHeight) {
+      view.width = backingWidth;
+      view.height = backingHeight;
+    }
+    shown = best.size;
+    showOnView(0, 0, canvas.width, canvas.height);
+    document.getElementById('layout').classList.add('fitted');
   }
+
+  // The screen's pixels in (x, y, width, height) onto the view, as blocks.
+  function showOnView(x, y, width, height) {
+    if (!shown) return;
+    viewContext.imageSmoothingEnabled = false;
+    viewContext.drawImage(canvas, x, y, width, height,
+                          x * shown.blockX, y * shown.blockY, width * shown.blockX, height * shown.blockY);
+  }
+
+  // Full screen through the Fullscreen API (or its prefixed form); where
+  // it is missing or refused, the screen and its keys fill the window
+  // instead. Esc stays the program's where the browser lets the page keep
+  // it (Keyboard Lock): the exit control and the browser's own gesture
+  // (holding Esc) leave.
+  function fullscreenElement() {
+    return document.fullscreenElement || document.webkitFullscreenElement || null;
+  }
+  function showFullscreen() {
+    exitFullscreen.hidden = !(fullscreenElement() === stage || stage.classList.contains('full'));
+    fit();
+  }
+  async function toggleFullscreen() {
+    if (stage.classList.contains('full')) {
+      stage.classList.remove('full');
+      showFullscreen();
+      return;
+    }
+    if (fullscreenElement()) {
+      await (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+      return;
+    }
+    const request = stage.requestFullscreen || stage.webkitRequestFullscreen;
+    try {
+      if (!request || document.fullscreenEnabled === false) throw new Error('no full screen here');
+      await request.call(stage);
+      if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock(['Escape']).catch(() => {});
+    } catch (error) {
+      stage.classList.add('full');
+      showFullscreen();
+    }
+  }
+  document.addEventListener('fullscreenchange', showFullscreen);
+  document.addEventListener('webkitfullscreenchange', showFullscreen);
   window.addEventListener('resize', fit);
-  document.addEventListener('fullscreenchange', fit);
   aspect.addEventListener('change', () => {
     aspect.blur();
     fit();
