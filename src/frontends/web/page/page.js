@@ -27,6 +27,9 @@
   const stage = document.getElementById('stage');
   const userIdField = document.getElementById('user-id');
   const passwordField = document.getElementById('password');
+  const screenLines = document.getElementById('screen-lines');
+  const screenNews = document.getElementById('screen-news');
+  const textCopy = document.getElementById('text-copy');
   const encoder = new TextEncoder();
 
   // ?pace=N as --pace=N, ?pace=real as --pace=real (for scripts; the
@@ -103,6 +106,7 @@
     showText(rows, highlights, input) {
       if (this.detached) return;
       this.text = { rows, highlights, input };
+      showScreenText(this.text);
     }
     send(bytes) {
       if (this.detached) return;
@@ -157,6 +161,7 @@
     current = run;
     endedNote.hidden = true;
     hint.hidden = false;
+    showScreenText(null);
     saveData.disabled = true;
     delete canvas.dataset.status;
     canvas.dataset.state = 'running';
@@ -177,7 +182,62 @@
     canvas.dataset.state = 'ended';
     hint.hidden = true;
     endedNote.hidden = false;
+    // After what the last screen said (an addition, read after it).
+    screenNews.append(Object.assign(document.createElement('p'), { textContent: endedNote.firstChild.textContent.trim() }));
     fit();
+  }
+
+  // The text copy: one line a row of the text plane, the reverse-video
+  // part marked (the highlighted menu item: aria-current), the line where
+  // the program takes a typed line said to be the input. Readers hear
+  // the rows that changed and a highlight that moved; a character typed at
+  // the prompt they echo themselves.
+  const rowElements = [];
+  let shownText = null;
+  function showScreenText(text) {
+    const rowCount = text ? text.rows.length : rowElements.length;
+    while (rowElements.length < rowCount) rowElements.push(screenLines.appendChild(document.createElement('div')));
+    const news = [];
+    for (let row = 0; row < rowCount; ++row) {
+      const line = text ? text.rows[row] : '';
+      const span = text ? text.highlights.find(h => h.row === row) : undefined;
+      const input = Boolean(text) && text.input.row === row;
+      const before = shownText ? shownText.rows[row] : '';
+      const spanBefore = shownText ? shownText.highlights.find(h => h.row === row) : undefined;
+      const inputBefore = Boolean(shownText) && shownText.input.row === row;
+      const marked = span ? line.slice(span.first, span.end) : '';
+      const changed = line !== before;
+      const moved = marked !== (spanBefore ? before.slice(spanBefore.first, spanBefore.end) : '');
+      if (!changed && !moved && input === inputBefore) continue;
+      showRow(rowElements[row], line, span, input);
+      const echo = input && inputBefore && text.input.row === shownText.input.row;
+      if (changed && line.trim() !== '' && !echo) news.push(line.trim());
+      else if (!changed && moved && marked.trim() !== '') news.push(marked.trim());
+    }
+    shownText = text;
+    if (news.length > 0) announce(news);
+  }
+  function showRow(element, line, span, input) {
+    element.replaceChildren();
+    element.classList.toggle('input', input);
+    if (input) {
+      const said = element.appendChild(document.createElement('span'));
+      said.className = 'visually-hidden';
+      said.append('入力 ', Object.assign(document.createElement('span'), { lang: 'en', textContent: 'input' }), ': ');
+    }
+    if (span) {
+      element.setAttribute('aria-current', 'true');
+      const mark = document.createElement('mark');
+      mark.textContent = line.slice(span.first, span.end);
+      element.append(line.slice(0, span.first), mark, line.slice(span.end));
+    } else {
+      element.removeAttribute('aria-current');
+      element.append(line);
+    }
+  }
+  // Polite: what a reader is saying is finished first.
+  function announce(lines) {
+    screenNews.replaceChildren(...lines.map(line => Object.assign(document.createElement('p'), { textContent: line })));
   }
 
   function send(bytes) {
@@ -212,6 +272,14 @@
   document.addEventListener('keyup', event => { if (event.key === 'F9') holdFastForward(false); });
   window.addEventListener('blur', () => holdFastForward(false));  // the release goes elsewhere
 
+  // Keys go to the program while it or the page itself has the focus;
+  // at a control, Tab, Enter, Space and the rest do what they do on any
+  // page. F9, a key no control uses, fast-forwards wherever no field takes
+  // typing.
+  function programHasFocus() {
+    const active = document.activeElement;
+    return !active || active === document.body || active === frame;
+  }
   document.addEventListener('keydown', event => {
     if (event.target instanceof HTMLInputElement && event.target.type !== 'checkbox') return;  // the start form
     if (event.key === 'F9') {
@@ -219,6 +287,7 @@
       holdFastForward(true);
       return;
     }
+    if (!programHasFocus()) return;
     const bytes = keyBytes(event);
     if (!bytes) return;
     event.preventDefault();
@@ -230,6 +299,28 @@
     button.addEventListener('mousedown', event => event.preventDefault());
     button.addEventListener('click', () => send(Uint8Array.from(button.dataset.keys.split(' ').map(Number))));
   }
+
+  // The key bar is one tab stop; the arrow keys, Home and End move within
+  // it (the toolbar pattern), and the last key used keeps the stop.
+  function keybarButtons() {
+    return [...keybar.querySelectorAll('button')].filter(button => !button.hidden);
+  }
+  function keepStop(stop) {
+    for (const button of keybar.querySelectorAll('button')) button.tabIndex = button === stop ? 0 : -1;
+  }
+  keepStop(keybarButtons()[0]);
+  keybar.addEventListener('keydown', event => {
+    const buttons = keybarButtons();
+    const at = buttons.indexOf(document.activeElement);
+    const to = { ArrowRight: at + 1, ArrowDown: at + 1, ArrowLeft: at - 1, ArrowUp: at - 1,
+                 Home: 0, End: buttons.length - 1 }[event.key];
+    if (at < 0 || to === undefined || event.altKey || event.ctrlKey || event.metaKey) return;
+    event.preventDefault();
+    const next = buttons[(to + buttons.length) % buttons.length];
+    keepStop(next);
+    next.focus();
+  });
+  keybar.addEventListener('focusin', event => { if (event.target instanceof HTMLButtonElement) keepStop(event.target); });
 
   // Pressed and held, the control fast-forwards until released; a tap (a
   // click) turns it on, or off again, for the rest of the flight.
@@ -273,7 +364,7 @@
     const request = { userId: userIdField.value, passwordLength };
     passwordField.value = '';
     passwordLength = 0;
-    if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
+    frame.focus();
     start(request).catch(failed);
   });
 
@@ -301,6 +392,10 @@
       if (current && current.trace.length > 0) download(new Blob(current.trace, { type: 'text/csv' }), fileName('csv'));
     },
     fullscreen: () => toggleFullscreen(),
+    text: () => {
+      const shown = textCopy.classList.toggle('shown');
+      document.querySelector('[data-action="text"]').setAttribute('aria-pressed', String(shown));
+    },
     'fast-forward': () => {
       if (wasHeld) {  // a hold ends with its release
         wasHeld = false;
@@ -313,7 +408,9 @@
   };
   for (const button of document.querySelectorAll('[data-action]')) {
     button.addEventListener('click', () => {
-      button.blur();  // so that Space and Return go to the program, not to the button
+      // A tool used, the keys are the program's again; the key bar's
+      // controls keep the focus with the other keys.
+      if (!keybar.contains(button) || button === exitFullscreen) frame.focus();
       actions[button.dataset.action]();
     });
   }
@@ -394,6 +491,7 @@
   }
   function showFullscreen() {
     exitFullscreen.hidden = !(fullscreenElement() === stage || stage.classList.contains('full'));
+    if (exitFullscreen.hidden && exitFullscreen.tabIndex === 0) keepStop(keybarButtons()[0]);
     fit();
   }
   async function toggleFullscreen() {
@@ -420,10 +518,11 @@
   document.addEventListener('webkitfullscreenchange', showFullscreen);
   window.addEventListener('resize', fit);
   aspect.addEventListener('change', () => {
-    aspect.blur();
+    frame.focus();
     fit();
   });
   fit();
+  frame.focus();
 
   // For scripts and tests: key bytes in, and whether any wait to be taken.
   window.perudan = {
