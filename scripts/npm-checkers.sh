@@ -28,7 +28,8 @@ installed() {
 
 if ! installed; then
   command -v npm >/dev/null || { echo "npm-checkers.sh: npm is missing (scripts/install-deps.sh web)" >&2; exit 1; }
-  if ! npm ping >/dev/null 2>&1; then
+  # One try, not npm's minute of retries.
+  if ! npm ping --fetch-retries=0 --fetch-timeout=15000 >/dev/null 2>&1; then
     echo "npm-checkers.sh: the npm registry ($(npm config get registry)) cannot be reached" >&2
     exit 3
   fi

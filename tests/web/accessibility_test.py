@@ -3,9 +3,11 @@
 every control worked by Tab, Enter and Space, the program's screen as
 text in the accessibility tree, axe-core and html-validate on the page.
 
-Usage: accessibility_test.py PERUDAN PAGE_DIR
+Usage: accessibility_test.py PERUDAN PAGE_DIR [CLASS...]
 PERUDAN is the native binary (its headless text dump is the reference),
-PAGE_DIR the built page (build-web/page). Run with /usr/bin/python3.
+PAGE_DIR the built page (build-web/page); CLASS one of the test classes
+below (default: all). Exit status 77 when tests were skipped for want of
+npm and none failed. Run with /usr/bin/python3.
 """
 import base64
 import os
@@ -34,7 +36,9 @@ def native_rows(keys, arguments=()):
     return result.stdout.decode('utf-8').split('\n')[:25]
 
 
-class AccessibilityTest(unittest.TestCase):
+class PageSession(unittest.TestCase):
+    """The page in Chromium, downloads into a temporary folder."""
+
     @classmethod
     def setUpClass(cls):
         cls.server = PageServer(PAGE_DIR)
@@ -100,6 +104,13 @@ class AccessibilityTest(unittest.TestCase):
     def ax_nodes(self):
         return self.driver.execute_cdp_cmd('Accessibility.getFullAXTree', {})['nodes']
 
+
+class CheckersTest(PageSession):
+    """axe-core on every kind of screen, html-validate on the markup."""
+
+    def setUp(self):
+        checkers.modules(PAGE_DIR)  # skips, saying why, where npm cannot be reached
+
     def assert_no_axe_violation(self, where):
         self.assertEqual(checkers.axe_violations(self.driver, PAGE_DIR), [], where)
 
@@ -116,6 +127,10 @@ class AccessibilityTest(unittest.TestCase):
         self.open(b'x ')
         self.page.script('document.querySelector("[data-action=text]").click()')
         self.assert_no_axe_violation('the text shown')
+
+
+class KeyboardAndScreenTextTest(PageSession):
+    """Every control by Tab, Enter and Space; the screen in the accessibility tree."""
 
     def test_the_accessibility_tree_holds_the_screen(self):
         self.open()
@@ -318,4 +333,9 @@ class AccessibilityTest(unittest.TestCase):
 
 if __name__ == '__main__':
     NATIVE, PAGE_DIR = sys.argv[1], sys.argv[2]
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    classes = sys.argv[3:] or ['CheckersTest', 'KeyboardAndScreenTextTest']
+    result = unittest.TextTestRunner(verbosity=2).run(unittest.TestSuite(
+        unittest.defaultTestLoader.loadTestsFromTestCase(globals()[name]) for name in classes))
+    # Only the checkers skip, and only where npm cannot be reached: CTest
+    # then shows the test as skipped, not passed.
+    sys.exit(1 if not result.wasSuccessful() else 77 if result.skipped else 0)
