@@ -31,6 +31,8 @@
   const screenNews = document.getElementById('screen-news');
   const textCopy = document.getElementById('text-copy');
   const encoder = new TextEncoder();
+  // A new element with these properties (textContent, lang, className).
+  const element = (tag, properties) => Object.assign(document.createElement(tag), properties);
 
   // ?pace=N as --pace=N, ?pace=real as --pace=real (for scripts; the
   // default is the window's).
@@ -147,8 +149,10 @@
   // missing perudan.wasm) ends here; the program's own ends are statuses.
   function failed(error) {
     loading.hidden = true;
-    failureNote.textContent = 'perudan を読み込めません / cannot load perudan: ' + error.message +
-      ' — ウェブサーバーから開いてください / open the page from a web server (scripts/serve-web.sh)';
+    const english = text => element('span', { lang: 'en', textContent: text });
+    failureNote.replaceChildren('perudan を読み込めません / ', english('cannot load perudan: ' + error.message),
+                                ' — ウェブサーバーから開いてください / ',
+                                english('open the page from a web server (scripts/serve-web.sh)'));
     failureNote.hidden = false;
     hint.hidden = true;
     fit();
@@ -183,7 +187,7 @@
     hint.hidden = true;
     endedNote.hidden = false;
     // After what the last screen said (an addition, read after it).
-    screenNews.append(Object.assign(document.createElement('p'), { textContent: endedNote.firstChild.textContent.trim() }));
+    screenNews.append(element('p', { textContent: endedNote.firstChild.textContent.trim() }));
     fit();
   }
 
@@ -196,7 +200,7 @@
   let shownText = null;
   function showScreenText(text) {
     const rowCount = text ? text.rows.length : rowElements.length;
-    while (rowElements.length < rowCount) rowElements.push(screenLines.appendChild(document.createElement('div')));
+    while (rowElements.length < rowCount) rowElements.push(screenLines.appendChild(element('div', {})));
     const news = [];
     for (let row = 0; row < rowCount; ++row) {
       const line = text ? text.rows[row] : '';
@@ -210,34 +214,32 @@
       const moved = marked !== (spanBefore ? before.slice(spanBefore.first, spanBefore.end) : '');
       if (!changed && !moved && input === inputBefore) continue;
       showRow(rowElements[row], line, span, input);
-      const echo = input && inputBefore && text.input.row === shownText.input.row;
+      const echo = input && inputBefore;  // a character typed at the prompt
       if (changed && line.trim() !== '' && !echo) news.push(line.trim());
       else if (!changed && moved && marked.trim() !== '') news.push(marked.trim());
     }
     shownText = text;
     if (news.length > 0) announce(news);
   }
-  function showRow(element, line, span, input) {
-    element.replaceChildren();
-    element.classList.toggle('input', input);
+  function showRow(row, line, span, input) {
+    row.replaceChildren();
+    row.classList.toggle('input', input);
     if (input) {
-      const said = element.appendChild(document.createElement('span'));
-      said.className = 'visually-hidden';
-      said.append('入力 ', Object.assign(document.createElement('span'), { lang: 'en', textContent: 'input' }), ': ');
+      row.append(element('span', { className: 'visually-hidden' }));
+      row.lastChild.append('入力 ', element('span', { lang: 'en', textContent: 'input' }), ': ');
     }
     if (span) {
-      element.setAttribute('aria-current', 'true');
-      const mark = document.createElement('mark');
-      mark.textContent = line.slice(span.first, span.end);
-      element.append(line.slice(0, span.first), mark, line.slice(span.end));
+      row.setAttribute('aria-current', 'true');
+      row.append(line.slice(0, span.first), element('mark', { textContent: line.slice(span.first, span.end) }),
+                 line.slice(span.end));
     } else {
-      element.removeAttribute('aria-current');
-      element.append(line);
+      row.removeAttribute('aria-current');
+      row.append(line);
     }
   }
   // Polite: what a reader is saying is finished first.
   function announce(lines) {
-    screenNews.replaceChildren(...lines.map(line => Object.assign(document.createElement('p'), { textContent: line })));
+    screenNews.replaceChildren(...lines.map(line => element('p', { textContent: line })));
   }
 
   function send(bytes) {
