@@ -164,6 +164,13 @@ class KeyboardAndScreenTextTest(PageSession):
         inputs = self.page.script('''
             return [...document.querySelectorAll('#screen-lines .input')].map(line => line.textContent);''')
         self.assertEqual(inputs, ['入力 input: ' + native_rows(b'x  \r')[23]])
+        # The prompt is said; a character typed there is not (readers echo it).
+        news = lambda: self.page.script('return document.getElementById("screen-news").textContent')
+        said = news()
+        self.assertIn('Now 60.000000', said)
+        self.page.send(b'8')
+        self.page.settle()
+        self.assertEqual(news(), said)
 
     def current_items(self):
         """The text of every row the accessibility tree has whose element is aria-current."""
