@@ -1,6 +1,8 @@
-"""Debian's headless Chromium on the web page, for the web tests and the
+"""The web page in the three browser engines, for the web tests and the
 web benchmark: a static server for the page's folder that records every
-request, the browser, and the page's machine-readable state.
+request, the browsers (headless Chromium through chromium-driver, WebKitGTK
+through WebKitWebDriver under its own Xvfb, headless Firefox ESR through
+Marionette), and the page's machine-readable state.
 
 Run with /usr/bin/python3 (Debian's, which has selenium).
 """
@@ -9,12 +11,20 @@ import functools
 import http.server
 import json
 import os
+import shutil
+import subprocess
 import threading
 import time
+import warnings
 
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.webkitgtk.options import Options as WebKitOptions
+
+from marionette import Firefox
 
 
 class PageServer:
@@ -59,16 +69,109 @@ def start_chromium():
     return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
 
 
+class XServer:
+    """An Xvfb on a free display (-displayfd reports it once it is ready)."""
+
+    def __init__(self, size='1280x1024'):
+        read, write = os.pipe()
+        self.process = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0', size + 'x24', '-nolisten', 'tcp'],
+                                        pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as reported:
+            number = reported.readline().strip()
+        if not number:
+            self.process.wait()
+            raise RuntimeError('Xvfb did not start')
+        self.display = ':' + number
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+WEBKIT_BROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser'
+
+
+class WebKit(webdriver.WebKitGTK):
+    """WebKitGTK's MiniBrowser in a window of its own X server."""
+
+    def __init__(self):
+        self.xserver = XServer()
+        options = WebKitOptions()
+        options.binary_location = WEBKIT_BROWSER
+        options.add_argument('--automation')
+        display = os.environ.get('DISPLAY')
+        os.environ['DISPLAY'] = self.xserver.display  # for the driver Selenium starts now
+        try:
+            with warnings.catch_warnings():  # Selenium 4.8's own use of what it deprecates
+                warnings.simplefilter('ignore', DeprecationWarning)
+                super().__init__(executable_path='/usr/bin/WebKitWebDriver', options=options)
+        except Exception:
+            self.xserver.close()
+            raise
+        finally:
+            if display is None:
+                del os.environ['DISPLAY']
+            else:
+                os.environ['DISPLAY'] = display
+
+    def quit(self):
+        try:
+            super().quit()
+        finally:
+            self.xserver.close()
+
+
+# Each engine: how to start it, and what it needs installed.
+ENGINES = {
+    'chromium': (start_chromium, ['/usr/bin/chromium', '/usr/bin/chromedriver']),
+    'webkit': (WebKit, [WEBKIT_BROWSER, '/usr/bin/WebKitWebDriver', shutil.which('Xvfb') or 'Xvfb']),
+    'firefox': (Firefox, ['/usr/bin/firefox-esr']),
+}
+
+
+def missing(engine):
+    """What of an engine is not installed (empty when it can start)."""
+    return [path for path in ENGINES[engine][1] if not os.path.exists(path)]
+
+
+def start_browser(engine):
+    return ENGINES[engine][0]()
+
+
 class Page:
-    """The page in the browser, read through its canvas's data attributes."""
+    """The page in a browser, read through its canvas's data attributes.
+    `site` is a PageServer or the address of the page's folder."""
 
-    def __init__(self, driver, server):
+    def __init__(self, driver, site):
         self.driver = driver
-        self.server = server
+        self.server = site
+        self.base = site if isinstance(site, str) else site.base
 
-    def open(self, query=''):
-        self.driver.get(self.server.base + 'index.html' + query)
+    def open(self, query='', page='index.html'):
+        self.driver.get(self.base + page + query)
         self.wait_until(lambda: self.state() == 'waiting' or self.state() == 'ended')
+
+    def click(self, css):
+        if isinstance(self.driver, Firefox):
+            self.driver.click(css)
+        else:
+            self.driver.find_element(By.CSS_SELECTOR, css).click()
+
+    def fill(self, css, text):
+        """Types `text` into the field that matches `css`."""
+        if isinstance(self.driver, Firefox):
+            self.driver.command('WebDriver:ElementSendKeys', {'id': self.driver.find(css), 'text': text})
+        else:
+            self.driver.find_element(By.CSS_SELECTOR, css).send_keys(text)
+
+    def type(self, text):
+        """Presses each character of `text` (Selenium's Keys for the
+        special keys) where the focus is."""
+        if isinstance(self.driver, Firefox):
+            self.driver.type(text)
+        else:
+            ActionChains(self.driver).send_keys(text).perform()
 
     def script(self, code, *args):
         return self.driver.execute_script(code, *args)

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""The web page in headless Chromium against the native program.
+"""The web page in headless Chromium, WebKitGTK and Firefox ESR against
+the native program, and its layout on the devices of a class (Chromium's
+device emulation). One browser of each engine serves every test.
 
-Usage: web_test.py PERUDAN PAGE_DIR
+Usage: web_test.py PERUDAN PAGE_DIR [unittest arguments]
 PERUDAN is the native binary (its headless --screenshot is the reference),
 PAGE_DIR the built page (build-web/page). Run with /usr/bin/python3.
 """
@@ -16,13 +18,14 @@ import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e'))
 from png_summary import read_png  # noqa: E402
-from browser import Page, PageServer, start_chromium  # noqa: E402
+from browser import Page, PageServer, missing, start_browser  # noqa: E402
 
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
-NATIVE = PAGE_DIR = None
+NATIVE = PAGE_DIR = SERVER = None
+BROWSERS = {}  # engine: its one browser, started when first needed
 REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
 
 SETTINGS = ' '  # Space on the Result screen
@@ -40,6 +43,29 @@ SCRIPTS = [
     ('farewell', b'x\x1b', [], 0),
     ('farewell with an ID', b'\x1b', ['たろう', 'パス1x'], 0),
 ]
+# What the other engines run too.
+KEY_SCRIPTS = ('default flight', 'Settings menu: speed 80 typed, then a re-plot', 'the overflow fault', 'farewell',
+               'farewell with an ID')
+TYPED = {b' ': ' ', b'\r': Keys.RETURN, b'\x1b': Keys.ESCAPE, b'\x08': Keys.BACKSPACE}
+
+
+def setUpModule():
+    global SERVER
+    SERVER = PageServer(PAGE_DIR)
+
+
+def tearDownModule():
+    for browser in BROWSERS.values():
+        browser.quit()
+    SERVER.close()
+
+
+def browser(engine):
+    if missing(engine):
+        raise unittest.SkipTest(engine + ' is not installed: ' + ', '.join(missing(engine)))
+    if engine not in BROWSERS:
+        BROWSERS[engine] = start_browser(engine)
+    return BROWSERS[engine]
 
 
 def differences(shown, reference):
@@ -67,25 +93,22 @@ def native(keys, arguments):
         return result.returncode, (width, height, b''.join(rows))
 
 
-class WebPageTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = PageServer(PAGE_DIR)
-        cls.driver = start_chromium()
-        cls.page = Page(cls.driver, cls.server)
+class PageTest(unittest.TestCase):
+    engine = 'chromium'
 
     @classmethod
-    def tearDownClass(cls):
-        cls.driver.quit()
-        cls.server.close()
+    def setUpClass(cls):
+        cls.page = Page(browser(cls.engine), SERVER)
+        cls.driver = cls.page.driver
+        cls.server = SERVER
 
     def start_with_id(self, user_id, password):
         """Fills and sends the start form; returns what the password field held."""
-        self.driver.find_element(By.ID, 'user-id').send_keys(user_id)
-        field = self.driver.find_element(By.ID, 'password')
-        field.send_keys(password)
-        shown = field.get_attribute('value')
-        self.driver.find_element(By.CSS_SELECTOR, '#start-form button[type=submit]').click()
+        self.page.click('#login summary')
+        self.page.fill('#user-id', user_id)
+        self.page.fill('#password', password)
+        shown = self.page.script('return document.getElementById("password").value')
+        self.page.click('#start-form button[type=submit]')
         self.page.wait_until(lambda: self.page.state() != 'waiting' or self.page.frames() > 0)
         self.page.settle()
         return shown
@@ -93,20 +116,28 @@ class WebPageTest(unittest.TestCase):
     def assert_same_screen(self, name, keys, arguments, expected_status, via):
         status, reference = native(keys, arguments)
         self.assertEqual(status, expected_status or 0, name + ': native status')
-        self.assertEqual(differences(self.page.pixels(), reference), '', name + ' (' + via + '): canvas against --screenshot')
+        self.assertEqual(differences(self.page.pixels(), reference), '',
+                         f'{name} ({via}, {self.engine}): canvas against --screenshot')
         if expected_status is None:
             self.assertEqual(self.page.state(), 'waiting', name)
         else:
             self.assertEqual((self.page.state(), self.page.status()), ('ended', expected_status), name)
 
+
+class SameInEveryEngine:
+    """Run in each engine: the screens, the keys, the farewell kept."""
+    scripts = KEY_SCRIPTS
+
     def test_canvas_equals_the_native_screenshot(self):
         for name, keys, arguments, expected_status in SCRIPTS:
+            if name not in self.scripts:
+                continue
             with self.subTest(name):
                 self.page.open('?pace=0')
                 if arguments:
                     shown = self.start_with_id(*arguments)
                     self.assertEqual(shown, '*' * len(arguments[1]), 'the password field keeps only asterisks')
-                    self.assertNotIn(arguments[1], self.driver.page_source)
+                    self.assertNotIn(arguments[1], self.page.script('return document.documentElement.outerHTML'))
                 # A typed break ends the run at once, ahead of keys not yet
                 # read; piped keys are read in order. So it comes alone.
                 before, _, after = keys.partition(b'\x03')
@@ -116,25 +147,40 @@ class WebPageTest(unittest.TestCase):
                 self.assert_same_screen(name, keys, arguments, expected_status, 'sent bytes')
 
     def test_keyboard_and_key_bar_send_the_same_keys(self):
-        # Speed 9, Backspace, 80; a shorter interval; a re-plot.
-        keys = b'x \r9\x0880\r\x1b-\r'
+        # Speed 9, Backspace, 80; a shorter interval; a re-plot; the farewell.
+        keys = b'x \r9\x0880\r\x1b-\r\x1b'
         self.page.open('?pace=0')
-        typed = {b' ': ' ', b'\r': Keys.RETURN, b'\x1b': Keys.ESCAPE, b'\x08': Keys.BACKSPACE}
-        body = self.driver.find_element(By.TAG_NAME, 'body')
         for byte in keys:
             key = bytes([byte])
-            body.send_keys(typed.get(key, key.decode()))
+            self.page.type(TYPED.get(key, key.decode()))
             self.page.settle()
-        self.assert_same_screen('keyboard', keys, [], None, 'keyboard')
+        self.assert_same_screen('keyboard', keys, [], 0, 'keyboard')
 
         self.page.open('?pace=0')
         self.page.send(b'x')
         self.page.settle()
         for byte in keys[1:]:
-            self.driver.find_element(By.CSS_SELECTOR, f'#keybar button[data-keys="{byte}"]').click()
+            self.page.click(f'#keybar button[data-keys="{byte}"]')
             self.page.settle()
-        self.assert_same_screen('key bar', keys, [], None, 'key bar')
+        self.assert_same_screen('key bar', keys, [], 0, 'key bar')
+        # The farewell stays on the screen, and a key changes nothing.
+        self.page.type('x')
+        self.assert_same_screen('after the farewell', keys, [], 0, 'key bar')
 
+
+class Chromium(SameInEveryEngine, PageTest):
+    scripts = [script[0] for script in SCRIPTS]
+
+
+class WebKit(SameInEveryEngine, PageTest):
+    engine = 'webkit'
+
+
+class Firefox(SameInEveryEngine, PageTest):
+    engine = 'firefox'
+
+
+class WebPageTest(PageTest):
     def test_states_follow_the_program(self):
         self.page.open()  # paced as the window: the flight takes about 0.8 s
         self.page.script('''
@@ -257,4 +303,4 @@ class WebPageTest(unittest.TestCase):
 
 if __name__ == '__main__':
     NATIVE, PAGE_DIR = sys.argv[1], sys.argv[2]
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
