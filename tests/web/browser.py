@@ -7,6 +7,7 @@ Marionette), and the page's machine-readable state.
 Run with /usr/bin/python3 (Debian's, which has selenium).
 """
 import base64
+import contextlib
 import functools
 import http.server
 import json
@@ -120,6 +121,27 @@ class WebKit(webdriver.WebKitGTK):
             super().quit()
         finally:
             self.xserver.close()
+
+
+@contextlib.contextmanager
+def emulated(driver, width, height, ratio, touch):
+    """Chromium as a device: its viewport in CSS pixels, device pixels per
+    CSS pixel, and a touch screen (a mobile browser) or a mouse."""
+    driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                           {'width': width, 'height': height, 'deviceScaleFactor': ratio, 'mobile': touch,
+                            'screenWidth': width, 'screenHeight': height})
+    driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': touch, 'maxTouchPoints': 5 if touch else 1})
+    try:
+        yield
+    finally:
+        driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': False})
+        driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
+
+
+def tap(driver, x, y):
+    """A finger's tap at (x, y) CSS pixels of the viewport."""
+    for kind, points in (('touchStart', [{'x': x, 'y': y}]), ('touchEnd', [])):
+        driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': kind, 'touchPoints': points})
 
 
 # Each engine: how to start it, and what it needs installed.

@@ -18,7 +18,7 @@ import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e'))
 from png_summary import read_png  # noqa: E402
-from browser import Page, PageServer, missing, start_browser  # noqa: E402
+from browser import Page, PageServer, emulated, missing, start_browser, tap  # noqa: E402
 
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
@@ -299,6 +299,143 @@ class WebPageTest(PageTest):
             server.terminate()
             server.wait()
             server.stdout.close()
+
+# name, CSS width and height, device pixels per CSS pixel, touch, the
+# screen's CSS width at least.
+VIEWPORTS = [
+    ('portrait phone', 390, 844, 3, True, 360),
+    ('landscape phone', 844, 390, 3, True, 400),
+    ('tablet', 1024, 768, 2, True, 800),
+    ('Chromebook', 1366, 768, 1, False, 800),
+    ('laptop at 125 %', 1536, 730, 1.25, False, 800),
+    ('1920 x 1080', 1920, 1080, 1, False, 1280),
+    ('small phone', 320, 480, 2, True, 240),
+    ('small phone, landscape', 480, 320, 2, True, 200),
+    ('iPad, landscape, under the browser bars', 1024, 690, 2, True, 700),
+    ('portrait tablet', 768, 1024, 2, True, 750),
+    ('laptop at 150 %', 1280, 600, 1.5, False, 700),
+    ('1920 x 955', 1920, 955, 1, False, 1280),
+    ('1920 x 1080 at 200 % zoom', 960, 540, 2, False, 640),
+    ('3840 x 2160', 3840, 2160, 1, False, 3000),
+]
+
+# Where everything is, in CSS pixels of the viewport.
+MEASURE = """
+    const box = element => { const r = element.getBoundingClientRect();
+                             return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height }; };
+    const view = document.getElementById('view');
+    const shown = element => element.getClientRects().length > 0;
+    return {
+      screen: box(view), backing: [view.width, view.height], sharp: view.classList.contains('sharp'),
+      keys: [...document.querySelectorAll('#keybar button')].filter(shown).map(b => ({ name: b.textContent, ...box(b) })),
+      buttons: [...document.querySelectorAll('button, summary, #tools label')].filter(shown)
+        .map(b => ({ name: b.textContent.trim(), ...box(b) })),
+      viewport: [document.documentElement.clientWidth, innerHeight], scroll: [scrollX, scrollY],
+      scrollWidth: document.documentElement.scrollWidth,
+      shifts: window.layoutShifts,
+    };"""
+
+
+class LayoutTest(PageTest):
+    """The page on the devices of a class, in Chromium's device emulation."""
+
+    def open_as(self, width, height, ratio, touch, query='?pace=0'):
+        # Layout shifts from the first paint on, for the check below.
+        script = self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': """
+            window.layoutShifts = 0;
+            new PerformanceObserver(list => { for (const shift of list.getEntries()) layoutShifts += shift.value; })
+              .observe({ type: 'layout-shift', buffered: true });"""})
+        try:
+            self.page.open(query)
+        finally:
+            self.driver.execute_cdp_cmd('Page.removeScriptToEvaluateOnNewDocument', {'identifier': script['identifier']})
+        return self.page.script(MEASURE)
+
+    def assert_fits(self, name, ratio, touch, layout, at_least, tall=1, shifts=0):
+        width, height = layout['viewport']
+        screen = layout['screen']
+        inside = lambda box: box['left'] >= 0 and box['top'] >= 0 and box['right'] <= width + 0.5 and box['bottom'] <= height + 0.5
+        self.assertTrue(inside(screen), f'{name}: the screen {screen} leaves the {width} x {height} viewport')
+        self.assertGreaterEqual(screen['width'], at_least, name)
+        self.assertAlmostEqual(screen['height'], screen['width'] * 400 * tall / 640, delta=1, msg=name)
+        self.assertEqual(layout['scroll'], [0, 0], name)
+        self.assertLessEqual(layout['scrollWidth'], width, f'{name}: the page scrolls sideways')
+        for key in layout['keys']:
+            self.assertTrue(inside(key), f'{name}: key {key["name"]!r} at {key} is out of reach')
+            overlaps = key['left'] < screen['right'] and screen['left'] < key['right'] and \
+                key['top'] < screen['bottom'] and screen['top'] < key['bottom']
+            self.assertFalse(overlaps, f'{name}: key {key["name"]!r} covers the screen')
+        for button in layout['buttons']:
+            self.assertGreaterEqual(min(button['width'], button['height']), 44, f'{name}: {button["name"]!r} {button}')
+        # Sharp: a whole number of device pixels a pixel; else each pixel a
+        # block at least its final size, reduced smoothly.
+        device_width = screen['width'] * ratio
+        if layout['sharp']:
+            self.assertEqual(layout['backing'], [640, 400], name)
+            self.assertAlmostEqual(device_width / 640, round(device_width / 640), delta=0.01, msg=name)
+        else:
+            block_width, block_height = layout['backing'][0] / 640, layout['backing'][1] / 400
+            self.assertEqual((block_width, block_height), (int(block_width), int(block_height)), name)
+            self.assertGreaterEqual(block_width * 640, device_width - 1, name)
+            self.assertGreaterEqual(block_height * 400, screen['height'] * ratio - 1, name)
+        self.assertEqual(layout['shifts'], shifts, f'{name}: layout shift')
+
+    def test_the_screen_and_its_keys_fill_every_viewport(self):
+        for name, width, height, ratio, touch, at_least in VIEWPORTS:
+            with self.subTest(name), emulated(self.driver, width, height, ratio, touch):
+                layout = self.open_as(width, height, ratio, touch)
+                self.assertEqual(layout['viewport'][1], height, name)
+                self.assert_fits(name, ratio, touch, layout, at_least)
+                print(f'{name} ({width} x {height}, {ratio}): screen {layout["screen"]["width"]:.0f} x '
+                      f'{layout["screen"]["height"]:.0f} CSS px', file=sys.stderr)
+
+    def test_the_old_monitor_keeps_the_keys_in_reach(self):
+        for name, width, height, ratio, touch, at_least in (VIEWPORTS[1], VIEWPORTS[3]):
+            with self.subTest(name), emulated(self.driver, width, height, ratio, touch):
+                self.open_as(width, height, ratio, touch)
+                self.page.script("document.getElementById('aspect').click()")  # a click would scroll to it
+                layout = self.page.script(MEASURE)
+                self.assert_fits(name + ' at 4:3', ratio, touch, layout, at_least * 0.8, tall=1.2,
+                                 shifts=layout['shifts'])  # the page moves as asked
+
+    def test_a_session_by_taps_alone(self):
+        # A tap on the screen starts (any key: Return); Settings, speed 80
+        # from the key bar's digits and Return, the Plot; then the centre
+        # line's sub-menu (the fourth item) and the middle line; back to the
+        # Settings menu, the Result screen and the farewell.
+        taps = ['screen', ' ', '\r', '8', '0', '\r', '\x1b', '\r', ' ', ' ', ' ', ' ', '\r', ' ', '\r', '\x1b', '\x1b',
+                '\x1b']
+        with emulated(self.driver, 390, 844, 3, True):
+            self.page.open('?pace=0')
+            for target in taps:
+                if target == 'screen':
+                    box = self.page.script(MEASURE)['screen']
+                else:
+                    box = next(key for key in self.page.script(MEASURE)['keys']
+                               if key['name'] == self.page.script(
+                                   'return document.querySelector(`#keybar [data-keys="${arguments[0]}"]`).textContent',
+                                   ord(target)))
+                tap(self.driver, (box['left'] + box['right']) / 2, (box['top'] + box['bottom']) / 2)
+                self.page.settle()
+            keys = b'\r' + ''.join(taps[1:]).encode()
+            self.assert_same_screen('taps', keys, [], 0, 'taps')
+
+    def test_a_tap_is_a_key_only_where_any_key_will_do(self):
+        with emulated(self.driver, 844, 390, 3, True):
+            self.page.open('?pace=0')
+            self.page.send(b'x ')  # the Result screen, then the Settings menu
+            self.page.settle()
+            for place, keys in (('Settings menu', b''), ('speed prompt', b'\r')):
+                self.page.send(keys)
+                self.page.settle()
+                frames = self.page.frames()
+                box = self.page.script(MEASURE)['screen']
+                tap(self.driver, box['left'] + 20, box['top'] + 20)
+                time.sleep(0.2)
+                self.assertEqual((self.page.frames(), self.page.script('return perudan.pendingInput()')), (frames, 0), place)
+            self.page.send(b'80\r')
+            self.page.settle()
+            self.assert_same_screen('after the taps', b'x \r80\r', [], None, 'sent bytes')
 
 
 if __name__ == '__main__':

@@ -453,12 +453,15 @@
     let best = null;
     for (const beside of [false, true]) {
       stage.classList.toggle('beside', beside);
-      const keys = keybar.getBoundingClientRect(), said = notes.getBoundingClientRect();
+      const keys = keybar.getBoundingClientRect();
+      // Beside the keys, the notes wrap to the screen's width.
+      if (beside) frame.style.width = roomWidth - padding - gap - keys.width + 'px';
+      const said = notes.getBoundingClientRect();
       const size = beside
-        ? screenSize(roomWidth - padding - gap - Math.max(keys.width, said.width), roomHeight - padding, ratio, tall)
+        ? screenSize(roomWidth - padding - gap - keys.width, roomHeight - padding - gap - said.height, ratio, tall)
         : screenSize(roomWidth - padding, roomHeight - padding - 2 * gap - keys.height - said.height, ratio, tall);
-      // Beside, the notes and the keys must fit the height too.
-      const fits = !beside || said.height + gap + keys.height <= roomHeight - padding;
+      // Beside, the keys must fit the height too.
+      const fits = !beside || keys.height <= roomHeight - padding;
       if (!best || (fits && size.width > best.size.width)) best = { beside, size };
     }
     stage.classList.toggle('beside', best.beside);
