@@ -13,6 +13,15 @@ set -euo pipefail
 # Debian's packages have neither; these are the versions the tests know.
 packages=(axe-core@4.14.1 html-validate@10.17.0)
 
+for tool in node npm; do
+  command -v $tool >/dev/null || { echo "npm-checkers.sh: $tool is missing (scripts/install-deps.sh web)" >&2; exit 1; }
+done
+# html-validate 10 runs on Node.js 20 or later (Debian 12's own is 18).
+if [ "$(node -p 'process.versions.node.split(".")[0]')" -lt 20 ]; then
+  echo "npm-checkers.sh: html-validate 10 needs Node.js 20 or later; this one is $(node --version)" >&2
+  exit 1
+fi
+
 dir=${1:-build-web/npm}
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
@@ -27,7 +36,6 @@ installed() {
 }
 
 if ! installed; then
-  command -v npm >/dev/null || { echo "npm-checkers.sh: npm is missing (scripts/install-deps.sh web)" >&2; exit 1; }
   # One try, not npm's minute of retries.
   if ! npm ping --fetch-retries=0 --fetch-timeout=15000 >/dev/null 2>&1; then
     echo "npm-checkers.sh: the npm registry ($(npm config get registry)) cannot be reached" >&2
