@@ -58,7 +58,8 @@ class PageServer:
 def start_chromium():
     options = Options()
     options.binary_location = '/usr/bin/chromium'
-    for argument in ('--headless=new', '--disable-gpu', '--window-size=1280,1000',
+    # A display larger than the window, for full screen.
+    for argument in ('--headless=new', '--disable-gpu', '--window-size=1280,1000', '--screen-info={1600x1200}',
                      # Nothing but the page: no updates, sync or probes.
                      '--disable-background-networking', '--disable-component-update', '--disable-sync',
                      '--no-first-run', '--disable-quic', '--disable-default-apps'):

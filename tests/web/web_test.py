@@ -221,6 +221,90 @@ class WebPageTest(PageTest):
         ActionChains(self.driver).key_up(Keys.F9).perform()
         self.assert_same_screen('fast-forward', keys, [], None, 'F9 held')
 
+    def test_the_key_bars_control_fast_forwards_the_flight(self):
+        slow = b'x' + b'-' * 22
+        control = '#keybar [data-action="fast-forward"]'
+        pressed = lambda: self.page.script(f'return document.querySelector(\'{control}\').getAttribute("aria-pressed")')
+        self.page.open()
+        self.page.send(slow)
+        self.page.settle()
+        # A tap: on for the rest of the flight, off at its end.
+        self.page.send(b'\r')
+        self.page.wait_until(lambda: self.page.state() == 'running')
+        self.page.click(control)
+        self.page.settle(timeout=20)  # 52 s without
+        self.assertEqual(pressed(), 'false', 'still on after the flight')
+        self.assert_same_screen('tapped fast-forward', slow + b'\r', [], None, 'tap')
+        # Pressed and held: until released.
+        self.page.send(b'\r')
+        self.page.wait_until(lambda: self.page.state() == 'running')
+        ActionChains(self.driver).click_and_hold(self.driver.find_element(By.CSS_SELECTOR, control)).perform()
+        self.page.settle(timeout=20)
+        ActionChains(self.driver).release().perform()
+        self.assertEqual(pressed(), 'false')
+        self.assert_same_screen('held fast-forward', slow + b'\r\r', [], None, 'hold')
+
+    def test_real_pace_flies_in_the_flights_time(self):
+        # The default flight: 9.4 s of flight, 0.8 s at one ball a frame.
+        self.page.open('?pace=real')
+        self.page.send(b'x')
+        time.sleep(2)
+        self.assertEqual(self.page.state(), 'running', 'the flight is over before its time')
+        self.assertGreater(self.page.frames(), 10)
+        self.page.click('#keybar [data-action="fast-forward"]')
+        self.page.settle(timeout=20)
+        self.assert_same_screen('real pace', b'x', [], None, 'sent bytes')
+
+    def test_downloads_are_named_by_the_local_clock(self):
+        self.page.open('?pace=0')
+        self.page.send(b'x')
+        self.page.settle()
+        self.page.script('''window.downloads = [];
+            HTMLAnchorElement.prototype.click = function () { downloads.push(this.download); };''')
+        for action in ('save', 'data'):
+            self.page.click(f'#tools [data-action={action}]')
+        self.page.wait_until(lambda: len(self.page.script('return downloads')) == 2, 10)
+        names = sorted(self.page.script('return downloads'), key=lambda name: name[-3:])  # the PNG comes later
+        for name, extension in zip(names, ('csv', 'png')):
+            self.assertRegex(name, r'^perudan-[0-9]{8}-[0-9]{6}\.' + extension + '$')
+            taken = time.mktime(time.strptime(name[8:23], '%Y%m%d-%H%M%S'))
+            self.assertLess(abs(taken - time.time()), 10, name + ': not the local time')
+
+    def test_the_guide_names_every_label_of_the_screens(self):
+        guide = self.page.script('return document.getElementById("guide").textContent')
+        for label in ('現在の時間', '現在位置', '横方向', '縦方向', '合成', '最高点', '高さ０', '現在の設定', '投射角', '初速度',
+                      '描写間隔', 's/回', '連続', 'High', 'Middle', 'Slow', '指定秒描写', '希望時間を入力して下さい', '中央線',
+                      '上段', '中段', '下段', 'ESP', 'Ctrl-C', 'e は指数'):
+            self.assertIn(label, guide)
+
+    def test_full_screen_keeps_the_keys_and_a_way_out(self):
+        for how in ('the Fullscreen API', 'no Fullscreen API: the window filled'):
+            with self.subTest(how):
+                self.page.open()
+                if how.startswith('no'):
+                    self.page.script('Element.prototype.requestFullscreen = undefined;'
+                                     'Element.prototype.webkitRequestFullscreen = undefined;')
+                before = self.page.script(MEASURE)['screen']['width']
+                self.page.script('window.scrollTo(0, 400)')
+                self.page.click('#tools [data-action=fullscreen]')
+                self.page.wait_until(lambda: self.page.script(
+                    'return !document.getElementById("exit-fullscreen").hidden'), 10)
+                layout = self.page.script(MEASURE)
+                width, height = layout['viewport']
+                self.assertGreaterEqual(layout['screen']['width'], before)
+                for box in [layout['screen']] + layout['keys']:
+                    self.assertTrue(box['top'] >= 0 and box['bottom'] <= height and box['right'] <= width, (how, box))
+                self.assertIn('全画面を終了 / Exit full screen', [key['name'] for key in layout['keys']])
+                # Esc is the program's: at the title screen, any key.
+                self.page.type(Keys.ESCAPE)
+                self.page.settle()
+                self.assert_same_screen('Esc in full screen', b'\x1b', [], None, 'keyboard')
+                self.page.click('#exit-fullscreen')
+                self.page.wait_until(lambda: self.page.script(
+                    'return document.getElementById("exit-fullscreen").hidden'), 10)
+                self.assertIsNone(self.page.script('return document.fullscreenElement'))
+                self.assertFalse(self.page.script('return document.getElementById("stage").classList.contains("full")'))
+
     def test_the_data_download_is_the_native_trace(self):
         # Two flights, then a single instant (the Settings menu's third item).
         keys = b'x\r   \r3\r'
@@ -284,6 +368,7 @@ class WebPageTest(PageTest):
                 failure = self.driver.find_element(By.ID, 'failure')
                 self.page.wait_until(failure.is_displayed, 10)
                 self.assertIn('perudan.wasm: 404', failure.text)
+                self.assertFalse(self.driver.find_element(By.ID, 'loading').is_displayed(), 'still loading')
             finally:
                 server.close()
 

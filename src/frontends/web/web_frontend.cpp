@@ -42,8 +42,11 @@ class WebFrontend final : public Frontend {
   // without being shown costs no wake-up.
   void frame_done(Machine& machine) override {
     if (const bool held = page::fast_forward(); held != pacer_.unpaced()) pacer_.set_unpaced(held);
-    const FrameStep step = pace_ball(pacer_, machine, PacerClock::now());
-    if (!step.present) return;
+    const PacerClock::time_point now = PacerClock::now();
+    const FrameStep step = pace_ball(pacer_, machine, now);
+    // In real time a ball may wait for its time without a frame being due:
+    // it is shown as the wait starts.
+    if (!step.present && step.wait_until <= now) return;
     present(machine);
     page::sleep_for(std::chrono::duration<double, std::milli>(step.wait_until - PacerClock::now()).count());
     take_input(machine);

@@ -453,6 +453,8 @@
     let best = null;
     for (const beside of [false, true]) {
       stage.classList.toggle('beside', beside);
+      // Measured without the screen, whose last size would take room.
+      frame.style.width = frame.style.height = '0px';
       const keys = keybar.getBoundingClientRect();
       // Beside the keys, the notes wrap to the screen's width.
       if (beside) frame.style.width = roomWidth - padding - gap - keys.width + 'px';
