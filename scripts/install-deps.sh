@@ -10,8 +10,8 @@
 #   package  build, plus what `cpack -G DEB` needs (dpkg-shlibdeps, file)
 #   fuzz   clang and its fuzzing and sanitizer runtimes
 #   web    the WebAssembly build (emscripten) and its browser tests (Chromium,
-#          Firefox ESR, WebKitGTK, npm for the page's checkers), brotli for
-#          the pre-compressed copies
+#          Firefox ESR, WebKitGTK in its own Xvfb, npm for the page's
+#          checkers), brotli for the pre-compressed copies
 #   aarch64  the cross compiler, the arm64 libraries the headless build
 #            links (multiarch) and qemu-user to run its tests
 set -euo pipefail
@@ -21,7 +21,7 @@ declare -A group=(
   [test]="libgtest-dev tmux xvfb xdotool x11-apps openbox xterm kitty libgl1-mesa-dri python3 time valgrind dpkg-dev file lintian desktop-file-utils"
   [package]="dpkg-dev file"
   [fuzz]="clang libclang-rt-14-dev"
-  [web]="emscripten node-acorn chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver python3-websockets brotli"
+  [web]="emscripten node-acorn chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver xvfb python3-websockets brotli"
   [aarch64]="g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libgtest-dev:arm64"
 )
 

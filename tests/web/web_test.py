@@ -412,6 +412,7 @@ MEASURE = """
     const shown = element => element.getClientRects().length > 0;
     return {
       screen: box(view), backing: [view.width, view.height], sharp: view.classList.contains('sharp'),
+      keysBeside: document.getElementById('stage').classList.contains('beside'),
       keys: [...document.querySelectorAll('#keybar button')].filter(shown).map(b => ({ name: b.textContent, ...box(b) })),
       buttons: [...document.querySelectorAll('button, summary, #tools label')].filter(shown)
         .map(b => ({ name: b.textContent.trim(), ...box(b) })),
@@ -472,7 +473,8 @@ class LayoutTest(PageTest):
                 self.assertEqual(layout['viewport'][1], height, name)
                 self.assert_fits(name, ratio, touch, layout, at_least)
                 print(f'{name} ({width} x {height}, {ratio}): screen {layout["screen"]["width"]:.0f} x '
-                      f'{layout["screen"]["height"]:.0f} CSS px', file=sys.stderr)
+                      f'{layout["screen"]["height"]:.0f} CSS px, keys {"beside" if layout["keysBeside"] else "below"}'
+                      f'{", sharp" if layout["sharp"] else ""}', file=sys.stderr)
 
     def test_the_old_monitor_keeps_the_keys_in_reach(self):
         for name, width, height, ratio, touch, at_least in (VIEWPORTS[1], VIEWPORTS[3]):

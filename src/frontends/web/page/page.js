@@ -441,6 +441,11 @@
   // and the notes, below the screen or beside it, as each gives the larger
   // screen.
   let shown = null;  // the size the view was last given
+  let fittedKeys = '';  // the key bar's size that size was fitted to
+  function keysSize() {
+    const box = keybar.getBoundingClientRect();
+    return box.width + ' ' + box.height;
+  }
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const tall = aspect.checked ? 1.2 : 1;
@@ -476,6 +481,7 @@
       view.height = backingHeight;
     }
     shown = best.size;
+    fittedKeys = keysSize();
     showOnView(0, 0, canvas.width, canvas.height);
     document.getElementById('layout').classList.add('fitted');
   }
@@ -524,6 +530,12 @@
   document.addEventListener('fullscreenchange', showFullscreen);
   document.addEventListener('webkitfullscreenchange', showFullscreen);
   window.addEventListener('resize', fit);
+  // The keys change their size on their own too, as their fonts arrive.
+  if (window.ResizeObserver) {
+    new ResizeObserver(() => {
+      if (keysSize() !== fittedKeys) fit();
+    }).observe(keybar);
+  }
   aspect.addEventListener('change', () => {
     frame.focus();
     fit();
