@@ -91,6 +91,15 @@ class PageSession(unittest.TestCase):
                 return presses
         self.fail(f'{limit} presses of Tab never reached {area}; the focus is at {self.focused()}')
 
+    def tab_to_tool(self, action):
+        """Tab to the tools, then on to the one with this data-action (or id)."""
+        self.tab_to('tools')
+        for _ in range(8):
+            if self.focused() == 'tools:' + action:
+                return
+            self.move(Keys.TAB)
+        self.fail(f'no tool {action} after the first by Tab')
+
     def key_bar_to(self, target):
         """Moves the focus inside the key bar with the arrow keys to the key with this data-keys or data-action."""
         order = self.page.script('''
@@ -247,41 +256,36 @@ class KeyboardAndScreenTextTest(PageSession):
         self.assertEqual(self.rows(), native_rows(slow + b'\r'))
         self.assertEqual(self.focused(), 'keybar:fast-forward')
 
-    def downloaded(self, count, extension):
-        """Waits for `count` files with this extension in the downloads; their paths."""
+    def downloads_of(self, press):
+        """The files a press of a tool downloads (named by the clock: two in one second would share a name)."""
+        for name in os.listdir(self.downloads):
+            os.remove(os.path.join(self.downloads, name))
+        press()
         deadline = time.monotonic() + 10
         while True:
-            names = sorted(n for n in os.listdir(self.downloads) if n.endswith('.' + extension))
-            if len(names) >= count or time.monotonic() > deadline:
+            # Chromium writes NAME.crdownload and renames it when complete.
+            names = [n for n in os.listdir(self.downloads) if not n.endswith('.crdownload')]
+            if names or time.monotonic() > deadline:
                 return [os.path.join(self.downloads, n) for n in names]
             time.sleep(0.05)
 
     def test_each_tool_works_by_enter_and_space_and_gives_the_focus_back(self):
         self.open(b'x')
-        saved = 0
+        shown = {'png': base64.b64decode(self.page.script(
+                     'return document.getElementById("screen").toDataURL("image/png").split(",")[1]')),
+                 'csv': self.page.script('return perudan.trace()').encode()}
         for key in (Keys.ENTER, Keys.SPACE):
             with self.subTest(key=repr(key)):
                 for action, extension in (('save', 'png'), ('data', 'csv')):
-                    self.tab_to('tools')
-                    self.press(*[Keys.TAB] * ['save', 'data'].index(action))
-                    self.assertEqual(self.focused(), 'tools:' + action)
-                    self.press(key)
+                    self.tab_to_tool(action)
+                    files = self.downloads_of(lambda: self.press(key))
+                    self.assertEqual([os.path.splitext(f)[1] for f in files], ['.' + extension], action)
+                    with open(files[0], 'rb') as f:
+                        self.assertEqual(f.read(), shown[extension], action + ': the screen, the trace')
                     self.assertEqual(self.focused(), 'program', 'the focus back on the program')
-                saved += 1
-                shown = base64.b64decode(self.page.script(
-                    'return document.getElementById("screen").toDataURL("image/png").split(",")[1]'))
-                for path in self.downloaded(saved, 'png'):
-                    with open(path, 'rb') as f:
-                        self.assertEqual(f.read(), shown, 'the PNG is the screen')
-                for path in self.downloaded(saved, 'csv'):
-                    with open(path, encoding='utf-8') as f:
-                        self.assertEqual(f.read(), self.page.script('return perudan.trace()'))
-                self.assertEqual(len(self.downloaded(saved, 'png')), saved)
 
                 # The text copy shown and hidden again.
-                self.tab_to('tools')
-                while self.focused() != 'tools:text':
-                    self.press(Keys.TAB)
+                self.tab_to_tool('text')
                 self.press(key)
                 self.assertEqual(self.focused(), 'program')
                 self.assertEqual(self.page.script('''
@@ -292,9 +296,7 @@ class KeyboardAndScreenTextTest(PageSession):
                 self.page.script('document.querySelector("[data-action=text]").click()')
 
                 # Full screen, and out again by the key bar's exit control.
-                self.tab_to('tools')
-                while self.focused() != 'tools:fullscreen':
-                    self.press(Keys.TAB)
+                self.tab_to_tool('fullscreen')
                 self.press(key)
                 self.assertEqual(self.focused(), 'program')
                 self.page.wait_until(lambda: self.page.script('return !document.getElementById("exit-fullscreen").hidden'), 5)
@@ -307,18 +309,14 @@ class KeyboardAndScreenTextTest(PageSession):
                 self.assertEqual(self.rows(), native_rows(b'x'), 'no key reached the program')
 
         # The 4:3 box: Space ticks it, as on any page.
-        self.tab_to('tools')
-        while self.focused() != 'tools:aspect':
-            self.press(Keys.TAB)
+        self.tab_to_tool('aspect')
         self.press(Keys.SPACE)
         self.assertTrue(self.page.script('return document.getElementById("aspect").checked'))
         self.assertEqual(self.focused(), 'program')
         self.page.script('document.getElementById("aspect").click()')
 
         # Start again: the title screen, the focus on the program.
-        self.tab_to('tools')
-        while self.focused() != 'tools:restart':
-            self.press(Keys.TAB)
+        self.tab_to_tool('restart')
         self.press(Keys.ENTER)
         self.page.wait_until(lambda: self.page.state() == 'waiting')
         self.assertEqual(self.rows(), native_rows(b''))
