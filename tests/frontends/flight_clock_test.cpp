@@ -24,6 +24,8 @@ TEST(FlightClock, ReadsTheTimeOfTheLiveReadout) {
   EXPECT_EQ(readout_seconds(with_row_3("現在の時間  9.400000 s")), 9.4);
   EXPECT_EQ(readout_seconds(with_row_3("現在の時間  4194304.000000 s")), 4194304.0);
   EXPECT_EQ(readout_seconds(with_row_3("現在位置    横方向  25.000010 m")), std::nullopt);
+  for (const char* not_a_time : {"現在の時間  -1.000000 s", "現在の時間  1.5 s", "現在の時間  1,000000 s", "現在の時間  s"})
+    EXPECT_EQ(readout_seconds(with_row_3(not_a_time)), std::nullopt) << not_a_time;
   EXPECT_EQ(readout_seconds(machine::Machine{}), std::nullopt);
 }
 

@@ -168,6 +168,18 @@ class SameInEveryEngine:
         self.assert_same_screen('after the farewell', keys, [], 0, 'key bar')
 
 
+    def test_the_screen_and_its_keys_fit_the_window(self):
+        self.page.open()
+        layout = self.page.script(MEASURE)
+        width, height = layout['viewport']
+        screen = layout['screen']
+        self.assertGreaterEqual(screen['width'], width / 2, f'{self.engine}: {screen} in {width} x {height}')
+        for box in [screen] + layout['keys']:
+            self.assertTrue(box['left'] >= 0 and box['top'] >= 0 and box['right'] <= width and box['bottom'] <= height,
+                            f'{self.engine}: {box} out of the {width} x {height} window')
+        self.assertEqual(layout['backing'][0] % 640, 0)
+
+
 class Chromium(SameInEveryEngine, PageTest):
     scripts = [script[0] for script in SCRIPTS]
 
