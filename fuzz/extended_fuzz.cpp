@@ -51,6 +51,7 @@ constexpr double kDoubles[] = {
     0x1.fffffefffffffp127,  // just below it
     0x1p-64, 0x1p-63, 0x1p-53, 0x1p-24, 0x1p31, 0x1p63, 0x1p64, 0x1p1000, 0x1p-1000,
     1.0 + 0x1p-52, 1.0 - 0x1p-53,
+    0x1p63 * 640 / 639, 0x1p63 * 400 / 399,  // where the view's column and row leave the 64-bit integers
 };
 
 // The extended edges, which only arithmetic reaches: 2^n, the largest

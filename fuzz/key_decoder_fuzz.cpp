@@ -3,8 +3,9 @@
 // it waiting for nothing, and afterwards a known sequence is consumed
 // whole and a plain key comes through alone.
 //
-// Input: a burst length (one byte, taken modulo 16), that many bytes, and
-// again to the end.
+// Input: a burst length (one byte, taken modulo 16; with its top bit set
+// the terminal's answers are awaited first), that many bytes, and again to
+// the end.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -36,9 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t bytes_fed = 0;
   for (std::size_t i = 0; i < size;) {
     const std::size_t burst_end = std::min(size, i + 1 + data[i] % 16);
+    if (data[i] & 0x80) decoder.expect_reply();
     for (++i; i < burst_end; ++i, ++bytes_fed) decoder.feed(data[i], &keys);
     decoder.timeout(&keys);
     check(!decoder.waiting(), "a pause leaves nothing held back");
+    check(decoder.timeout_ms() == perudan::frontends::KeyDecoder::kEscapeTimeoutMs, "a pause ends the wait for answers");
   }
   check_keys(keys, bytes_fed);
 

@@ -5,7 +5,8 @@ ones are current.
 
 Usage: scripts/pictures.py [--check] [BINARY]   (default: build/perudan)
 
-Writes docs/<screen>.png for each screen below and data/perudan.png, the
+Writes docs/<screen>.png for each screen below, docs/<screen>-en.png of
+the same screen in English (--language=en), and data/perudan.png, the
 icon: the middle of the title screen, 384 x 384 pixels, scaled to 256 x
 256 by area averaging. With --check nothing is written: each picture is
 made in a temporary folder and compared pixel by pixel with the committed
@@ -32,6 +33,8 @@ SCREENS = [
     ('settings', b'x ', []),
     ('farewell', b'x\x1b', []),
 ]
+# (--language value, file name suffix)
+LANGUAGES = [('ja', ''), ('en', '-en')]
 ICON_SOURCE = 'title'
 ICON_CROP = (143, 0, 384)  # left, top, size: the frame and the prompt below it
 ICON_SIZE = 256
@@ -80,9 +83,10 @@ def icon_rows(screen_path):
 def make_all(binary, docs, data):
     made = []
     for name, keys, options in SCREENS:
-        path = os.path.join(docs, name + '.png')
-        screenshot(binary, keys, options, path)
-        made.append(path)
+        for language, suffix in LANGUAGES:
+            path = os.path.join(docs, name + suffix + '.png')
+            screenshot(binary, keys, ['--language=' + language, *options], path)
+            made.append(path)
     icon = os.path.join(data, 'perudan.png')
     write_png(icon, ICON_SIZE, ICON_SIZE, icon_rows(os.path.join(docs, ICON_SOURCE + '.png')))
     made.append(icon)

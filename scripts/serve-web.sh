@@ -21,10 +21,18 @@ exec /usr/bin/python3 - "$port" build-web/page <<'PYTHON'
 import functools
 import http.server
 import sys
+import urllib.parse
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    # A NUL byte names no file (the lookup would raise): a bad request.
+    def send_head(self):
+        if "\0" in urllib.parse.unquote(self.path):
+            self.send_error(400, "Bad request: a NUL byte in the path")
+            return None
+        return super().send_head()
 
 try:
     server = http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])),

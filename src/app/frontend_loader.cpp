@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "frontends/common/quoted.h"
+
 namespace perudan::app {
 
 namespace {
@@ -39,7 +41,7 @@ std::unique_ptr<frontends::Frontend> load_frontend(const frontends::FrontendModu
   }
   const auto entry = reinterpret_cast<frontends::FrontendModuleEntry>(::dlsym(handle, module.entry));
   if (!entry) {
-    *error = "perudan: cannot load a front-end: " + path.string() + " has no " + module.entry;
+    *error = "perudan: cannot load a front-end: " + frontends::quoted(path.string()) + " has no " + module.entry;
     return nullptr;
   }
   return std::unique_ptr<frontends::Frontend>(entry(options, error));

@@ -3,9 +3,13 @@
 #include <charconv>
 #include <string_view>
 
+#include "frontends/common/quoted.h"
+
 namespace perudan::app {
 
 namespace {
+
+using frontends::quoted;
 
 constexpr int kMaxPace = 100000;  // balls per frame; more is "as fast as possible" anyway
 constexpr int kMaxScale = 16;
@@ -20,12 +24,10 @@ bool parse_count(std::string_view text, int max, int* value) {
   return true;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
 bool is_value_option(std::string_view name) {
   return name == "--ui" || name == "--screenshot" || name == "--graphics-png" || name == "--pace" || name == "--scale" ||
          name == "--stop-at-ball" || name == "--trace" || name == "--terminal-format" || name == "--terminal-symbols" || name == "--aspect" ||
-         name == "--screenshot-dir";
+         name == "--screenshot-dir" || name == "--language";
 }
 
 template <typename Choice>
@@ -44,6 +46,8 @@ constexpr Named<frontends::TerminalFormat> kTerminalFormats[] = {{"auto", fronte
 constexpr Named<frontends::TerminalSymbols> kTerminalSymbols[] = {{"blocks", frontends::TerminalSymbols::kBlocks},
                                                                   {"sextants", frontends::TerminalSymbols::kSextants},
                                                                   {"braille", frontends::TerminalSymbols::kBraille}};
+constexpr Named<simulation::Language> kLanguages[] = {{"ja", simulation::Language::kJapanese},
+                                                     {"en", simulation::Language::kEnglish}};
 constexpr Named<frontends::PixelAspect> kAspects[] = {{"16:10", frontends::PixelAspect::kSquare},
                                                       {"4:3", frontends::PixelAspect::kFourThree}};
 
@@ -87,6 +91,7 @@ std::string apply_option(std::string_view word, Options& options) {
   if (name == "--ui") return pick(kUiChoices, name, value, &options.ui);
   if (name == "--terminal-format" || name == "--terminal-symbols") return apply_terminal_option(name, value, options);
   if (name == "--aspect") return pick(kAspects, name, value, &options.frontend.aspect);
+  if (name == "--language") return pick(kLanguages, name, value, &options.language);
   if (name == "--screenshot-dir") {
     options.frontend.screenshot_dir = value;
   } else if (name == "--screenshot") {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontends/common/frontend.h"
+#include "simulation/texts.h"
 
 namespace perudan::app {
 
@@ -17,6 +18,7 @@ struct Options {
   std::string screenshot_path;    // both planes; empty = none
   std::string graphics_png_path;  // graphics plane alone; empty = none
   std::string trace_path;         // CSV of every instant of every flight; empty = none
+  simulation::Language language = simulation::Language::kJapanese;  // of every text the program shows
   frontends::FrontendOptions frontend;
   // Positions in argv of the program's arguments, in order. Kept as
   // positions so that the password is never copied and can be erased in

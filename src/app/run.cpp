@@ -19,11 +19,13 @@
 #include "app/standard_descriptors.h"
 #include "app/usage.h"
 #include "frontends/common/png_writer.h"
+#include "frontends/common/quoted.h"
 #include "frontends/common/screenshot_key.h"
 #include "frontends/common/trace_file.h"
 #include "frontends/headless/headless_frontend.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/screen_image.h"
+#include "simulation/texts.h"
 #if PERUDAN_HAVE_WINDOW
 #include "frontends/window/window_display.h"
 #endif
@@ -102,17 +104,18 @@ bool open_output_files(const Options& options, OutputFiles* files) {
 }
 
 // Two outputs into one file would leave the second's bytes, or neither.
-bool distinct_output_files(const OutputFiles& files) {
+bool distinct_output_files(const OutputFiles& files, const Options& options) {
   const struct {
     const char* option;
-    const std::filesystem::path* target;
-  } outputs[] = {{"--screenshot", files.screenshot ? &files.screenshot->target() : nullptr},
-                 {"--graphics-png", files.graphics ? &files.graphics->target() : nullptr},
-                 {"--trace", files.trace ? &files.trace->target() : nullptr}};
+    const frontends::FileTarget* target;
+    const std::string* path;
+  } outputs[] = {{"--screenshot", files.screenshot ? &files.screenshot->target() : nullptr, &options.screenshot_path},
+                 {"--graphics-png", files.graphics ? &files.graphics->target() : nullptr, &options.graphics_png_path},
+                 {"--trace", files.trace ? &files.trace->target() : nullptr, &options.trace_path}};
   for (const auto& a : outputs)
     for (const auto& b : outputs)
       if (&a < &b && a.target && b.target && *a.target == *b.target) {
-        report(std::string(a.option) + " and " + b.option + " name the same file '" + a.target->string() + "'");
+        report(std::string(a.option) + " and " + b.option + " name the same file " + frontends::quoted(*a.path));
         return false;
       }
   return true;
@@ -166,7 +169,7 @@ int run(int argc, char** argv) {
 
   OutputFiles files;
   if (!open_output_files(options, &files)) return kStatusFailure;
-  if (!distinct_output_files(files)) return kStatusUsage;
+  if (!distinct_output_files(files, options)) return kStatusUsage;
 
   std::string error;
   std::unique_ptr<frontends::Frontend> frontend = open_frontend(options.ui, options.frontend, &error);
@@ -180,7 +183,11 @@ int run(int argc, char** argv) {
   std::string message;
   std::optional<flight_log::ScopedListener> tracing;
   if (files.trace) tracing.emplace(files.trace->listener());
-  int status = run_program(*machine, *frontend, command_line, &message);
+  int status;
+  {
+    const simulation::ScopedLanguage language(options.language);
+    status = run_program(*machine, *frontend, command_line, &message);
+  }
   tracing.reset();
   frontend.reset();  // gives the terminal back before anything is written to it
   write_run_end_message(message);

@@ -23,6 +23,9 @@ Options:
                        auto: headless when standard input is not a
                        terminal, else a window when a display is
                        available, else the terminal.
+  --language=ja|en     the language of every text on the screen: ja
+                       (default), the original Japanese, or en, English
+                       in the same places, every number where it stands
   --pace=N             balls of the flight shown per frame at 60 frames
                        a second (default 1; 0 = as fast as possible)
   --pace=real          each ball when its time of flight has passed: the

@@ -15,11 +15,14 @@
 #include "frontends/web/page_bridge.h"
 #include "frontends/web/web_frontend.h"
 #include "platform/machine/machine.h"
+#include "simulation/texts.h"
 
 // user_id (UTF-8) null: no arguments, the title screen; otherwise the
 // two-argument mode. pace as --pace=N, or pace_real non-zero as
-// --pace=real. Returns the exit status.
-extern "C" int perudan_web_run(const char* user_id, int password_length, int pace, int pace_real) {
+// --pace=real; language ("ja" or "en") as --language, any other is
+// Japanese. Returns the exit status.
+extern "C" int perudan_web_run(const char* user_id, int password_length, int pace, int pace_real,
+                               const char* language) {
   using namespace perudan;
   std::vector<std::string_view> arguments;
   if (user_id) arguments = {user_id, {}};
@@ -36,6 +39,9 @@ extern "C" int perudan_web_run(const char* user_id, int password_length, int pac
   int status;
   {
     flight_log::ScopedListener tracing(trace);
+    const simulation::ScopedLanguage chosen(std::string_view(language ? language : "") == "en"
+                                                ? simulation::Language::kEnglish
+                                                : simulation::Language::kJapanese);
     status = app::run_program(*machine, *frontend, command_line, &message);
   }
   trace.finish();

@@ -9,14 +9,13 @@
 #include "platform/services/graphics.h"
 #include "platform/machine/sjis.h"
 #include "simulation/stages.h"
+#include "simulation/texts.h"
 
 namespace perudan::simulation {
 
 using console::printf;
-using console::_settextposition;
 using graphics::_clearscreen;
 using graphics::_GCLEARSCREEN;
-using namespace machine::literals;
 
 namespace {
 
@@ -33,14 +32,15 @@ std::string mask_of(std::string_view password) {
 }  // namespace
 
 void farewell(std::int16_t argc, char** argv) {
+  const Texts& t = texts();
   _clearscreen(_GCLEARSCREEN);
-  _settextposition(1, 2);
+  move_to(t[TextId::kFarewell]);
   if (argc == 3) {
-    printf("あなたの User ID は %s 、 Passwordは %sです\n"_sj, argv[1], mask_of(argv[2]));
-    printf("ご利用ありがとうございました。\n"_sj);
+    printf(t[TextId::kFarewellUser].text, argv[1], mask_of(argv[2]));
+    printf(t[TextId::kFarewellUserThanks].text);
   } else {
-    printf("ご利用ありがとうございました\n\n"_sj);
-    printf("御感想等のメールをお待ちしてます"_sj);
+    printf(t[TextId::kFarewellThanks].text);
+    printf(t[TextId::kFarewellComments].text);
   }
 }
 

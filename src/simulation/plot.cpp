@@ -5,8 +5,8 @@
 #include "platform/services/extended.h"
 #include "platform/services/flight_log.h"
 #include "platform/services/graphics.h"
-#include "platform/machine/sjis.h"
 #include "simulation/stages.h"
+#include "simulation/texts.h"
 #include "simulation/trajectory.h"
 
 namespace perudan::simulation {
@@ -15,8 +15,6 @@ namespace {
 
 using arith::Ext;
 using arith::store;
-using console::_settextposition;
-using console::printf;
 using graphics::_clearscreen;
 using graphics::_ellipse;
 using graphics::_GCLEARSCREEN;
@@ -27,7 +25,6 @@ using graphics::_moveto;
 using graphics::_setcolor;
 using graphics::_setvideomode;
 using graphics::xycoord;
-using namespace machine::literals;
 
 // Pixel rows and columns are the program's 16-bit integers.
 std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
@@ -62,18 +59,13 @@ void draw_frame(State& s) {
 }
 
 void print_live_readout(const State& s) {
-  _settextposition(3, 10);
-  printf("現在の時間  %f s"_sj, s.jiyuu_time_display);
-  _settextposition(3, 40);
-  printf("現在位置    横方向  %f m"_sj, s.jiyuu_x_display);
-  _settextposition(4, 40);
-  printf("            縦方向  %f m"_sj, s.jiyuu_y_display);
-  _settextposition(5, 40);
-  printf("現在のSpeed 横方向  %f m/s"_sj, s.jiyuu_speed_x);
-  _settextposition(6, 40);
-  printf("            縦方向  %f m/s"_sj, s.jiyuu_speed_y);
-  _settextposition(7, 40);
-  printf("            合成    %f m/s"_sj, s.jiyuu_speed_gou);
+  const Texts& t = texts();
+  print_at(t[TextId::kLiveTime], s.jiyuu_time_display);
+  print_at(t[TextId::kLivePositionX], s.jiyuu_x_display);
+  print_at(t[TextId::kLivePositionY], s.jiyuu_y_display);
+  print_at(t[TextId::kLiveSpeedX], s.jiyuu_speed_x);
+  print_at(t[TextId::kLiveSpeedY], s.jiyuu_speed_y);
+  print_at(t[TextId::kLiveSpeed], s.jiyuu_speed_gou);
   flight_log::readout_shown(s.jiyuu_time_display, s.jiyuu_x_display, s.jiyuu_y_display, s.jiyuu_speed_x,
                             s.jiyuu_speed_y, s.jiyuu_speed_gou);
 }

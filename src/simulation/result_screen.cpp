@@ -3,90 +3,65 @@
 #include "platform/services/console.h"
 #include "platform/services/extended.h"
 #include "platform/services/graphics.h"
-#include "platform/machine/sjis.h"
 #include "simulation/keys.h"
 #include "simulation/stages.h"
+#include "simulation/texts.h"
 
 namespace perudan::simulation {
 
 using arith::Ext;
 using arith::store;
 using console::getch;
-using console::printf;
-using console::_settextposition;
 using graphics::_clearscreen;
 using graphics::_GWINDOW;
 using graphics::_lineto;
 using graphics::_moveto;
-using namespace machine::literals;
 
 namespace {
 
 void print_readout(const State& s) {
-  _settextposition(3, 40);
-  printf("現在位置    　横方向  %f m"_sj, s.jiyuu_x_display);
-  _settextposition(4, 40);
-  printf("            　縦方向  %f m"_sj, s.jiyuu_y_display);
-  _settextposition(5, 40);
-  printf("現在のSpeed 　横方向  %f m/s"_sj, s.jiyuu_speed_x);
-  _settextposition(6, 40);
-  printf("            　縦方向  %f m/s"_sj, s.jiyuu_speed_y);
-  _settextposition(7, 40);
-  printf("            　合成    %f m/s"_sj, s.jiyuu_speed_gou);
-  _settextposition(8, 40);
-  printf("最高点の時間          %f s"_sj, s.jiyuu_max_time);
-  _settextposition(9, 40);
-  printf("最高点の位置　横方向  %f m"_sj, s.jiyuu_max_height_x);
-  _settextposition(10, 40);
-  printf("            　縦方向  %f m"_sj, s.jiyuu_max_height_y);
-  _settextposition(11, 40);
-  printf("最高点のSpeed 横方向  %f m/s"_sj, s.jiyuu_speed_x);
-  _settextposition(12, 40);
-  printf("            　縦方向  0.0000000 m/s"_sj);
-  _settextposition(13, 40);
-  printf("            　合成    %f m/s"_sj, s.jiyuu_max_speed);
-  _settextposition(14, 40);
-  printf("高さ０の時間　        %f s"_sj, s.jiyuu_height0_time);
-  _settextposition(15, 40);
-  printf("高さ０の位置　横方向  %f m"_sj, s.jiyuu_height0_x);
-  _settextposition(16, 40);
-  printf("高さ０のSpeed 横方向  %f m/s"_sj, s.jiyuu_speed_x);
-  _settextposition(17, 40);
-  printf("            　縦方向  %f m/s"_sj, s.jiyuu_height0_speed_y);
-  _settextposition(18, 40);
-  printf("            　合成    %f m/s"_sj, s.jiyuu_height0_speed);
+  const Texts& t = texts();
+  print_at(t[TextId::kNowPositionX], s.jiyuu_x_display);
+  print_at(t[TextId::kNowPositionY], s.jiyuu_y_display);
+  print_at(t[TextId::kNowSpeedX], s.jiyuu_speed_x);
+  print_at(t[TextId::kNowSpeedY], s.jiyuu_speed_y);
+  print_at(t[TextId::kNowSpeed], s.jiyuu_speed_gou);
+  print_at(t[TextId::kTopTime], s.jiyuu_max_time);
+  print_at(t[TextId::kTopPositionX], s.jiyuu_max_height_x);
+  print_at(t[TextId::kTopPositionY], s.jiyuu_max_height_y);
+  print_at(t[TextId::kTopSpeedX], s.jiyuu_speed_x);
+  print_at(t[TextId::kTopSpeedY]);
+  print_at(t[TextId::kTopSpeed], s.jiyuu_max_speed);
+  print_at(t[TextId::kZeroTime], s.jiyuu_height0_time);
+  print_at(t[TextId::kZeroPositionX], s.jiyuu_height0_x);
+  print_at(t[TextId::kZeroSpeedX], s.jiyuu_speed_x);
+  print_at(t[TextId::kZeroSpeedY], s.jiyuu_height0_speed_y);
+  print_at(t[TextId::kZeroSpeed], s.jiyuu_height0_speed);
 }
 
 void print_settings(const State& s) {
-  _settextposition(21, 2);
-  printf("現在の設定"_sj);
-  _settextposition(22, 10);
-  printf("・投射角    %f゜"_sj, s.jiyuu_kakudo);
-  _settextposition(23, 10);
-  printf("・初速度    %f ｍ/s"_sj, s.jiyuu_speed_0);
-  _settextposition(24, 10);
+  const Texts& t = texts();
+  print_at(t[TextId::kSettingsHeading]);
+  print_at(t[TextId::kSettingsAngle], s.jiyuu_kakudo);
+  print_at(t[TextId::kSettingsSpeed], s.jiyuu_speed_0);
   if (s.jiyuu_tmp_13 == 3) {
-    printf("・描写間隔  連続 Slow"_sj);
+    print_at(t[TextId::kIntervalSlow]);
   } else if (s.jiyuu_tmp_13 == 2) {
-    printf("・描写間隔  連続 Middle"_sj);
+    print_at(t[TextId::kIntervalMiddle]);
   } else if (s.jiyuu_tmp_13 == 1) {
-    printf("・描写間隔  連続 High"_sj);
+    print_at(t[TextId::kIntervalHigh]);
   } else {
-    printf("・描写間隔  %f s/回"_sj, s.jiyuu_zouka);
+    print_at(t[TextId::kIntervalFixed], s.jiyuu_zouka);
   }
-  _settextposition(25, 15);
-  printf("(Up･･｢+｣Key Down･･｢-｣Key)"_sj);
+  print_at(t[TextId::kIntervalKeys]);
 }
 
 void print_key_guide() {
-  _settextposition(21, 42);
-  printf("キーガイド"_sj);
-  _settextposition(22, 50);
-  printf("・設定変更････｢ｽﾍﾟｰｽ｣キー"_sj);
-  _settextposition(23, 50);
-  printf("・再描写･･････｢ﾘﾀｰﾝ｣キー"_sj);
-  _settextposition(24, 50);
-  printf("・終了････････｢ESP｣キー"_sj);
+  const Texts& t = texts();
+  print_at(t[TextId::kKeyGuideHeading]);
+  print_at(t[TextId::kKeyGuideSettings]);
+  print_at(t[TextId::kKeyGuidePlot]);
+  print_at(t[TextId::kKeyGuideQuit]);
 }
 
 // "+" lengthens the interval (s per ball): Slow, Middle, High, then the

@@ -2,19 +2,17 @@
 // left with any key, which is read and not acted on.
 #include "platform/services/console.h"
 #include "platform/services/graphics.h"
-#include "platform/machine/sjis.h"
 #include "simulation/stages.h"
+#include "simulation/texts.h"
 
 namespace perudan::simulation {
 
 using console::getch;
 using console::kbhit;
-using console::printf;
 using console::_settextposition;
 using graphics::_lineto;
 using graphics::_moveto;
 using graphics::_setcolor;
-using namespace machine::literals;
 
 void title_screen(State&) {
   _setcolor(6);
@@ -24,12 +22,10 @@ void title_screen(State&) {
   _lineto(170, 260);
   _lineto(170, 80);
   _setcolor(7);
-  _settextposition(8, 27);
-  printf("ペルダン"_sj);
-  _settextposition(10, 48);
-  printf("Version １．０"_sj);
-  _settextposition(19, 28);
-  printf("何かキーを押して下さい"_sj);
+  const Texts& t = texts();
+  print_at(t[TextId::kTitleName]);
+  print_at(t[TextId::kTitleVersion]);
+  print_at(t[TextId::kTitlePrompt]);
   // Row 28 is clamped to 25: the cursor waits below the prompt.
   while (!kbhit()) _settextposition(28, 2);
   getch();

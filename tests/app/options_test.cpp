@@ -74,6 +74,15 @@ TEST(Options, ReadsTheWindowsAspectAndTheScreenshotFolder) {
             "option '--screenshot-dir' needs a value, as in '--screenshot-dir=...'");
 }
 
+TEST(Options, ReadsTheLanguage) {
+  using simulation::Language;
+  EXPECT_EQ(parse({}).options.language, Language::kJapanese);
+  EXPECT_EQ(parse({"--language=en"}).options.language, Language::kEnglish);
+  EXPECT_EQ(parse({"--language=en", "--language=ja"}).options.language, Language::kJapanese);
+  EXPECT_EQ(parse({"--language=EN"}).error, "invalid value 'EN' for '--language' (ja or en)");
+  EXPECT_EQ(parse({"--language"}).error, "option '--language' needs a value, as in '--language=...'");
+}
+
 TEST(Options, PaceInRealTime) {
   EXPECT_FALSE(parse({}).options.frontend.pace_real);
   EXPECT_TRUE(parse({"--pace=real"}).options.frontend.pace_real);

@@ -75,6 +75,22 @@ for option in --screenshot --graphics-png; do
     "$status|$out|$err"
 done
 
+# Names from outside are quoted with their control bytes and bad UTF-8 as
+# escapes: none forges a line or reaches the terminal.
+printf -v forged 'x\nperudan: forged'
+printf -v titled '\e]0;owned\a\xff'
+invoke "" "--ui=$titled"
+expect_eq "escaped option value" "2|perudan: invalid value '\\e]0;owned\\x07\\xff' for '--ui' (auto, window, terminal or headless)" \
+  "$status|$(head -1 "$tmp/err")"
+invoke "" "--screenshot=$tmp/$forged/x.png"
+expect_eq "escaped file name" "1|perudan: cannot open '$tmp/x\\nperudan: forged/x.png' for writing: No such file or directory" \
+  "$status|$err"
+
+# A read error on standard input is no end of input.
+status=0
+"$bin" </ >/dev/null 2>"$tmp/err" || status=$?
+expect_eq "standard input a folder" "1|perudan: cannot read standard input: Is a directory" "$status|$(<"$tmp/err")"
+
 # --- the program ----------------------------------------------------------
 # Input ends at the title screen: the dump shows it, the graphics plane
 # holds the yellow frame, the screenshot adds the texts over it.

@@ -25,6 +25,10 @@ def readout(*values):
 SETTINGS = ' '  # from the Result screen, Space opens the menu at item 1
 def speed(v): return '\r%s\r' % v           # item 1 is highlighted
 def angle(v): return ' \r%s\r' % v          # item 2, after a prompt on item 1
+INVALID = '\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n'
+def invalid(time_row):
+    """The live readout's first row, and the message below the readout."""
+    return {3: time_row, 9: 'run-time error M6101: MATH', 10: '- floating-point error: invalid'}
 CASES = [
     # name, keys, status, {row: text}, stderr, green pixels, discs
     ('default flight: 47 balls, ends below row 310 at 9.4 s', '', 0,
@@ -41,9 +45,33 @@ CASES = [
      readout('-275.771423', '-22.344084'), '', 63, [(17, 287)]),
     ('90 degrees at 500 m/s ends at the 100 s limit', SETTINGS + speed(500) + angle(90) + '\x1b\r', 0,
      readout('0.015696', '1000.182129'), '', 63, [(17, 287)]),
-    ('a column beyond 2^63 is the invalid fault', SETTINGS + speed('1e17') + angle(180) + '\x1b\r', 129,
-     {9: 'run-time error M6101: MATH', 10: '- floating-point error: invalid'},
-     '\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n', 21, [(17, 287)]),
+    # A ball's conversion is the invalid fault only where its column or row
+    # itself passes 2^63 in magnitude (9.2e18 m), not where it times 639
+    # or 399 does: whole flights leftwards and upwards, and single instants
+    # at the last float speed inside and the next (2^23 / 639 and
+    # 2^23 / 399 floats of 2^40 above 2^63).
+    ('leftwards at 1e16 m/s flies to the 100 s limit', SETTINGS + speed('1e16') + angle(180) + '\x1b\r', 0,
+     {3: PAD + '現在位置    　横方向  -999996204735529000'}, '', 21, [(17, 287)]),
+    ('leftwards at 2e14 m/s flies to the 100 s limit', SETTINGS + speed('2e14') + angle(180) + '\x1b\r', 0,
+     {3: PAD + '現在位置    　横方向  -19999923235717120.'}, '', 21, [(17, 287)]),
+    ('leftwards at 1e17 m/s the column passes -2^63 at 92.4 s', SETTINGS + speed('1e17') + angle(180) + '\x1b\r',
+     129, invalid('         現在の時間  92.399734 s       現在位置    横方向  -9239973562922566000.'), INVALID,
+     21, [(17, 287)]),
+    ('at 1e17 m/s and 91 degrees the row passes -2^63 at 92.6 s', SETTINGS + speed('1e17') + angle(91) + '\x1b\r',
+     129, invalid('         現在の時間  92.599731 s       現在位置    横方向  -161606098791432200.0'), INVALID,
+     21, [(17, 287)]),
+    ('the last float speed whose column at 1 s stays within -2^63',
+     SETTINGS + speed('9237805325992591360') + angle(180) + ' \r1\r', 0,
+     {3: PAD + '現在位置    　横方向  -923780532599259100'}, '', 0, []),
+    ('the next float speed: its column at 1 s passes -2^63',
+     SETTINGS + speed('9237806425504219136') + angle(180) + ' \r1\r', 129,
+     invalid('         現在の時間  1.000000 s        現在位置    横方向  -9237806425504219000.'), INVALID, 0, []),
+    ('the last float speed whose row at -1 s stays within -2^63',
+     SETTINGS + speed('9246488169317138432') + angle(-90) + ' \r-1\r', 0,
+     {4: '00 m'.ljust(51) + '　縦方向  9246488169317138000'}, '', 0, []),
+    ('the next float speed: its row at -1 s passes -2^63',
+     SETTINGS + speed('9246489268828766208') + angle(-90) + ' \r-1\r', 129,
+     invalid('         現在の時間  -1.000000 s       現在位置    横方向  -2902625353728.000000'), INVALID, 0, []),
     ('the highest point at 1e20 m/s overflows', SETTINGS + speed('1e20') + '\x1b\r', 132,
      {2: 'run-time error M6104: MATH', 3: '- floating-point error: overflow'},
      '\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n', 0, []),

@@ -254,7 +254,7 @@ keys F12
 for _ in $(seq 50); do [ -n "$(ls "$tmp/shots")" ] && break; sleep 0.1; done
 shot=$(find "$tmp/shots" -name 'perudan-*.png')
 [[ -n $shot ]] && same_png "$shot" "$tmp/first.png" || fail "F12: no screenshot equal to the headless one: '$shot'"
-grep -qx "perudan: screenshot saved to $tmp/shots/perudan-[0-9-]*\.png" "$tmp/stderr" ||
+grep -qx "perudan: screenshot saved to '$tmp/shots/perudan-[0-9-]*\.png'" "$tmp/stderr" ||
   fail "F12: standard error was: $(cat "$tmp/stderr")"
 keys -- ----------------------
 wait_for '連続 Slow'

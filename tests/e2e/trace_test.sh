@@ -59,14 +59,15 @@ run 'x\r\003' --trace="$trace"
 expect_status "break" 130
 expect_eq "break: rows" 97 "$(wc -l <"$trace")"
 
-# A fault inside the second flight (leftwards at 1e18 m/s, the column times
-# 639 passes -2^63 at the second instant, while the ball is inside the
-# area): the first flight whole, the second up to the instant whose ball
-# could not be converted.
+# A fault inside the second flight (leftwards at 1e18 m/s, the column
+# passes -2^63 at 9.4 s, while the ball is inside the area): the first
+# flight whole, the second up to the instant whose ball could not be
+# converted.
 run 'x \r1e18\r \r180\r\033\r' --trace="$trace"
 expect_status "fault" 129
 expect_eq "fault: first flight" "$(tail -n +2 "$tmp/default.csv")" "$(grep '^1,' "$trace")"
-expect_eq "fault: second flight's drawn column" 10 "$(drawn_of 2)"
+expect_eq "fault: second flight's drawn column" "$(printf '1%.0s' $(seq 47))0" "$(drawn_of 2)"
+expect_eq "fault: its last instant" 9.399996 "$(grep '^2,' "$trace" | tail -1 | cut -d, -f2)"
 
 # Stopped inside the second flight: its rows so far, all drawn.
 run_ok 'x\r' --trace="$trace" --stop-at-ball=60
@@ -91,6 +92,50 @@ printf '\033' >&3
 exec 3>&-
 wait "$pid"
 expect_eq "farewell after a live trace" 0 "$?"
+
+# The path replaced during the session (another run with the same
+# --trace, an editor saving by renaming) or removed: the trace stops with
+# an error and status 1, and the file now there is left alone.
+for how in replaced removed; do
+  rm -f "$live"  # so that only this run's first flight ends the wait below
+  mkfifo "$tmp/keys-$how"
+  "$bin" --ui=headless --trace="$live" <"$tmp/keys-$how" >/dev/null 2>"$tmp/err" &
+  pid=$!
+  exec 3>"$tmp/keys-$how"
+  printf 'x' >&3
+  for _ in $(seq 100); do [ "$(wc -l 2>/dev/null <"$live")" = 49 ] && break; sleep 0.1; done
+  if [[ $how == replaced ]]; then
+    echo theirs >"$tmp/theirs.csv" && mv "$tmp/theirs.csv" "$live"
+  else
+    rm "$live"
+  fi
+  printf '\r\033' >&3
+  exec 3>&-
+  status=0
+  wait "$pid" || status=$?
+  expect_eq "path $how" "1|perudan: cannot write '$live': the file was replaced or removed during the run, so the flights after that are not in it" \
+    "$status|$(<"$tmp/err")"
+  [[ $how == removed ]] || expect_eq "path $how: their file" theirs "$(cat "$live")"
+  [[ $how == replaced ]] || [[ ! -e $live ]] || fail "path $how: a file is back"
+done
+
+# A full disk (a small tmpfs, mounted where the test runs as root): the
+# file ends after the last whole flight, never inside a row.
+full=$tmp/full
+mkdir "$full"
+# shellcheck disable=SC2317  # run by lib.sh on exit
+e2e_cleanup() { if mountpoint -q "$full"; then umount "$full"; fi; }
+if mount -t tmpfs -o size=12k perudan-full "$full" 2>/dev/null; then
+  run "x$(printf '\\r%.0s' $(seq 10))\033" --trace="$full/t.csv"
+  expect_eq "full disk" "1|perudan: cannot write '$full/t.csv': No space left on device" "$status|$err"
+  rows=$(tail -n +2 "$full/t.csv" | wc -l)
+  [[ $(tail -c 1 "$full/t.csv" | od -An -c) == *'\n'* ]] || fail "full disk: the file ends inside a row"
+  awk -F, 'NR > 1 && NF != 8 {exit 1}' "$full/t.csv" || fail "full disk: a row cut short"
+  ((rows > 0 && rows % 48 == 0)) || fail "full disk: $rows rows, not whole flights"
+  umount "$full"
+else
+  echo "skipped: full disk (mounting a tmpfs needs root)"
+fi
 
 # No flight written: an existing file stays as it was, and no temporary
 # file is left beside it.

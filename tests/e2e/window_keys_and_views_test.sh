@@ -80,9 +80,9 @@ if x_start --scale=1 alice pw; then
     [[ $shot =~ ^\./perudan-[0-9]{8}-[0-9]{6}(-2)?\.png$ ]] || fail "F12: file name $shot"
     same_png "$shot" "$tmp/first.png" || fail "F12: $shot differs from the headless screenshot"
   done
-  [ "$(grep -c '^perudan: screenshot saved to perudan-.*\.png$' "$tmp/stderr")" -eq 2 ] ||
+  [ "$(grep -c "^perudan: screenshot saved to 'perudan-.*\.png'\$" "$tmp/stderr")" -eq 2 ] ||
     fail "F12: standard error was: $(cat "$tmp/stderr")"
-  [[ $(xdotool getwindowname "$window") == *"screenshot saved to perudan-"* ]] ||
+  [[ $(xdotool getwindowname "$window") == *"screenshot saved to 'perudan-"* ]] ||
     fail "F12: title is '$(xdotool getwindowname "$window")'"
   keys ctrl+c 2>/dev/null
   x_expect_end 130 "Ctrl-C after the screenshots"

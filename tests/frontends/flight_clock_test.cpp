@@ -3,41 +3,59 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
-#include "platform/machine/text_writer.h"
-#include "platform/machine/sjis.h"
+#include "frontends/common/trace_csv.h"
 
 namespace perudan::frontends {
 namespace {
 
-// The readout row as the Plot prints it, at row 3, column 10 ("%f").
-machine::Machine with_row_3(std::string_view utf8) {
-  machine::Machine machine;
-  machine.cursor_row = 2;
-  machine.cursor_column = 9;
-  machine::write_text(machine, machine::utf8_to_sjis(utf8));
-  return machine;
+void readout_at(float seconds) { flight_log::readout_shown(seconds, 1, 2, 3, 4, 5); }
+
+TEST(FlightClock, ShowsTheTimeOfTheLastInstantReported) {
+  FlightClock clock(/*listen=*/true);
+  EXPECT_EQ(clock.seconds(), std::nullopt);
+  readout_at(0);
+  EXPECT_EQ(clock.seconds(), 0.0);
+  readout_at(9.399996f);
+  EXPECT_EQ(clock.seconds(), 9.399996);  // as printed: six decimals
+  readout_at(4194304);
+  EXPECT_EQ(clock.seconds(), 4194304.0);
+  readout_at(-0.2f);  // a single instant before the launch: no clock
+  EXPECT_EQ(clock.seconds(), std::nullopt);
+  readout_at(1);
+  flight_log::flight_ended();
+  EXPECT_EQ(clock.seconds(), std::nullopt);
 }
 
-TEST(FlightClock, ReadsTheTimeOfTheLiveReadout) {
-  EXPECT_EQ(readout_seconds(with_row_3("現在の時間  0.000000 s")), 0.0);
-  EXPECT_EQ(readout_seconds(with_row_3("現在の時間  9.400000 s")), 9.4);
-  EXPECT_EQ(readout_seconds(with_row_3("現在の時間  4194304.000000 s")), 4194304.0);
-  EXPECT_EQ(readout_seconds(with_row_3("現在位置    横方向  25.000010 m")), std::nullopt);
-  for (const char* not_a_time : {"現在の時間  -1.000000 s", "現在の時間  1.5 s", "現在の時間  1,000000 s", "現在の時間  s"})
-    EXPECT_EQ(readout_seconds(with_row_3(not_a_time)), std::nullopt) << not_a_time;
-  EXPECT_EQ(readout_seconds(machine::Machine{}), std::nullopt);
+TEST(FlightClock, ListensOnlyForARunInRealTime) {
+  FlightClock clock(/*listen=*/false);
+  readout_at(1);
+  EXPECT_EQ(clock.seconds(), std::nullopt);
 }
 
-TEST(FlightClock, PacesByTheReadoutOnlyInRealTime) {
+TEST(FlightClock, ListensBesideTheTrace) {
+  std::string csv;
+  TraceCsv trace([&](std::string_view text) { csv += text; });
+  const flight_log::ScopedListener tracing(trace);
+  FlightClock clock(/*listen=*/true);
+  readout_at(0.2f);
+  flight_log::ball_drawn();
+  EXPECT_EQ(clock.seconds(), 0.2);
+  flight_log::flight_ended();
+  EXPECT_EQ(csv, "flight,t,x,y,vx,vy,v,drawn\n1,0.200000,1.000000,2.000000,3.000000,4.000000,5.000000,1\n");
+}
+
+TEST(FlightClock, PacesByTheFlightsTimeOnlyInRealTime) {
   const auto now = PacerClock::time_point{} + std::chrono::hours(1);
-  const machine::Machine at_one_second = with_row_3("現在の時間  1.000000 s");
+  FlightClock clock(/*listen=*/true);
   FramePacer real(1, /*real_time=*/true);
-  EXPECT_EQ(pace_ball(real, at_one_second, now), (FrameStep{true, now}));
-  const machine::Machine later = with_row_3("現在の時間  1.200000 s");
-  EXPECT_EQ(pace_ball(real, later, now), (FrameStep{false, now + std::chrono::milliseconds(200)}));
+  readout_at(1);
+  EXPECT_EQ(pace_ball(real, clock, now), (FrameStep{true, now}));
+  readout_at(1.2f);
+  EXPECT_EQ(pace_ball(real, clock, now), (FrameStep{false, now + std::chrono::milliseconds(200)}));
   FramePacer per_frame(1);
-  EXPECT_EQ(pace_ball(per_frame, later, now), (FrameStep{true, now + kFramePeriod}));
+  EXPECT_EQ(pace_ball(per_frame, clock, now), (FrameStep{true, now + kFramePeriod}));
 }
 
 }  // namespace

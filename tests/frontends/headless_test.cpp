@@ -76,9 +76,10 @@ TEST_F(HeadlessTest, EndOfInputEndsTheRunOnlyWhenNoKeyIsQueued) {
   EXPECT_EQ(run_end_status([&] { frontend->wait_for_key(machine); }), 0);
 }
 
-TEST_F(HeadlessTest, AReadErrorCountsAsTheEndOfInput) {
+// A read error is no end of input (standard input a folder: `perudan < /`).
+TEST_F(HeadlessTest, AReadErrorEndsTheRunWithStatusOne) {
   auto broken = make_headless_frontend(-1, output.write_end());
-  EXPECT_EQ(run_end_status([&] { broken->wait_for_key(machine); }), 0);
+  EXPECT_EQ(run_end_status([&] { broken->wait_for_key(machine); }), 1);
 }
 
 TEST_F(HeadlessTest, StopAtBallEndsTheRunAtThatBallOnly) {

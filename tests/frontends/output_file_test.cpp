@@ -1,11 +1,15 @@
 #include "frontends/common/output_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -114,7 +118,13 @@ TEST_F(OutputFileTest, WithoutCommitTheOldFileStaysAndNoTemporaryIsLeft) {
   auto file = OutputFile::open(path("keep.png"), &error);
   ASSERT_NE(file, nullptr) << error;
   std::fputs("half", file->stream());
-  EXPECT_EQ(names().size(), 2u);  // the temporary file beside it
+  // The temporary file beside it, named so that a user who finds one after
+  // a kill -9 knows what it is.
+  ASSERT_EQ(names().size(), 2u);
+  const std::string temporary = names()[0], prefix = ".keep.png.perudan-";
+  EXPECT_TRUE(temporary.starts_with(prefix) && temporary.size() == prefix.size() + 6 &&
+              std::all_of(temporary.begin() + prefix.size(), temporary.end(), [](char c) { return std::isalnum(c); }))
+      << temporary;
   file.reset();
   EXPECT_EQ(read_text("keep.png"), "old");
   EXPECT_EQ(names(), std::vector<std::string>{"keep.png"});
@@ -141,6 +151,112 @@ TEST_F(OutputFileTest, ALinkIsFollowedAndTargetsCompareResolved) {
   ASSERT_TRUE(through_link->commit(&error)) << error;
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.png"));
   EXPECT_EQ(read_text("real.png"), "new");
+}
+
+// A dangling link is a file to come: its target is made, the link stays.
+// A link into a missing folder fails as the shell's `>` does.
+TEST_F(OutputFileTest, ADanglingLinkGetsItsTargetMade) {
+  fs::create_directory(dir_ / "sub");
+  const struct {
+    const char* link;
+    fs::path to;
+    const char* made;  // null: refused
+  } cases[] = {
+      {"relative.png", "target.png", "target.png"},
+      {"into_folder.png", "sub/inner.png", "sub/inner.png"},
+      {"absolute.png", dir_ / "absolute_target.png", "absolute_target.png"},
+      {"chain.png", "relative.png", "target.png"},
+      {"missing_folder.png", "missing/x.png", nullptr},
+  };
+  for (const auto& c : cases) {
+    if (!fs::is_symlink(dir_ / c.link)) fs::create_symlink(c.to, dir_ / c.link);
+    std::string error;
+    auto file = OutputFile::open(path(c.link), &error);
+    if (c.made == nullptr) {
+      EXPECT_EQ(file, nullptr) << c.link;
+      EXPECT_EQ(error, "cannot open '" + path(c.link) + "' for writing: No such file or directory");
+      continue;
+    }
+    ASSERT_NE(file, nullptr) << c.link << ": " << error;
+    std::fputs(c.link, file->stream());
+    ASSERT_TRUE(file->commit(&error)) << error;
+    EXPECT_TRUE(fs::is_symlink(dir_ / c.link)) << c.link;
+    EXPECT_EQ(read_text(c.made), c.link);
+  }
+  EXPECT_EQ(names(), (std::vector<std::string>{"absolute.png", "absolute_target.png", "chain.png", "into_folder.png",
+                                               "missing_folder.png", "relative.png", "sub", "target.png"}));
+}
+
+// Beyond PATH_MAX a path cannot name the folder, but the folder can be
+// worked in: the shell writes there, and so does an output file.
+TEST_F(OutputFileTest, AFolderDeeperThanPathMaxIsWrittenIn) {
+  const std::string step(200, 'd');
+  std::vector<int> folders{::open(dir_.c_str(), O_RDONLY | O_DIRECTORY)};
+  while (folders.size() * (step.size() + 1) < 2 * PATH_MAX) {
+    ASSERT_EQ(::mkdirat(folders.back(), step.c_str(), 0700), 0);
+    folders.push_back(::openat(folders.back(), step.c_str(), O_RDONLY | O_DIRECTORY));
+    ASSERT_GE(folders.back(), 0);
+  }
+  const int here = ::open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::fchdir(folders.back()), 0);
+  std::string error;
+  auto file = OutputFile::open("deep.png", &error);
+  bool committed = false;
+  if (file) {
+    std::fputs("deep", file->stream());
+    committed = file->commit(&error);
+  }
+  ASSERT_EQ(::fchdir(here), 0);
+  ::close(here);
+  EXPECT_TRUE(committed) << error;
+  EXPECT_EQ(::unlinkat(folders.back(), "deep.png", 0), 0);
+  // std::filesystem cannot remove what lies beyond PATH_MAX: step back up.
+  for (std::size_t i = folders.size() - 1; i > 0; --i) {
+    ::close(folders[i]);
+    EXPECT_EQ(::unlinkat(folders[i - 1], step.c_str(), AT_REMOVEDIR), 0);
+  }
+  ::close(folders[0]);
+}
+
+// A pipe nobody reads would block the start; one with a reader is written.
+TEST_F(OutputFileTest, APipeIsWrittenOnlyWhenSomeoneReadsIt) {
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  std::string error;
+  ::alarm(10);  // the failure is a hang: end it
+  EXPECT_EQ(OutputFile::open(path("pipe"), &error), nullptr);
+  EXPECT_EQ(error, "cannot open '" + path("pipe") + "' for writing: it is a pipe that nobody reads");
+  const int reader = ::open(path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  auto file = OutputFile::open(path("pipe"), &error);
+  ::alarm(0);
+  ASSERT_NE(file, nullptr) << error;
+  std::fputs("through", file->stream());
+  ASSERT_TRUE(file->commit(&error)) << error;
+  char got[16] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 7);
+  EXPECT_STREQ(got, "through");
+  ::close(reader);
+  EXPECT_EQ(names(), std::vector<std::string>{"pipe"});
+}
+
+// Once published, the file knows when its name is taken by another
+// (a rename over it, as editors save) or removed.
+TEST_F(OutputFileTest, APublishedFileNoticesItsNameTaken) {
+  for (const bool removed : {false, true}) {
+    std::string error;
+    auto file = OutputFile::open(path("trace.csv"), &error);
+    ASSERT_NE(file, nullptr) << error;
+    EXPECT_TRUE(file->at_target());
+    ASSERT_TRUE(file->publish(&error)) << error;
+    EXPECT_TRUE(file->at_target());
+    if (removed) {
+      fs::remove(dir_ / "trace.csv");
+    } else {
+      write_text("other.csv", "theirs");
+      fs::rename(dir_ / "other.csv", dir_ / "trace.csv");
+    }
+    EXPECT_FALSE(file->at_target()) << (removed ? "removed" : "replaced");
+  }
 }
 
 TEST_F(OutputFileTest, FailuresAreOneLine) {

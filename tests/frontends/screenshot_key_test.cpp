@@ -34,8 +34,8 @@ TEST(ScreenshotKey, NewFilesOnlyAndAFolderCheckedFirst) {
   machine::Machine machine;
   const std::string first = save_screenshot(machine, dir.string());
   const std::string second = save_screenshot(machine, dir.string() + "/");
-  EXPECT_TRUE(first.starts_with("perudan: screenshot saved to " + dir.string() + "/perudan-")) << first;
-  EXPECT_TRUE(second.starts_with("perudan: screenshot saved to " + dir.string() + "/perudan-")) << second;
+  EXPECT_TRUE(first.starts_with("perudan: screenshot saved to '" + dir.string() + "/perudan-")) << first;
+  EXPECT_TRUE(second.starts_with("perudan: screenshot saved to '" + dir.string() + "/perudan-")) << second;
   EXPECT_NE(first, second);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 2);
 

@@ -17,9 +17,9 @@ TEST(TerminalAddressing, RefusesTerminalsThatCannotPlaceTheCursor) {
       {"linux", nullptr},
       {nullptr, "perudan: TERM is not set, so the terminal cannot be drawn on; set it or use --ui=headless"},
       {"", "perudan: TERM is not set, so the terminal cannot be drawn on; set it or use --ui=headless"},
-      {"dumb", "perudan: the terminal TERM=dumb cannot place the cursor, so it cannot be drawn on; use --ui=headless"},
+      {"dumb", "perudan: the terminal TERM='dumb' cannot place the cursor, so it cannot be drawn on; use --ui=headless"},
       {"no-such-terminal",
-       "perudan: the terminal TERM=no-such-terminal is not known here, so it cannot be drawn on; use --ui=headless"},
+       "perudan: the terminal TERM='no-such-terminal' is not known here, so it cannot be drawn on; use --ui=headless"},
   };
   for (const auto& c : cases) {
     std::string error;

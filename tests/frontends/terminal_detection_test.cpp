@@ -25,6 +25,8 @@ TEST(TerminalAnswersTest, ReadsEachAnswerAndKeepsTheKeys) {
       {"a VT420 class", "\x1b[?4;6c", true, {true, false, false}, ""},
       {"keys around the answers", "x\x1b[6;16;8t\r\x1b[A\x1b[?62;4c", true, {true, true, false, 8, 16}, "x\r\x1b[A"},
       {"not yet complete", "\x1b[6;16;8t\x1b[?62;", false, {false, false, false, 8, 16}, "\x1b[?62;"},
+      // The rest of an answer cut short goes to the key decoder with it.
+      {"kitty cut short", "\x1b_Gi=31;O", false, {}, "\x1b_Gi=31;O"},
       {"nothing", "", false, {}, ""},
   };
   for (const auto& c : cases) {
@@ -94,6 +96,23 @@ TEST(TerminalDetectionTest, CellSizeFromTheIoctlElseTheAnswers) {
   answers.cell_width = answers.cell_height = 0;
   EXPECT_EQ(cell_size(80, 25, 0, 0, answers), (CellSize{10, 20}));
   EXPECT_EQ(cell_size(80, 25, 0, 0, TerminalAnswers{}), CellSize{});
+}
+
+// A size no font has is no answer: the next source, or none.
+TEST(TerminalDetectionTest, CellSizeBeyondAnyFontIsRefused) {
+  TerminalAnswers huge;
+  huge.cell_width = huge.cell_height = 100000;
+  huge.area_width = huge.area_height = 65535;
+  EXPECT_EQ(cell_size(80, 25, 0, 0, huge), CellSize{});
+  EXPECT_EQ(cell_size(80, 25, 65535, 65535, huge), CellSize{});
+  huge.cell_width = huge.cell_height = 2147483647;
+  EXPECT_EQ(cell_size(80, 25, 0, 0, huge), CellSize{});
+  TerminalAnswers sane = huge;
+  sane.cell_width = 10;
+  sane.cell_height = 20;
+  EXPECT_EQ(cell_size(80, 25, 65535, 65535, sane), (CellSize{10, 20}));
+  EXPECT_EQ(cell_size(80, 25, 256 * 80, 256 * 25, huge), (CellSize{256, 256}));
+  EXPECT_EQ(cell_size(65535, 65535, 0, 0, huge), (CellSize{1, 1}));  // the area over its cells
 }
 
 }  // namespace

@@ -85,6 +85,29 @@ TEST(KeyDecoder, TellsTheHostKeysApart) {
   EXPECT_TRUE(decoder.take_host_keys().empty());
 }
 
+// While the terminal's answers may still come, held bytes wait the long
+// time-out: an answer split in transit is consumed whole, not typed; the
+// device attributes end the wait, and so does its time-out.
+TEST(KeyDecoder, HoldsAnAnswerSplitInTransit) {
+  KeyDecoder decoder;
+  EXPECT_EQ(decoder.timeout_ms(), KeyDecoder::kEscapeTimeoutMs);
+  decoder.expect_reply();
+  EXPECT_EQ(decoder.timeout_ms(), KeyDecoder::kReplyTimeoutMs);
+  std::string keys;
+  for (unsigned char byte : std::string("\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t")) decoder.feed(byte, &keys);
+  EXPECT_EQ(decoder.timeout_ms(), KeyDecoder::kReplyTimeoutMs);
+  for (unsigned char byte : std::string("\x1b[?62;4cx\x1b")) decoder.feed(byte, &keys);
+  EXPECT_EQ(decoder.timeout_ms(), KeyDecoder::kEscapeTimeoutMs);  // the last answer came
+  decoder.timeout(&keys);
+  EXPECT_EQ(keys, "x\x1b");
+
+  KeyDecoder silent;
+  silent.expect_reply();
+  silent.feed(0x1b, &keys);
+  silent.timeout(&keys);  // a second: the ESC key after all, and no more waiting
+  EXPECT_EQ(silent.timeout_ms(), KeyDecoder::kEscapeTimeoutMs);
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, KeyDecoderTest, ::testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -97,6 +97,10 @@ TEST(PictureLayoutTest, KeepsTheScreensShapeToACell) {
       {80, 25, 6, 13, 2, {80, 23, 6, 13}},    // width-limited: 480 x 299
       {200, 60, 10, 20, 1, {189, 59, 10, 20}},  // a large terminal scales up
       {120, 25, 8, 16, 0, {80, 25, 8, 16}},   // exactly the screen, wider terminal
+      // Never beyond four times the screen a side, whatever the terminal says.
+      {65535, 65535, 8, 16, 1, {320, 100, 8, 16}},
+      {80, 25, 96, 172, 1, {26, 9, 96, 172}},  // 7680 x 4320 pixels: 2496 x 1548
+      {65535, 65535, 256, 256, 1, {10, 6, 256, 256}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(fit_picture(c.columns, c.rows, c.cell_width, c.cell_height, c.spare), c.layout) << c.columns;

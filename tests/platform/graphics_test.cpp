@@ -160,6 +160,52 @@ TEST_F(GraphicsTest, ViewCoordinatesTruncateTowardZero) {
   }
 }
 
+// The pixel, or nothing after a fault (which must be the invalid operation).
+template <class Convert>
+std::optional<std::int16_t> pixel(Convert convert) {
+  try {
+    return convert();
+  } catch (const machine::RunEnd& end) {
+    EXPECT_EQ(end.status, 129);
+    return std::nullopt;
+  }
+}
+
+// The column (numerator 639) or row (399) of v, by the conversion and by
+// the extended steps in type E.
+std::optional<std::int16_t> converted(double v, int numerator) {
+  return pixel([=] { return numerator == 639 ? _getviewcoord_w(v, 0).xcoord : _getviewcoord_w(0, v).ycoord; });
+}
+template <class E>
+std::optional<std::int16_t> stepped(double v, int numerator) {
+  return pixel([=] { return test_support::reference_view_to_pixel<E>(v, numerator, numerator + 1); });
+}
+
+// The invalid operation comes where the converted column or row itself
+// leaves the 64-bit integers, at |wv| = 2^63 * 640 / 639 and
+// 2^63 * 400 / 399 (not where wv * 639 or wv * 399 does): the last float
+// and double inside on each side, which give the saturated pixel, and the
+// next ones, which fault, in integers and in both types' steps.
+TEST_F(GraphicsTest, ViewConversionFaultsWhereThePixelLeavesTheIntegers) {
+  for (const int numerator : {639, 399})
+    for (const int bits : {23, 52})  // a float's and a double's significand
+      for (const double sign : {1.0, -1.0}) {
+        // (2^bits + m) * 2^(63 - bits) * numerator < 2^63 * (numerator + 1)
+        // for m up to 2^bits / numerator, truncated.
+        const std::uint64_t top = std::uint64_t{1} << bits;
+        const double last = sign * std::ldexp(static_cast<double>(top + top / numerator), 63 - bits);
+        const double next = sign * std::ldexp(static_cast<double>(top + top / numerator + 1), 63 - bits);
+        const std::optional<std::int16_t> saturated = sign > 0 ? 32767 : -32768;
+        for (const auto& [v, expected] : {std::pair{last, saturated}, std::pair{next, std::optional<std::int16_t>{}}}) {
+          EXPECT_EQ(converted(v, numerator), expected) << v << " / " << numerator;
+          EXPECT_EQ(stepped<arith::SoftwareExt>(v, numerator), expected) << v << " / " << numerator;
+#if PERUDAN_HARDWARE_EXT
+          EXPECT_EQ(stepped<arith::HardwareExt>(v, numerator), expected) << v << " / " << numerator;
+#endif
+        }
+      }
+}
+
 // The conversion in integers against the coprocessor's steps in each
 // extended type: the same pixel or the same fault for the doubles at and
 // next to pixel boundaries on both axes (the exact quotients n, the doubles
@@ -187,7 +233,7 @@ TEST_F(GraphicsTest, ViewConversionMatchesTheExtendedSteps) {
   for (const double sign : {1.0, -1.0}) {
     // Beyond 2^70 every double faults, as the largest does.
     for (int e = -1074; e <= 70; ++e) around(sign * std::ldexp(1.0, e), 2);
-    for (const double limit : {0x1p63 / 639, 0x1p63 / 399}) around(sign * limit, 4);
+    for (const double limit : {0x1p63 * 640 / 639, 0x1p63 * 400 / 399}) around(sign * limit, 4);
   }
   std::mt19937_64 random(20);
   for (int i = 0; i < 5000; ++i) {
@@ -195,25 +241,14 @@ TEST_F(GraphicsTest, ViewConversionMatchesTheExtendedSteps) {
     values.push_back(std::uniform_real_distribution<double>(-70000, 70000)(random));
   }
 
-  // The pixel, or nothing after a fault (which must be the invalid operation).
-  const auto pixel = [](auto convert) -> std::optional<std::int16_t> {
-    try {
-      return convert();
-    } catch (const machine::RunEnd& end) {
-      EXPECT_EQ(end.status, 129);
-      return std::nullopt;
-    }
-  };
-  for (const double v : values) {
-    const auto x = pixel([v] { return _getviewcoord_w(v, 0).xcoord; });
-    const auto y = pixel([v] { return _getviewcoord_w(0, v).ycoord; });
-    EXPECT_EQ(x, pixel([v] { return test_support::reference_view_to_pixel<arith::SoftwareExt>(v, 639, 640); })) << v;
-    EXPECT_EQ(y, pixel([v] { return test_support::reference_view_to_pixel<arith::SoftwareExt>(v, 399, 400); })) << v;
+  for (const double v : values)
+    for (const int numerator : {639, 399}) {
+      const auto result = converted(v, numerator);
+      EXPECT_EQ(result, stepped<arith::SoftwareExt>(v, numerator)) << v << " / " << numerator;
 #if PERUDAN_HARDWARE_EXT
-    EXPECT_EQ(x, pixel([v] { return test_support::reference_view_to_pixel<arith::HardwareExt>(v, 639, 640); })) << v;
-    EXPECT_EQ(y, pixel([v] { return test_support::reference_view_to_pixel<arith::HardwareExt>(v, 399, 400); })) << v;
+      EXPECT_EQ(result, stepped<arith::HardwareExt>(v, numerator)) << v << " / " << numerator;
 #endif
-  }
+    }
 }
 
 TEST_F(GraphicsTest, ClearScreenAreas) {

@@ -69,9 +69,8 @@ TEST_F(FlightLogTest, ASingleInstantIsAFlightOfOneReadout) {
 }
 
 TEST_F(FlightLogTest, AFaultInTheBallsConversionLeavesItsReadoutWithoutABall) {
-  // Leftwards at 1e18 m/s the column times 639 passes -2^63 at the second
-  // instant, while the ball is inside the area: the conversion is an
-  // invalid operation.
+  // Leftwards at 1e18 m/s the column passes -2^63 at 9.4 s, while the
+  // ball is inside the area: the conversion is an invalid operation.
   s.jiyuu_speed_0 = 1e18f;
   s.jiyuu_kakudo = 180;
   recorder.compare_with_screen = false;
@@ -82,7 +81,9 @@ TEST_F(FlightLogTest, AFaultInTheBallsConversionLeavesItsReadoutWithoutABall) {
     status = end.status;
   }
   EXPECT_EQ(status, 129);
-  EXPECT_EQ(recorder.reports, (std::vector<std::string>{"readout 0.000000", "ball", "readout 0.200000"}));
+  ASSERT_EQ(recorder.reports.size(), 2 * 47 + 1u);  // 47 balls, from 0 to 9.2 s
+  EXPECT_EQ(std::vector<std::string>(recorder.reports.end() - 3, recorder.reports.end()),
+            (std::vector<std::string>{"readout 9.199996", "ball", "readout 9.399996"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -168,21 +169,49 @@ TEST_F(PlotTest, KeysTypedDuringTheFlightStayQueued) {
   EXPECT_EQ(std::string(machine.keys.begin(), machine.keys.end()), "+ ");
 }
 
-// About 1e17 m/s leftwards: the second ball's column times 639 passes 2^63.
-TEST_F(PlotTest, ConversionBeyondTwoToTheSixtyThirdIsTheInvalidFault) {
-  s.jiyuu_kakudo = 180;
-  s.jiyuu_speed_0 = 1e17f;
-  try {
-    plot(s);
-    FAIL() << "no fault";
-  } catch (const machine::RunEnd& end) {
-    EXPECT_EQ(end.status, 129);
-    EXPECT_EQ(end.message, "\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n");
+// A ball's conversion faults only where its column or row itself, x * 639
+// / 640 or y * 399 / 400, passes 2^63 in magnitude, at about 9.2e18 m,
+// while the ball is still inside the drawing area: flights leftwards or
+// upwards at the time limit or beyond that, and single instants at t = 1
+// (180 degrees: the column is -speed) or t = -1 (-90 degrees: the row is
+// -speed) with the last float speed inside and the next one,
+// (2^23 + m) * 2^40 with m = 2^23 / 639 or 2^23 / 399 truncated, and m + 1.
+TEST_F(PlotTest, ConversionFaultsWhereTheColumnOrRowPassesTwoToTheSixtyThird) {
+  constexpr int kFault = 129;
+  const auto boundary = [](int m) { return std::ldexp(static_cast<float>((1 << 23) + m), 40); };
+  struct Case {
+    float speed, angle, instant;  // instant 0: a whole flight
+    int status, frames;
+    const char* time;  // the readout of the last instant
+  } cases[] = {
+      {1e16f, 180, 0, 0, 501, "99.999619"},  // the 100 s limit
+      {2e14f, 180, 0, 0, 501, "99.999619"},
+      {1e17f, 180, 0, kFault, 462, "92.399734"},
+      {1e17f, 91, 0, kFault, 463, "92.599731"},
+      {boundary(8388608 / 639), 180, 1, 0, 1, "1.000000"},
+      {boundary(8388608 / 639 + 1), 180, 1, kFault, 0, "1.000000"},
+      {boundary(8388608 / 399), -90, -1, 0, 1, "-1.000000"},
+      {boundary(8388608 / 399 + 1), -90, -1, kFault, 0, "-1.000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.speed << " m/s at " << c.angle << " degrees, instant " << c.instant);
+    machine = machine::Machine{};
+    flight_host.frames = 0;
+    set_defaults(s);
+    s.jiyuu_speed_0 = c.speed;
+    s.jiyuu_kakudo = c.angle;
+    if (c.instant != 0) s.jiyuu_time = s.jiyuu_time_max = c.instant;
+    int status = 0;
+    try {
+      EXPECT_EQ(plot(s), Stage::kResultScreen);
+    } catch (const machine::RunEnd& end) {
+      status = end.status;
+      EXPECT_EQ(end.message, "\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n");
+    }
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(flight_host.frames, c.frames);
+    EXPECT_TRUE(row(3).starts_with(std::string(9, ' ') + "現在の時間  " + c.time + " s")) << row(3);
   }
-  EXPECT_EQ(flight_host.frames, 1);
-  // The resultant speed, 1e17 m/s, runs past column 80 onto row 8.
-  EXPECT_EQ(row(9), "run-time error M6101: MATH");
-  EXPECT_EQ(row(10), "- floating-point error: invalid");
 }
 
 }  // namespace

@@ -12,10 +12,11 @@ namespace perudan::test_support {
 
 template <class E>
 std::int16_t reference_view_to_pixel(double wv, int numerator, int denominator) {
-  const E product = E(wv) * numerator;
-  // The 64-bit integer store's range; a NaN faults in the comparison.
-  if (!(product < 0x1p63 && product > -0x1p63)) arith::raise_fault(arith::Fault::kInvalid);
-  const E quotient = product / denominator;
+  const E quotient = E(wv) * numerator / denominator;
+  // The 64-bit integers' range, which the truncated quotient must lie in
+  // (from 2^63 on an extended value is an integer); a NaN faults in the
+  // comparison.
+  if (!(quotient < 0x1p63 && quotient >= -0x1p63)) arith::raise_fault(arith::Fault::kInvalid);
   if (quotient >= 32767) return 32767;
   if (quotient <= -32768) return -32768;
   const bool negative = quotient < 0;

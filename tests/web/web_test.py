@@ -14,6 +14,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.error
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e'))
@@ -83,11 +84,12 @@ def differences(shown, reference):
             f' to {max(p[0] for p in pixels)},{max(p[1] for p in pixels)}')
 
 
-def native(keys, arguments):
+def native(keys, arguments, language='ja'):
     """Exit status and the RGB bytes of the native headless --screenshot."""
     with tempfile.TemporaryDirectory() as folder:
         png = os.path.join(folder, 'screen.png')
-        result = subprocess.run([NATIVE, '--ui=headless', '--screenshot=' + png, '--', *arguments],
+        result = subprocess.run([NATIVE, '--ui=headless', '--language=' + language, '--screenshot=' + png, '--',
+                                 *arguments],
                                 input=keys, capture_output=True, timeout=60)
         width, height, rows = read_png(png)
         return result.returncode, (width, height, b''.join(rows))
@@ -193,6 +195,48 @@ class Firefox(SameInEveryEngine, PageTest):
 
 
 class WebPageTest(PageTest):
+    def test_a_send_larger_than_the_programs_buffer_is_taken_in_pieces(self):
+        # 10,000 bytes in one call, one ア (three bytes) across the first
+        # 4,096-byte cut: the interval up and down as often.
+        keys = b'x' + b'+-' * 2046 + b'+\xe3\x82\xa2-' + b'+-' * 2951
+        self.assertEqual(len(keys), 10000)
+        self.page.open('?pace=0')
+        self.page.send(keys)
+        self.page.settle()
+        self.assert_same_screen('one long send', keys, [], None, 'sent at once')
+
+    def start_by_script(self, user_id_expression, password):
+        """Sends the start form with a user ID the script sets, past what
+        typing can give (lone surrogates, beyond maxlength)."""
+        self.page.click('#login summary')
+        self.page.script(f'document.getElementById("user-id").value = {user_id_expression}')
+        self.driver.find_element(By.ID, 'password').send_keys(password)
+        self.driver.find_element(By.CSS_SELECTOR, '#start-form button[type=submit]').click()
+        self.page.wait_until(lambda: self.page.state() in ('waiting', 'ended', 'failed'))
+        self.page.settle()
+
+    def test_the_user_id_reaches_the_program_as_utf8(self):
+        # A lone low surrogate is U+FFFD, and the character after it stays.
+        self.page.open('?pace=0')
+        self.start_by_script('"a\\uDC00b"', 'pw')
+        self.page.send(b'\x1b')
+        self.page.settle()
+        self.assert_same_screen('lone surrogate', b'\x1b', ['a\ufffdb', 'pw'], 0, 'start form')
+        # Set by script past maxlength: passed on up to what one word of a
+        # command line may hold, refused beyond (the title screen stays).
+        self.page.open('?pace=0')
+        failure = self.driver.find_element(By.ID, 'failure')
+        self.start_by_script('"\u30da".repeat(43690)', 'pw')  # 131,070 bytes
+        self.assertFalse(failure.is_displayed(), failure.text)
+        self.page.send(b'\x1b')
+        self.page.settle()
+        self.assertEqual((self.page.state(), self.page.status()), ('ended', 0), 'the longest user ID')
+        self.page.open('?pace=0')
+        failure = self.driver.find_element(By.ID, 'failure')
+        self.start_by_script('"\u30da".repeat(1500000)', 'pw')
+        self.assertEqual(failure.text, 'ユーザーIDが長すぎます / the user ID is too long: 4500000 bytes, at most 131072')
+        self.assert_same_screen('a user ID too long', b'', [], None, 'the run before it')
+
     def test_states_follow_the_program(self):
         self.page.open()  # paced as the window: the flight takes about 0.8 s
         self.page.script('''
@@ -348,6 +392,32 @@ class WebPageTest(PageTest):
             self.page.settle()
         self.assert_same_screen('keys after the buttons', b'x ', [], None, 'keyboard')
 
+    def test_english_by_the_switch_and_the_address(self):
+        def expect(language, keys, via):
+            self.page.send(keys)
+            self.page.settle()
+            self.assertEqual(differences(self.page.pixels(), native(keys, [], language)[1]), '',
+                             f'{via}: canvas against --language={language} --screenshot')
+            pressed = self.page.script('return [...document.querySelectorAll("[data-language]")]'
+                                       '.map(b => b.dataset.language + "=" + b.getAttribute("aria-pressed"))')
+            self.assertEqual(pressed, ['ja=' + str(language == 'ja').lower(), 'en=' + str(language == 'en').lower()])
+
+        def switch(language):
+            self.driver.find_element(By.CSS_SELECTOR, f'[data-language={language}]').click()
+            self.page.wait_until(lambda: self.page.state() == 'waiting')
+
+        self.page.open('?pace=0&lang=en')
+        expect('en', b'', '?lang=en, title')
+        expect('en', b'x ', '?lang=en, Settings menu')
+        self.page.open('?pace=0')
+        self.page.send(b'x')
+        self.page.settle()
+        switch('en')  # restarts the run, at the title screen
+        expect('en', b'', 'the switch, title')
+        expect('en', b'x\x1b', 'the switch, farewell')
+        switch('ja')
+        expect('ja', b'x', 'back to Japanese, Result screen')
+
     def test_no_frame_is_composed_while_waiting(self):
         self.page.open('?pace=0')
         for keys in (b'', b'x'):  # the title screen, then the Result screen
@@ -381,6 +451,9 @@ class WebPageTest(PageTest):
                 self.page.wait_until(failure.is_displayed, 10)
                 self.assertIn('perudan.wasm: 404', failure.text)
                 self.assertFalse(self.driver.find_element(By.ID, 'loading').is_displayed(), 'still loading')
+                # Served, so the server is not what is missing.
+                self.assertNotIn('web server', failure.text)
+                self.assertEqual(self.page.state(), 'failed')
             finally:
                 server.close()
 
@@ -392,6 +465,11 @@ class WebPageTest(PageTest):
             self.assertRegex(address, r'^http://127\.0\.0\.1:[0-9]+/$')
             with urllib.request.urlopen(address + 'perudan.wasm') as response:
                 self.assertEqual(response.headers['Content-Type'], 'application/wasm')
+            # A NUL byte names no file: a bad request, not a traceback.
+            with self.assertRaises(urllib.error.HTTPError) as refused:
+                urllib.request.urlopen(address + 'index.html%00.png')
+            self.assertEqual(refused.exception.code, 400)
+            refused.exception.close()
         finally:
             server.terminate()
             server.wait()

@@ -1,29 +1,47 @@
-// A file written whole or not at all. The bytes go to a temporary file in
-// the target's own folder, created when the file is opened (so that a bad
-// path is reported before the run starts); commit() renames it over the
-// target once everything is written. On every other way out (a failure,
-// an exception, exit(), a signal that ends the process) the temporary file
-// is removed and whatever the target held before is untouched.
+// A file written whole or not at all. The bytes go to a temporary file
+// `.NAME.perudan-XXXXXX` in the target's own folder, created when the file
+// is opened (so that a bad path is reported before the run starts);
+// commit() renames it over the target once everything is written. On every
+// other way out (a failure, an exception, exit(), a signal that ends the
+// process) the temporary file is removed and whatever the target held
+// before is untouched; only a kill that runs no code (SIGKILL, the
+// out-of-memory killer) leaves it behind.
+//
+// Every step works relative to the target's folder, opened once, so a
+// folder deeper than PATH_MAX is written as the shell writes it, and a
+// folder renamed meanwhile still gets its file.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-struct stat;
-
 namespace perudan::frontends {
+
+// Where an output lands: its folder (by device and inode) and the name in
+// it, links followed; a device or pipe is known by its own inode. Two
+// equal targets are one file.
+struct FileTarget {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string name;
+  friend bool operator==(const FileTarget&, const FileTarget&) = default;
+};
 
 class OutputFile {
  public:
   // Null with *error set (one line, no newline) when path cannot be
-  // written: a missing or read-only folder, a read-only file, a folder.
-  // An existing target that is not a regular file (a device, a pipe) is
-  // written directly, since there is nothing there to keep.
+  // written: a missing or read-only folder, a read-only file, a folder, a
+  // pipe nobody reads. A link is followed (a dangling one too: its target
+  // is created). An existing target that is not a regular file (a
+  // terminal, /dev/null, a pipe with a reader) is written directly, since
+  // there is nothing there to keep.
   static std::unique_ptr<OutputFile> open(const std::string& path, std::string* error);
-  // A new file: null with *exists set when path names a file already, and
-  // commit() never replaces one that appeared meanwhile.
+  // A new file: null with *exists set when path names a file already (a
+  // link too), and commit() never replaces one that appeared meanwhile.
   static std::unique_ptr<OutputFile> create(const std::string& path, bool* exists, std::string* error);
 
   ~OutputFile();  // without a successful commit(): the temporary file goes
@@ -34,9 +52,7 @@ class OutputFile {
   std::FILE* stream() const { return stream_; }
   // The path as given, for messages.
   const std::string& path() const { return path_; }
-  // The file that commit() replaces, with links and "." and ".." resolved:
-  // two OutputFiles with equal targets would write one file.
-  const std::filesystem::path& target() const { return target_; }
+  const FileTarget& target() const { return target_; }
 
   // Flushes the bytes to the disk and renames them over the target; false
   // with *error set ("cannot write 'PATH': reason") when any step fails,
@@ -49,10 +65,15 @@ class OutputFile {
   // with *error set as for commit(), and then the target is untouched.
   bool publish(std::string* error);
 
+  // After publish(): whether the target's name still names the file being
+  // written (another program may have renamed a file over it, or removed
+  // it). Always true for a file written directly or not yet published.
+  bool at_target() const;
+
  private:
-  OutputFile(std::string path, std::filesystem::path target, std::FILE* stream, int slot)
-      : path_(std::move(path)), target_(std::move(target)), stream_(stream), slot_(slot) {}
-  static std::unique_ptr<OutputFile> open_temporary(const std::string& path, const std::filesystem::path& target,
+  OutputFile(std::string path, FileTarget target, std::FILE* stream, int folder, int slot)
+      : path_(std::move(path)), target_(std::move(target)), stream_(stream), folder_(folder), slot_(slot) {}
+  static std::unique_ptr<OutputFile> open_temporary(const std::string& path, int folder, std::string name,
                                                     const struct stat* existing, std::string* error);
   void discard();
   bool flush_to_disk(int* reason);
@@ -60,9 +81,10 @@ class OutputFile {
   bool fail(int reason, std::string* error);
 
   std::string path_;
-  std::filesystem::path target_;
+  FileTarget target_;
   std::FILE* stream_;
-  int slot_;  // of the temporary file in the list the cleanups remove; -1 when written directly
+  int folder_;  // the target's folder (O_PATH); -1 when written directly
+  int slot_;    // of the temporary file in the list the cleanups remove; -1 once renamed
   bool replace_ = true;  // commit() may replace a file at the target
 };
 

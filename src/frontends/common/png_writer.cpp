@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "frontends/common/png_encoding.h"
+#include "frontends/common/quoted.h"
 
 namespace perudan::frontends {
 
@@ -26,7 +27,7 @@ bool PngFile::write(const machine::Image& image, std::string* error) {
   assert(file_ && "PngFile::write called twice");
   assert(image.pixels.size() == static_cast<std::size_t>(image.width) * image.height && "image size mismatch");
   const auto fail = [&](const char* reason) {
-    *error = "cannot write '" + file_->path() + "': " + reason;
+    *error = "cannot write " + quoted(file_->path()) + ": " + reason;
     file_.reset();
     return false;
   };

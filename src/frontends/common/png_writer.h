@@ -4,7 +4,6 @@
 // output_file.h).
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,7 +22,7 @@ class PngFile {
   static std::unique_ptr<PngFile> create(const std::string& path, bool* exists, std::string* error);
 
   // The file that write() replaces (see OutputFile::target).
-  const std::filesystem::path& target() const { return file_->target(); }
+  const FileTarget& target() const { return file_->target(); }
 
   // Writes the image and puts it in place; false with *error set when any
   // step fails. Call once.

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "frontends/common/png_writer.h"
+#include "frontends/common/quoted.h"
 #include "platform/machine/screen_image.h"
 
 namespace perudan::frontends {
@@ -38,7 +39,7 @@ std::string screenshot_folder_problem(const std::string& folder) {
     reason = std::strerror(ENOTDIR);
   else if (::access(folder.c_str(), W_OK | X_OK) != 0)
     reason = std::strerror(errno);
-  return reason ? "cannot write screenshots into '" + folder + "': " + reason : "";
+  return reason ? "cannot write screenshots into " + quoted(folder) + ": " + reason : "";
 }
 
 std::string save_screenshot(const machine::Machine& machine, const std::string& folder) {
@@ -52,11 +53,11 @@ std::string save_screenshot(const machine::Machine& machine, const std::string& 
     std::string error;
     std::unique_ptr<PngFile> file = PngFile::create(path, &exists, &error);
     if (exists) continue;
-    if (file && file->write(machine::screen_image(machine), &error)) return "perudan: screenshot saved to " + path;
+    if (file && file->write(machine::screen_image(machine), &error)) return "perudan: screenshot saved to " + quoted(path);
     return "perudan: no screenshot: " + error;
   }
-  return "perudan: no screenshot: " + std::to_string(kMaxAttempts) + " files named " + prefix +
-         screenshot_name(local, 1) + " and after it exist already";
+  return "perudan: no screenshot: " + std::to_string(kMaxAttempts) + " files named " +
+         quoted(prefix + screenshot_name(local, 1)) + " and after it exist already";
 }
 
 }  // namespace perudan::frontends

@@ -3,12 +3,15 @@
 // existing file is replaced only once the first flight has been written
 // (through a temporary file beside it, see output_file.h), so a run that
 // fails or ends before any flight leaves it untouched. Each flight is
-// flushed when it ends, before the Result screen shows; a run that ends
-// inside a flight (a break, a fault, the end of headless input) keeps the
-// rows of that flight so far.
+// written whole when it ends, before the Result screen shows; a run that
+// ends inside a flight (a break, a fault, the end of headless input) keeps
+// the rows of that flight so far. A write that fails (a full disk) is cut
+// back to the last whole flight, so the file never ends inside a row. When
+// the path no longer names the file (another run with the same --trace, an
+// editor that saves by renaming, a removal), the trace stops with an error
+// rather than write over what is there now.
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,7 +30,7 @@ class TraceFile {
   // What the Plot's reports go to (flight_log::ScopedListener).
   flight_log::Listener& listener() { return csv_; }
   // The file that the trace replaces (see OutputFile::target).
-  const std::filesystem::path& target() const { return target_; }
+  const FileTarget& target() const { return target_; }
 
   // The run has ended: the rows left are written and the file closed.
   // False with *error set when this or an earlier write failed; the file
@@ -39,10 +42,11 @@ class TraceFile {
   void write(std::string_view text);
 
   std::unique_ptr<OutputFile> file_;  // null after a failure
-  std::filesystem::path target_;
+  FileTarget target_;
   TraceCsv csv_;
   bool published_ = false;  // the first flight is in place
   bool written_ = false;
+  long long whole_size_ = 0;  // bytes of whole flights in the file
   std::string error_;
 };
 

@@ -37,9 +37,10 @@ class HeadlessFrontend : public Frontend {
   }
 
  private:
-  // Blocks for at least one byte; the end of input (or a read error) while
-  // the program waits ends the run normally. A non-blocking input that has
-  // nothing yet is waited on: only its end ends the input.
+  // Blocks for at least one byte; the end of input while the program waits
+  // ends the run normally, a read error (standard input a folder, a
+  // failing disk) with status 1. A non-blocking input that has nothing yet
+  // is waited on: only its end ends the input.
   void read_keys(machine::Machine& machine) {
     unsigned char buffer[4096];
     ssize_t count;
@@ -51,7 +52,8 @@ class HeadlessFrontend : public Frontend {
       pollfd ready{input_fd_, POLLIN, 0};
       ::poll(&ready, 1, -1);
     }
-    if (count <= 0) machine::end_run(0);
+    if (count < 0) machine::end_run(1, std::string("perudan: cannot read standard input: ") + std::strerror(errno));
+    if (count == 0) machine::end_run(0);
     machine.keys.insert(machine.keys.end(), buffer, buffer + count);
   }
 

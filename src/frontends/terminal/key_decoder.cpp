@@ -103,6 +103,7 @@ void KeyDecoder::timeout(std::string* keys) {
   if (state_ == State::kEscape) keys->push_back(static_cast<char>(kEsc));
   if (state_ == State::kUtf8) abort_utf8(keys);
   state_ = State::kGround;
+  reply_expected_ = false;
 }
 
 void KeyDecoder::ground(std::uint8_t byte, std::string* keys) {
@@ -139,6 +140,7 @@ void KeyDecoder::csi(std::uint8_t byte, std::string* keys) {
     parameters_ += ' ';  // no key of ours has one
   } else if (is_final(byte)) {
     state_ = State::kGround;
+    if (byte == 'c' && parameters_.starts_with('?')) reply_expected_ = false;  // the device attributes
     if (byte != '~') return;
     if (is_numbered_key(parameters_, "3")) keys->push_back(static_cast<char>(kBackspace));
     if (is_numbered_key(parameters_, "20")) host_keys_.push_back(HostKey::kFastForward);

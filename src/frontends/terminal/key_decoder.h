@@ -18,14 +18,24 @@ class KeyDecoder {
   // How long a lone ESC waits for the rest of a sequence before it counts
   // as the ESC key; arrow keys arrive far faster, even over SSH.
   static constexpr int kEscapeTimeoutMs = 40;
+  // How long bytes wait while the terminal's answers to its queries may
+  // still come: an answer can arrive in pieces further apart than a key's.
+  static constexpr int kReplyTimeoutMs = 1000;
 
   // Appends the key bytes that `byte` completes to *keys.
   void feed(std::uint8_t byte, std::string* keys);
 
-  // No byte arrived within kEscapeTimeoutMs of the last one: a pending ESC
+  // No byte arrived within timeout_ms() of the last one: a pending ESC
   // becomes the ESC key, an unfinished sequence is dropped, an unfinished
   // UTF-8 character becomes the substitute mark.
   void timeout(std::string* keys);
+
+  // The terminal was asked and has not answered yet: until its device
+  // attributes (ESC [ ? ... c, the last answer) arrive, held bytes wait
+  // kReplyTimeoutMs, so that an answer split in transit is consumed whole
+  // rather than taken for the ESC key and typed. A time-out ends the wait.
+  void expect_reply() { reply_expected_ = true; }
+  int timeout_ms() const { return reply_expected_ ? kReplyTimeoutMs : kEscapeTimeoutMs; }
 
   // True while bytes are held back waiting for what follows them.
   bool waiting() const { return state_ != State::kGround; }
@@ -52,6 +62,7 @@ class KeyDecoder {
   std::string utf8_;
   std::size_t utf8_length_ = 0;
   bool after_return_ = false;
+  bool reply_expected_ = false;
   std::vector<HostKey> host_keys_;
 };
 

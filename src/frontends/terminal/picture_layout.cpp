@@ -10,6 +10,8 @@ namespace perudan::frontends {
 PictureLayout fit_picture(int columns, int rows, int cell_width, int cell_height, int spare_rows) {
   assert(columns > 0 && rows > 0 && cell_width > 0 && cell_height > 0 && spare_rows >= 0 && "a terminal has cells");
   rows = std::max(rows - spare_rows, 1);
+  columns = std::clamp(kMaxPictureScale * machine::kScreenWidth / cell_width, 1, columns);
+  rows = std::clamp(kMaxPictureScale * machine::kScreenHeight / cell_height, 1, rows);
   PictureLayout layout{columns, rows, cell_width, cell_height};
   // Width against height in pixels, both sides multiplied out to stay in
   // integers: the side that runs out first sets the size.

@@ -1,10 +1,14 @@
 // Where the screen's picture stands in a terminal that shows pixels: a
 // block of whole character cells from the top left, as large as the
 // terminal allows while keeping the screen's 640 x 400 shape to within a
-// cell.
+// cell, and never beyond kMaxPictureScale times the screen a side, so
+// that memory and time per frame stay bounded whatever size a terminal
+// reports.
 #pragma once
 
 namespace perudan::frontends {
+
+inline constexpr int kMaxPictureScale = 4;
 
 struct PictureLayout {
   int columns = 0, rows = 0;            // terminal cells covered

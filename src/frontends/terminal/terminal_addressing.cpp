@@ -4,6 +4,8 @@
 #include <term.h>
 #include <unistd.h>
 
+#include "frontends/common/quoted.h"
+
 namespace perudan::frontends {
 
 bool terminal_can_address(const char* term, std::string* error) {
@@ -23,7 +25,7 @@ bool terminal_can_address(const char* term, std::string* error) {
   if (entry != nullptr) ::del_curterm(entry);
   ::set_curterm(previous);
   if (addressing) return true;
-  *error = std::string("perudan: the terminal TERM=") + term +
+  *error = "perudan: the terminal TERM=" + quoted(term) +
            (found ? " cannot place the cursor" : " is not known here") + ", so it cannot be drawn on; use --ui=headless";
   return false;
 }

@@ -94,7 +94,10 @@ bool read_answers(std::string_view bytes, TerminalAnswers* answers, std::string*
     } else if (bytes[i + 1] == '_') {
       // APC, ended by ST: the kitty graphics answer "Gi=31;OK".
       const std::size_t end = bytes.find("\x1b\\", i + 2);
-      if (end == std::string_view::npos) break;
+      if (end == std::string_view::npos) {
+        *rest += bytes.substr(i);  // the rest may still come: the key decoder takes it up
+        break;
+      }
       const std::string_view body = bytes.substr(i + 2, end - i - 2);
       if (body.starts_with("G") && body.find(";OK") != std::string_view::npos) answers->kitty_graphics = true;
       i = end + 2;
@@ -120,10 +123,13 @@ bool wants_queries(TerminalFormat requested, const std::vector<std::string>& env
 
 CellSize cell_size(int columns, int rows, int ioctl_x_pixels, int ioctl_y_pixels, const TerminalAnswers& answers) {
   if (columns <= 0 || rows <= 0) return {};
-  if (ioctl_x_pixels >= columns && ioctl_y_pixels >= rows) return {ioctl_x_pixels / columns, ioctl_y_pixels / rows};
-  if (answers.cell_width > 0 && answers.cell_height > 0) return {answers.cell_width, answers.cell_height};
-  if (answers.area_width >= columns && answers.area_height >= rows)
-    return {answers.area_width / columns, answers.area_height / rows};
+  const auto sane = [](CellSize c) {
+    return c.width >= 1 && c.height >= 1 && c.width <= kMaxCellPixels && c.height <= kMaxCellPixels;
+  };
+  for (const CellSize candidate : {CellSize{ioctl_x_pixels / columns, ioctl_y_pixels / rows},
+                                   CellSize{answers.cell_width, answers.cell_height},
+                                   CellSize{answers.area_width / columns, answers.area_height / rows}})
+    if (sane(candidate)) return candidate;
   return {};
 }
 

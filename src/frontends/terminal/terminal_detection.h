@@ -29,8 +29,9 @@ struct TerminalAnswers {
 };
 
 // Takes the answers out of `bytes` (what the terminal sent so far) into
-// *answers; every other byte (keys typed meanwhile) goes to *rest. True
-// once the device attributes are complete, which ends the wait.
+// *answers; every other byte (keys typed meanwhile, and an answer cut
+// short at the end, whose rest may still come) goes to *rest. True once
+// the device attributes are complete, which ends the wait.
 bool read_answers(std::string_view bytes, TerminalAnswers* answers, std::string* rest);
 
 // tmux and GNU screen pass no images by default.
@@ -41,7 +42,9 @@ bool in_multiplexer(const std::vector<std::string>& environment);
 bool wants_queries(TerminalFormat requested, const std::vector<std::string>& environment);
 
 // A pixel format needs the cell size: from the window size ioctl (pixels
-// over cells), else the answers; {0, 0} when unknown.
+// over cells), else the answers; {0, 0} when unknown. A size no font has
+// (above kMaxCellPixels a side) is no answer: a terminal may say anything.
+inline constexpr int kMaxCellPixels = 256;
 struct CellSize {
   int width = 0, height = 0;
   friend bool operator==(const CellSize&, const CellSize&) = default;

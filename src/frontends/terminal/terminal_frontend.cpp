@@ -40,7 +40,6 @@ using machine::Machine;
 
 // kbhit's loop on the Title screen wakes ten times a second at most.
 constexpr auto kPollWait = std::chrono::milliseconds(100);
-constexpr auto kEscapeTimeout = std::chrono::milliseconds(KeyDecoder::kEscapeTimeoutMs);
 // Taken for a forced pixel format when the terminal tells no cell size.
 constexpr CellSize kAssumedCell{machine::kCellWidth, machine::kCellHeight};
 
@@ -48,6 +47,7 @@ constexpr CellSize kAssumedCell{machine::kCellWidth, machine::kCellHeight};
 struct TerminalFindings {
   TerminalFormat format = TerminalFormat::kSymbols;
   TerminalAnswers answers;
+  bool asked = false;       // the queries went out
   std::string early_bytes;  // typed while the queries were answered
 };
 
@@ -60,8 +60,12 @@ class TerminalFrontend : public Frontend {
         answers_(findings.answers),
         graphics_(options.terminal_symbols),
         writer_(mode),
-        pacer_(options.pace, options.pace_real) {
+        pacer_(options.pace, options.pace_real),
+        flight_clock_(options.pace_real) {
     if (findings.format != TerminalFormat::kSymbols) pixels_.emplace(findings.format, environ);
+    // The answers may still be on their way: the decoder consumes them.
+    if (findings.asked && !findings.answers.attributes) decoder_.expect_reply();
+    last_byte_ = Clock::now();
     for (const char byte : findings.early_bytes) decoder_.feed(static_cast<std::uint8_t>(byte), &early_keys_);
     read_size();
   }
@@ -85,7 +89,7 @@ class TerminalFrontend : public Frontend {
   }
 
   void frame_done(Machine& machine) override {
-    const FrameStep step = pace_ball(pacer_, machine, Clock::now());
+    const FrameStep step = pace_ball(pacer_, flight_clock_, Clock::now());
     if (step.present) present(machine);
     do wait_and_present(machine, step.wait_until);
     while (Clock::now() < step.wait_until);
@@ -215,8 +219,9 @@ class TerminalFrontend : public Frontend {
   // One wait for input, a resize or the deadline (none: no limit). Keys go
   // to the machine's queue; Ctrl-C and a closed terminal end the run.
   void wait_for_input(Machine& machine, std::optional<Clock::time_point> deadline) {
+    const std::chrono::milliseconds escape_timeout(decoder_.timeout_ms());
     if (decoder_.waiting()) {
-      const Clock::time_point escape_deadline = last_byte_ + kEscapeTimeout;
+      const Clock::time_point escape_deadline = last_byte_ + escape_timeout;
       if (!deadline || escape_deadline < *deadline) deadline = escape_deadline;
     }
     int timeout_ms = -1;
@@ -231,7 +236,7 @@ class TerminalFrontend : public Frontend {
     early_keys_.clear();
     if (ready > 0 && (fds[1].revents & POLLIN) && session_->take_resize()) resized_ = true;
     if (ready > 0 && fds[0].revents) read_keys(&keys);
-    if (decoder_.waiting() && Clock::now() - last_byte_ >= kEscapeTimeout) decoder_.timeout(&keys);
+    if (decoder_.waiting() && Clock::now() - last_byte_ >= escape_timeout) decoder_.timeout(&keys);
     machine::type_keys(machine, keys);
     for (const HostKey key : decoder_.take_host_keys()) act_on(key, machine);
   }
@@ -315,6 +320,7 @@ class TerminalFrontend : public Frontend {
   TerminalCursor cursor_;
 
   FramePacer pacer_;
+  FlightClock flight_clock_;
 };
 
 }  // namespace
@@ -327,8 +333,8 @@ std::unique_ptr<Frontend> make_terminal_frontend(const FrontendOptions& options,
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
   TerminalFindings findings;
-  if (wants_queries(options.terminal_format, environment))
-    findings.answers = query_terminal(STDIN_FILENO, STDOUT_FILENO, &findings.early_bytes);
+  findings.asked = wants_queries(options.terminal_format, environment);
+  if (findings.asked) findings.answers = query_terminal(STDIN_FILENO, STDOUT_FILENO, &findings.early_bytes);
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) size = winsize{};
   findings.format = choose_format(options.terminal_format, environment, findings.answers,

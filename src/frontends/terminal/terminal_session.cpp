@@ -1,6 +1,7 @@
 #include "frontends/terminal/terminal_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
@@ -63,11 +64,41 @@ void restore_settings(int when) {
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
+// What the terminal takes within about 100 ms, the rest dropped: one that
+// has stopped reading (Ctrl-S, a paused pane, a frozen link) must not hold
+// a process that is on its way out or stopping, while one busy with a
+// large frame still gets the bytes. The flag belongs to the open file,
+// which the shell shares, so it is put back at once.
+void write_without_blocking(const char* data, std::size_t size) {
+  constexpr int kWaits = 10, kWaitMs = 10;
+  const int flags = ::fcntl(g.output_fd, F_GETFL);
+  if (flags < 0 || ::fcntl(g.output_fd, F_SETFL, flags | O_NONBLOCK) < 0) return;
+  for (int waits = 0; size > 0;) {
+    const ssize_t done = ::write(g.output_fd, data, size);
+    if (done > 0) {
+      data += done;
+      size -= static_cast<std::size_t>(done);
+    } else if (done < 0 && errno == EAGAIN && waits++ < kWaits) {
+      pollfd output{g.output_fd, POLLOUT, 0};
+      ::poll(&output, 1, kWaitMs);
+    } else if (done >= 0 || errno != EINTR) {
+      break;
+    }
+  }
+  ::fcntl(g.output_fd, F_SETFL, flags);
+}
+
+// The settings first: they take effect without the output draining, so
+// the shell gets a working terminal even when the bytes never arrive.
+void give_terminal_back() {
+  restore_settings(TCSANOW);
+  write_without_blocking(kEmergencyRestore, sizeof kEmergencyRestore - 1);
+}
+
 void restore_in_emergency() {
   if (!g.active) return;
   g.active = 0;
-  write_raw(kEmergencyRestore, sizeof kEmergencyRestore - 1);
-  restore_settings(TCSANOW);
+  give_terminal_back();
 }
 
 // Wakes the front-end's wait for a full redraw, as after a resize.
@@ -86,10 +117,7 @@ void on_resize(int) {
 // terminal back as it was, then the process stops as if unhandled.
 void on_suspend(int signal_number) {
   const int saved_errno = errno;
-  if (g.active) {
-    write_raw(kEmergencyRestore, sizeof kEmergencyRestore - 1);
-    restore_settings(TCSANOW);
-  }
+  if (g.active) give_terminal_back();
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);

@@ -26,7 +26,8 @@ using machine::Machine;
 
 class WebFrontend final : public Frontend {
  public:
-  explicit WebFrontend(const FrontendOptions& options) : pacer_(options.pace, options.pace_real) {
+  explicit WebFrontend(const FrontendOptions& options)
+      : pacer_(options.pace, options.pace_real), flight_clock_(options.pace_real) {
     pacer_.keep_to_clock();
   }
 
@@ -43,7 +44,7 @@ class WebFrontend final : public Frontend {
   void frame_done(Machine& machine) override {
     if (const bool held = page::fast_forward(); held != pacer_.unpaced()) pacer_.set_unpaced(held);
     const PacerClock::time_point now = PacerClock::now();
-    const FrameStep step = pace_ball(pacer_, machine, now);
+    const FrameStep step = pace_ball(pacer_, flight_clock_, now);
     // In real time a ball may wait for its time without a frame being due:
     // it is shown as the wait starts.
     if (!step.present && step.wait_until <= now) return;
@@ -116,6 +117,7 @@ class WebFrontend final : public Frontend {
   }
 
   FramePacer pacer_;
+  FlightClock flight_clock_;
   machine::Image image_;             // the screen as last composed
   std::vector<std::uint8_t> rgba_;  // staging for the canvas
   bool canvas_filled_ = false;

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "frontends/common/quoted.h"
+
 namespace perudan::frontends {
 
 namespace {
@@ -23,7 +25,7 @@ std::string display_drivers() {
 std::string display_names() {
   std::string names;
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-    if (is_set(name)) names += (names.empty() ? "" : ", ") + std::string(name) + "=" + std::getenv(name);
+    if (is_set(name)) names += (names.empty() ? "" : ", ") + std::string(name) + "=" + quoted(std::getenv(name));
   return names;
 }
 

@@ -43,7 +43,8 @@ std::string too_big_message(int scale, PixelAspect aspect, const SDL_Rect& displ
 
 class WindowFrontend final : public Frontend {
  public:
-  explicit WindowFrontend(const FrontendOptions& options) : options_(options), pacer_(options.pace, options.pace_real) {}
+  explicit WindowFrontend(const FrontendOptions& options) : options_(options), pacer_(options.pace, options.pace_real),
+        flight_clock_(options.pace_real) {}
   ~WindowFrontend() override { close(); }
   WindowFrontend(const WindowFrontend&) = delete;
   WindowFrontend& operator=(const WindowFrontend&) = delete;
@@ -122,7 +123,7 @@ class WindowFrontend final : public Frontend {
   }
 
   void frame_done(Machine& machine) override {
-    const FrameStep step = pace_ball(pacer_, machine, Clock::now());
+    const FrameStep step = pace_ball(pacer_, flight_clock_, Clock::now());
     handle_pending(machine);
     if (step.present) present(machine);
     handle_until(step.wait_until, machine);
@@ -270,6 +271,7 @@ class WindowFrontend final : public Frontend {
   bool fullscreen_ = false;
   Clock::time_point blink_start_ = Clock::now();
   FramePacer pacer_;
+  FlightClock flight_clock_;
 };
 
 }  // namespace

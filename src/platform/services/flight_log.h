@@ -1,7 +1,9 @@
-// What the Plot shows of each instant of a flight, for whoever keeps a
-// record of it outside the program (the trace file, a download): the Plot
-// reports where it prints the live readout, where it draws the ball and
-// where the flight ends. With nobody listening a report costs one test.
+// What the Plot shows of each instant of a flight, for whoever follows it
+// outside the program (the trace file, a download, the real-time pacer):
+// the Plot reports where it prints the live readout, where it draws the
+// ball and where the flight ends. Each listener hears every report, in the
+// order they began to listen; with nobody listening a report costs one
+// test.
 #pragma once
 
 #include <array>
@@ -26,8 +28,8 @@ class Listener {
   virtual void flight_ended() = 0;
 };
 
-// Makes `listener` hear the reports for the life of the object; the one
-// before it hears them again afterwards.
+// Makes `listener` hear the reports for the life of the object, besides
+// those already listening.
 class ScopedListener {
  public:
   explicit ScopedListener(Listener& listener);
@@ -36,7 +38,7 @@ class ScopedListener {
   ScopedListener& operator=(const ScopedListener&) = delete;
 
  private:
-  Listener* previous_;
+  Listener* listener_;
 };
 
 // The reports, called by the Plot.

@@ -63,16 +63,23 @@ void draw_sloping(Machine& m, int x0, int y0, int x1, int y1, std::uint8_t colou
 
 // Truncated wv * numerator / denominator, saturated to 16 bits, as the
 // coprocessor gave it: the extended product, which is exact (53 + 10
-// bits), refused by the 64-bit integer store from a magnitude of 2^63 (or a
-// NaN: the invalid operation), then the quotient rounded to 64 bits and
-// truncated. In integers here, with the same results: the rounded quotient
-// truncates as the exact one, since it cannot round onto an integer n (half
-// an ulp, at most 2^-64 |n|) unless it is n: for 2^E <= |n| < 2^52 the
-// double wv is at least 2^E, so a multiple of 2^(E-52), and its quotient is
-// n or at least 2^(E-52) / denominator from n. Larger n saturate.
+// bits), the quotient rounded to 64 bits, then truncated by the store to a
+// 64-bit integer, which refuses a quotient beyond the integers' range (or
+// a NaN: the invalid operation). In integers here, with the same results.
+// The rounded quotient leaves the range exactly where the exact one passes
+// 2^63 in magnitude: the exact one is never within 2 of 2^63, since there
+// |wv| is a double from 2^63 on, a multiple of 2^11, so |wv| * numerator -
+// 2^63 * denominator is a multiple of 2^11 too, and not 0 (an odd numerator
+// above 1, prime to its denominator, divides no power of two times it).
+// The rounded quotient also truncates as the exact one, since it cannot
+// round onto an integer n (half an ulp, at most 2^-64 |n|) unless it is n:
+// for 2^E <= |n| < 2^52 the double wv is at least 2^E, so a multiple of
+// 2^(E-52), and its quotient is n or at least 2^(E-52) / denominator from
+// n. Larger n saturate.
 template <std::uint64_t numerator, std::uint64_t denominator>
 std::int16_t view_to_pixel(double wv) {
-  static_assert(numerator < 1024 && numerator < denominator && 2 * numerator >= denominator, "an exact product");
+  static_assert(denominator == numerator + 1 && numerator % 2 == 1 && numerator > 1 && denominator <= 1024,
+                "an exact product and a quotient away from 2^63");
   constexpr std::int16_t kMax = std::numeric_limits<std::int16_t>::max();
   constexpr std::int16_t kMin = std::numeric_limits<std::int16_t>::min();
   const auto bits = arith::bit_copy<std::uint64_t>(wv);
@@ -82,8 +89,9 @@ std::int16_t view_to_pixel(double wv) {
   const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{biased != 0} << 52;
   const int exponent = std::max(biased, 1) - 1023;
   const std::uint64_t product = significand * numerator;  // below 2^63
-  // |wv * numerator| >= 2^63: product >= 2^(115 - exponent).
-  if (exponent > 52 && (exponent >= 115 || product >> (115 - exponent) != 0))
+  // |wv * numerator / denominator| >= 2^63: product >= denominator *
+  // 2^(115 - exponent), that is product / denominator >= 2^(115 - exponent).
+  if (exponent > 52 && (exponent >= 115 || product / denominator >> (115 - exponent) != 0))
     arith::raise_fault(arith::Fault::kInvalid);
   const bool negative = bits >> 63;
   if (exponent < 0) return 0;                         // |wv| < 1

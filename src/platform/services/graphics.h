@@ -20,7 +20,8 @@ void _clearscreen(std::int16_t area);
 std::int16_t _setcolor(std::int16_t colour);
 xycoord _moveto(std::int16_t x, std::int16_t y);
 std::int16_t _lineto(std::int16_t x, std::int16_t y);
-// wx * 639 / 640 and wy * 399 / 400, each truncated toward zero.
+// wx * 639 / 640 and wy * 399 / 400, each truncated toward zero and held
+// to 16 bits; one beyond the 64-bit integers is the invalid operation.
 xycoord _getviewcoord_w(double wx, double wy);
 std::int16_t _ellipse(std::int16_t control, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 

@@ -8,6 +8,9 @@
   // The console's key bytes (platform/machine/keyboard.h).
   const kBreak = 3, kBackspace = 8, kReturn = 13, kEscape = 27;
   const kMaxPace = 100000;  // as --pace
+  // As one word of a Linux command line (MAX_ARG_STRLEN); the program's
+  // memory holds several copies of it.
+  const kMaxUserIdBytes = 131072;
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
@@ -40,6 +43,14 @@
   const paceReal = paceText === 'real';
   const pace = paceText !== null && /^[0-9]{1,6}$/.test(paceText) ? Math.min(Number(paceText), kMaxPace) : 1;
 
+  // ?lang=en as --language=en; the switch beside the screen restarts the
+  // run in the language chosen. Nothing is stored.
+  let language = new URLSearchParams(location.search).get('lang') === 'en' ? 'en' : 'ja';
+  const languageButtons = document.querySelectorAll('[data-language]');
+  function showLanguage() {
+    for (const button of languageButtons) button.setAttribute('aria-pressed', String(button.dataset.language === language));
+  }
+
   // One per run. A restart detaches the old one: its program stays
   // suspended for good (nothing resumes it) and is collected.
   class Run {
@@ -63,12 +74,22 @@
       this.trace.push(text);
       saveData.disabled = false;
     }
+    // Whole pieces while they fit; a piece larger than the whole buffer
+    // (a long perudan.send) goes in parts, each cut between characters.
     takeInput(view) {
       let count = 0;
       while (this.input.length > 0 && count + this.input[0].length <= view.length) {
         const bytes = this.input.shift();
         view.set(bytes, count);
         count += bytes.length;
+      }
+      if (count === 0 && this.input.length > 0) {
+        const bytes = this.input[0];
+        let cut = view.length;
+        for (let back = 0; back < 3 && (bytes[cut] & 0xC0) === 0x80; ++back) --cut;
+        view.set(bytes.subarray(0, cut));
+        this.input[0] = bytes.subarray(cut);
+        count = cut;
       }
       return count;
     }
@@ -147,15 +168,33 @@
 
   // Only a program that could not be loaded (a page opened from a file, a
   // missing perudan.wasm) ends here; the program's own ends are statuses.
+  // The note names the cause, and a web server only where one is missing.
   function failed(error) {
     loading.hidden = true;
+    const fromFile = location.protocol === 'file:';
     const english = text => element('span', { lang: 'en', textContent: text });
-    failureNote.replaceChildren('perudan を読み込めません / ', english('cannot load perudan: ' + error.message),
-                                ' — ウェブサーバーから開いてください / ',
-                                english('open the page from a web server (scripts/serve-web.sh)'));
+    failureNote.replaceChildren('perudan を読み込めません / ', english('cannot load perudan: ' + error.message));
+    if (fromFile) {
+      failureNote.append(' — ウェブサーバーから開いてください / ',
+                         english('open the page from a web server (scripts/serve-web.sh)'));
+    }
     failureNote.hidden = false;
     hint.hidden = true;
+    canvas.dataset.state = 'failed';
     fit();
+  }
+
+  // The user ID as UTF-8 in the program's memory (a lone surrogate becomes
+  // U+FFFD, as TextEncoder makes it), on the heap, since the stack holds
+  // only a short one; 0 for none. The caller frees it.
+  function userIdArgument(program, userId) {
+    if (userId === null) return 0;
+    const bytes = encoder.encode(userId);
+    const pointer = program._malloc(bytes.length + 1);
+    if (pointer === 0) throw new Error('no memory for the user ID');
+    program.HEAPU8.set(bytes, pointer);
+    program.HEAPU8[pointer + bytes.length] = 0;
+    return pointer;
   }
 
   async function start(request) {
@@ -165,6 +204,7 @@
     current = run;
     endedNote.hidden = true;
     hint.hidden = false;
+    failureNote.hidden = true;
     showScreenText(null);
     saveData.disabled = true;
     delete canvas.dataset.status;
@@ -177,9 +217,11 @@
         return {};
       },
     });
-    const status = await program.ccall('perudan_web_run', 'number', ['string', 'number', 'number', 'number'],
-                                       [request.userId, request.passwordLength, pace, paceReal ? 1 : 0],
+    const userId = userIdArgument(program, request.userId);
+    const status = await program.ccall('perudan_web_run', 'number', ['number', 'number', 'number', 'number', 'string'],
+                                       [userId, request.passwordLength, pace, paceReal ? 1 : 0, language],
                                        { async: true });
+    program._free(userId);
     if (run.detached) return;
     // The last screen stays, as the old machine's did after the program.
     canvas.dataset.status = String(status);
@@ -366,6 +408,14 @@
     const request = { userId: userIdField.value, passwordLength };
     passwordField.value = '';
     passwordLength = 0;
+    // A script can set more than maxlength allows: refused, the run goes on.
+    const idBytes = encoder.encode(request.userId).length;
+    if (idBytes > kMaxUserIdBytes) {
+      failureNote.textContent = 'ユーザーIDが長すぎます / the user ID is too long: ' + idBytes + ' bytes, at most ' +
+        kMaxUserIdBytes;
+      failureNote.hidden = false;
+      return;
+    }
     frame.focus();
     start(request).catch(failed);
   });
@@ -542,6 +592,17 @@
   });
   fit();
   frame.focus();
+
+  for (const button of languageButtons) {
+    button.addEventListener('click', () => {
+      frame.focus();  // a tool used: the keys are the program's again
+      if (button.dataset.language === language) return;
+      language = button.dataset.language;
+      showLanguage();
+      start(lastStart).catch(failed);
+    });
+  }
+  showLanguage();
 
   // For scripts and tests: key bytes in, and whether any wait to be taken.
   window.perudan = {

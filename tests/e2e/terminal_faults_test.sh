@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The terminal front-end against a terminal that misbehaves, played by a
+# pseudo-terminal (fake_terminal.py): one that stops reading still lets
+# every ending signal and Ctrl-Z through, with its settings given back;
+# sizes no terminal has are refused and the picture stays bounded (a
+# memory limit turns a runaway into a failure); an answer split in transit
+# is not taken for the ESC key.
+set -euo pipefail
+
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+python3 - "$bin" <<'PY' || fail "the cases marked FAIL above"
+import os
+import signal
+import sys
+import time
+
+from fake_terminal import FakeTerminal
+
+binary = sys.argv[1]
+failed = False
+DA = b'\x1b[?62;4c'
+KITTY_OK = b'\x1b_Gi=31;OK\x1b\\'
+# AddressSanitizer reserves terabytes of address space: no limit there.
+with open(binary, 'rb') as f:
+    MEMORY_LIMIT = 0 if b'__asan_init' in f.read() else 2 << 30
+
+
+def check(what, ok, detail=''):
+    global failed
+    if not ok:
+        failed = True
+        print(f'FAIL: {what} {detail}')
+
+
+# A terminal that stops reading while the program draws: each signal
+# ends it (Ctrl-Z stops it) within a second, the settings restored.
+for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGTSTP):
+    name = signal.Signals(number).name
+    t = FakeTerminal([binary, '--ui=terminal', '--terminal-format=sixels', '--pace=0'], answer=[(0, DA)])
+    t.read(0.5)
+    t.type(b'x\r\r\r')
+    if not t.blocked_writing(10):
+        check(f'stalled, {name}:', False, 'the program never blocked writing')
+        t.close()
+        continue
+    os.kill(t.pid, number)
+    expected = f'stopped {number}' if number == signal.SIGTSTP else f'signal {number}'
+    how = t.ended(3)
+    check(f'stalled, {name}:', how == expected, f'ended as {how!r}, not {expected!r}')
+    check(f'stalled, {name}: settings', t.settings(), 'the terminal is left raw')
+    t.close()
+
+# Sizes a terminal may report but no font has: refused, so the run goes
+# on in symbols (or the picture bounded) and ends at the farewell.
+cases = [
+    ('cell size 100000 x 100000', [], 0, 0, 25, 80, KITTY_OK + b'\x1b[6;100000;100000t' + DA),
+    ('cell size 2147483647', [], 0, 0, 25, 80, KITTY_OK + b'\x1b[6;2147483647;2147483647t' + DA),
+    ('text area 65535 x 65535', [], 0, 0, 25, 80, KITTY_OK + b'\x1b[4;65535;65535t' + DA),
+    ('65535 x 65535 cells, kitty forced', ['--terminal-format=kitty'], 0, 0, 65535, 65535, DA),
+    ('80 x 25 at 7680 x 4320, kitty forced', ['--terminal-format=kitty'], 7680, 4320, 25, 80, DA),
+]
+for what, options, x_pixels, y_pixels, rows, columns, answer in cases:
+    t = FakeTerminal([binary, '--ui=terminal', *options], rows=rows, columns=columns, x_pixels=x_pixels,
+                     y_pixels=y_pixels, answer=[(0, answer)], memory_limit=MEMORY_LIMIT)
+    started = time.monotonic()
+    t.read(0.5)
+    t.type(b'x')
+    t.read(1.5)
+    memory = t.peak_memory()
+    t.type(b'\x1b')
+    while (how := t.ended(0)) is None and time.monotonic() - started < 60:
+        t.read(0.2)
+    print(f'{what}: {how} after {time.monotonic() - started:.1f} s (2 s of it pauses), {len(t.output)} bytes,'
+          f' {memory} MB at most')
+    t.close()
+    check(f'{what}:', how == 'exit 0', f'ended as {how!r}: {t.errors}')
+
+# A kitty answer whose ESC comes alone and its rest 300 ms later, at the
+# Result screen (two arguments skip the title): not the ESC key.
+t = FakeTerminal([binary, '--ui=terminal', '--pace=0', 'user', 'pw'], x_pixels=640, y_pixels=400,
+                 answer=[(0, KITTY_OK[:1]), (0.3, KITTY_OK[1:] + DA)])
+t.read(1.5)
+check('split answer:', t.ended(0) is None, 'the program ended: the answer was taken for ESC')
+t.type(b'\x1b')
+t.read(1)
+how = t.ended(1)
+t.close()
+check('split answer: ESC afterwards', how == 'exit 0', f'ended as {how!r}')
+
+sys.exit(1 if failed else 0)
+PY
+
+e2e_finish terminal_faults
