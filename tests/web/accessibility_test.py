@@ -29,9 +29,9 @@ NATIVE = PAGE_DIR = None
 READOUT = ['234.999985', '-25.931906', '25.000010', '-48.818695', '54.847656']
 
 
-def native_rows(keys, arguments=()):
+def native_rows(keys, arguments=(), options=()):
     """The native program's text plane after these keys: 25 rows."""
-    result = subprocess.run([NATIVE, '--ui=headless', '--', *arguments], input=keys, capture_output=True,
+    result = subprocess.run([NATIVE, '--ui=headless', *options, '--', *arguments], input=keys, capture_output=True,
                             timeout=60)
     return result.stdout.decode('utf-8').split('\n')[:25]
 
@@ -195,6 +195,15 @@ class KeyboardAndScreenTextTest(PageSession):
                 marks = [by_id[c] for c in node.get('childIds', []) if by_id[c]['role']['value'] == 'mark']
                 items += [by_id[m['childIds'][0]]['name']['value'] for m in marks]
         return items
+
+    def test_the_screen_text_speaks_the_language_of_the_run(self):
+        self.page.open('?pace=0&lang=en')
+        self.press('x', Keys.ESCAPE)
+        self.assertEqual(self.rows(), native_rows(b'x\x1b', options=['--language=en']))
+        self.assertEqual(self.page.script("""
+            return [document.getElementById('screen-lines').lang, document.getElementById('screen-news').lang,
+                    document.getElementById('screen-news').lastChild.textContent];"""),
+            ['en', 'en', 'The program has ended.'])
 
     def test_keys_go_to_the_program_only_while_it_has_the_focus(self):
         self.open()

@@ -206,6 +206,8 @@
     hint.hidden = false;
     failureNote.hidden = true;
     showScreenText(null);
+    // The screen's text is in the language the run speaks.
+    screenLines.lang = screenNews.lang = language;
     saveData.disabled = true;
     delete canvas.dataset.status;
     canvas.dataset.state = 'running';
@@ -229,7 +231,8 @@
     hint.hidden = true;
     endedNote.hidden = false;
     // After what the last screen said (an addition, read after it).
-    screenNews.append(element('p', { textContent: endedNote.firstChild.textContent.trim() }));
+    const ended = language === 'en' ? endedNote.querySelector('[lang="en"]') : endedNote.firstChild;
+    screenNews.append(element('p', { textContent: ended.textContent.trim() }));
     fit();
   }
 
