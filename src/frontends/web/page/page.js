@@ -558,6 +558,8 @@
   function showFullscreen() {
     exitFullscreen.hidden = !(fullscreenElement() === stage || stage.classList.contains('full'));
     if (exitFullscreen.hidden && exitFullscreen.tabIndex === 0) keepStop(keybarButtons()[0]);
+    // Out of sight behind the full screen, the tools take no focus.
+    document.getElementById('side').inert = !exitFullscreen.hidden;
     fit();
   }
   async function toggleFullscreen() {
