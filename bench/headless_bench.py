@@ -115,7 +115,7 @@ def flight_cost():
     if shutil.which('valgrind'):
         instructions, balls = slow_ball_instructions()
         print(f'Slow flight: {balls} balls')
-        print(f'  instructions per ball: {instructions:,.0f} (goal: at most 3,500)')
+        print(f'  instructions per ball: {instructions:,.0f} (goal: at most 3,400)')
     else:
         balls = 3093  # what callgrind counts on x86-64
         print(f'Slow flight: about {balls} balls (valgrind not installed: no instruction count)')

@@ -4,14 +4,17 @@ or fails. Run with Debian's Python (it has selenium):
 
   /usr/bin/python3 bench/web_bench.py [build/perudan [build-web/page]]
 
-- Transferred size: the page's files raw and gzip-compressed (level 9),
-  goal at most 1 MB compressed.
+- Transferred size: the page's files raw, gzip-compressed (level 9) and
+  as the build's brotli copies (.br), goal at most 1 MB compressed; and
+  the single-file page beside the folder (goal at most 1.6 MB).
 - Time from navigation to the title screen (data-state "waiting"), median
   of 5 loads with the browser's cache off.
-- Per ball of a Slow flight (interval 0.003 s, 3,093 balls) against the
-  native headless program (which shows nothing), medians of 5: at ?pace=0,
-  as fast as possible and shown 60 times a second, and at ?pace=100000,
-  shown only at its end (one frame's wait included).
+- Per ball of a Slow flight (interval 0.003 s, 3,093 balls), medians of 5:
+  at ?pace=0, as fast as possible and shown 60 times a second (goal: at
+  most 4 times the native program's), and at ?pace=100000, shown only at
+  its end (one frame's wait included); against the native headless
+  program's CPU time a ball (user and system time from wait4, of a session
+  of 20 Slow flights less one without them, so that start-up cancels).
 - The renderer's main-thread time (Chromium's TaskDuration) over 5 s at
   the title screen: what a waiting page costs.
 """
@@ -32,15 +35,19 @@ RUNS = 5
 
 def sizes(page_dir):
     print('Transferred size (goal: at most 1 MB compressed)')
-    total_raw = total_gzip = 0
+    total_raw = total_gzip = total_brotli = 0
     for name in ('index.html', 'page.js', 'page.css', 'perudan.js', 'perudan.wasm'):
         with open(os.path.join(page_dir, name), 'rb') as file:
             data = file.read()
         packed = len(gzip.compress(data, 9))
+        brotli = os.path.getsize(os.path.join(page_dir, name + '.br'))
         total_raw += len(data)
         total_gzip += packed
-        print(f'  {name:14} {len(data):9,} bytes raw {packed:9,} gzip')
-    print(f'  {"total":14} {total_raw:9,} bytes raw {total_gzip:9,} gzip')
+        total_brotli += brotli
+        print(f'  {name:14} {len(data):9,} bytes raw {packed:9,} gzip {brotli:9,} brotli')
+    print(f'  {"total":14} {total_raw:9,} bytes raw {total_gzip:9,} gzip {total_brotli:9,} brotli')
+    single = os.path.join(os.path.dirname(os.path.abspath(page_dir)), 'perudan.html')
+    print(f'  {"perudan.html":14} {os.path.getsize(single):9,} bytes (goal: at most 1.6 MB)')
 
 
 def time_to_title(page):
@@ -77,18 +84,27 @@ def browser_slow_flight_ms(page, query):
     return page.script('return window.flightEnd - window.flightStart')
 
 
-def native_ms(binary, keys):
-    start = time.perf_counter()
-    subprocess.run([binary, '--ui=headless'], input=keys, capture_output=True, check=True)
-    return (time.perf_counter() - start) * 1000
+NATIVE_FLIGHTS = 20
+
+
+def native_cpu_ms(binary, keys):
+    """User and system time of one headless session, in ms."""
+    with subprocess.Popen([binary, '--ui=headless'], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL) as process:
+        process.stdin.write(keys)
+        process.stdin.close()
+        _, _, usage = os.wait4(process.pid, 0)
+        process.returncode = 0  # reaped here
+    return (usage.ru_utime + usage.ru_stime) * 1000
 
 
 def per_ball(page, binary):
-    native = statistics.median(native_ms(binary, SLOW + b'\r') - native_ms(binary, SLOW) for _ in range(RUNS))
-    print(f'Slow flight per ball (medians of {RUNS}): native headless {native * 1000 / SLOW_BALLS:.2f} us')
+    native = statistics.median(native_cpu_ms(binary, SLOW + b'\r' * NATIVE_FLIGHTS) - native_cpu_ms(binary, SLOW)
+                               for _ in range(RUNS)) / NATIVE_FLIGHTS
+    print(f'Slow flight per ball (medians of {RUNS}): native headless {native * 1000 / SLOW_BALLS:.2f} us of CPU time')
     # pace=0 shows the flight 60 times a second; a pace beyond the flight's
     # balls shows only its end: the program's own cost.
-    for query, what in (('?pace=0', 'shown 60 times a second'), ('?pace=100000', 'shown at its end')):
+    for query, what in (('?pace=0', 'shown 60 times a second; goal: at most 4 times'),
+                        ('?pace=100000', 'shown at its end')):
         browser = statistics.median(browser_slow_flight_ms(page, query) for _ in range(RUNS))
         print(f'  browser {query:13} {browser * 1000 / SLOW_BALLS:6.2f} us ({browser / native:4.1f} times native),'
               f' {what}')

@@ -8,15 +8,18 @@
 // and 0x02 and '%' for "%%". Then steps to the end; a step's first byte b:
 // b % 5 == 0 moves the cursor (the next two bytes, modulo 25 and 80); 1
 // writes the next b / 5 bytes (or what is left) as text; 2 prints format
-// b / 5 with a value for each "%f" (two bytes each: an integer in
-// thousandths, or for 0x8000 to 0x8007 a special value); 3 keeps copies of
-// both machines; 4 puts those copies back.
+// b / 5 (modulo the number of formats) with a value for each "%f" (two
+// bytes each: an integer in thousandths, or for 0x8000 to 0x8007 a
+// special value), as a fixed format, known by its address, where the
+// quotient of that division is odd; 3 keeps copies of both machines; 4
+// puts those copies back.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "check.h"
@@ -42,13 +45,26 @@ double value_of(std::uint16_t bits) {
   return static_cast<std::int16_t>(bits) / 1000.0;
 }
 
+// A fixed format keeps its bytes where they are for the rest of the
+// process, as a converted literal does: each is kept once, never freed,
+// in a set whose nodes never move (up to a bound; beyond it the format
+// is passed as not fixed).
+const std::string* fixed_copy(const std::string& format) {
+  static std::unordered_set<std::string> kept;
+  if (kept.size() >= 1u << 16 && !kept.contains(format)) return nullptr;
+  return &*kept.insert(format).first;
+}
+
 void print(Machine& m, perudan::machine::Host& host, const std::string& format, const std::vector<PrintArg>& args,
-           bool by_pieces) {
+           bool fixed, bool by_pieces) {
   perudan::machine::ScopedPlatform bind{m, host};
-  if (by_pieces)
+  if (by_pieces) {
     perudan::console::print_formatted_by_pieces(format, args);
-  else
+  } else if (const std::string* kept = fixed ? fixed_copy(format) : nullptr) {
+    perudan::console::print_formatted(*kept, args, true);
+  } else {
     perudan::console::print_formatted(format, args);
+  }
 }
 
 }  // namespace
@@ -89,11 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       p += length;
     } else if (step % 5 == 2) {
       const std::size_t f = step / 5 % formats.size();
+      const bool fixed = step / 5 / formats.size() % 2 == 1;
       if (left < 2 * static_cast<std::size_t>(numbers[f])) break;
       std::vector<PrintArg> args;
       for (int k = 0; k < numbers[f]; ++k, p += 2) args.emplace_back(value_of(static_cast<std::uint16_t>(p[0] << 8 | p[1])));
-      print(*run, host, formats[f], args, false);
-      print(*reference, host, formats[f], args, true);
+      print(*run, host, formats[f], args, fixed, false);
+      print(*reference, host, formats[f], args, fixed, true);
     } else if (step % 5 == 3) {
       *run_copy = *run;
       *reference_copy = *reference;

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the WebAssembly program and its page
 # into build-web/page/ (index.html, page.js, page.css, perudan.js,
-# perudan.wasm): a static folder for any web server (scripts/serve-web.sh).
+# perudan.wasm, the manifest, icons and offline worker, and a .gz and a .br
+# copy of each compressible file): a static folder for any web server
+# (scripts/serve-web.sh); and build-web/perudan.html, the page in one file
+# that opens from disk.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,3 +18,4 @@ emcmake cmake -S . -B build-web -DPERUDAN_TESTS=OFF -DCMAKE_BUILD_TYPE=Release \
   -DPERUDAN_GLYPHGEN="$PWD/build-web/host/tools/perudan_glyphgen" >/dev/null
 cmake --build build-web -j"$(nproc)" >&2
 echo "build-web/page: index.html and the program; serve it with scripts/serve-web.sh" >&2
+echo "build-web/perudan.html: the page in one file, to open from disk" >&2

@@ -8,9 +8,11 @@ Usage: scripts/pictures.py [--check] [BINARY]   (default: build/perudan)
 Writes docs/<screen>.png for each screen below, docs/<screen>-en.png of
 the same screen in English (--language=en), and data/perudan.png, the
 icon: the middle of the title screen, 384 x 384 pixels, scaled to 256 x
-256 by area averaging. With --check nothing is written: each picture is
-made in a temporary folder and compared pixel by pixel with the committed
-one; every stale or missing picture is named and the status is 1.
+256 by area averaging (and to 192 and 512 in perudan-192.png and
+perudan-512.png, the sizes the web page's manifest offers installers).
+With --check nothing is written: each picture is made in a temporary
+folder and compared pixel by pixel with the committed one; every stale or
+missing picture is named and the status is 1.
 """
 import os
 import struct
@@ -37,7 +39,8 @@ SCREENS = [
 LANGUAGES = [('ja', ''), ('en', '-en')]
 ICON_SOURCE = 'title'
 ICON_CROP = (143, 0, 384)  # left, top, size: the frame and the prompt below it
-ICON_SIZE = 256
+# Each size and its file in data/; 256 is the desktop entry's.
+ICON_SIZES = [(256, 'perudan.png'), (192, 'perudan-192.png'), (512, 'perudan-512.png')]
 
 
 def screenshot(binary, keys, options, path):
@@ -54,12 +57,11 @@ def write_png(path, width, height, rows):
                 chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
 
 
-def icon_rows(screen_path):
+def icon_rows(screen_path, out):
     """The crop scaled down: each icon pixel the area-weighted mean of the
     source pixels it covers, in exact integers."""
     _, _, rows = read_png(screen_path)
     left, top, size = ICON_CROP
-    out = ICON_SIZE
     icon = []
     for j in range(out):
         line = bytearray()
@@ -87,9 +89,10 @@ def make_all(binary, docs, data):
             path = os.path.join(docs, name + suffix + '.png')
             screenshot(binary, keys, ['--language=' + language, *options], path)
             made.append(path)
-    icon = os.path.join(data, 'perudan.png')
-    write_png(icon, ICON_SIZE, ICON_SIZE, icon_rows(os.path.join(docs, ICON_SOURCE + '.png')))
-    made.append(icon)
+    for size, name in ICON_SIZES:
+        icon = os.path.join(data, name)
+        write_png(icon, size, size, icon_rows(os.path.join(docs, ICON_SOURCE + '.png'), size))
+        made.append(icon)
     return made
 
 
@@ -105,7 +108,8 @@ def main():
     stale = []
     with tempfile.TemporaryDirectory() as tmp:
         for path in make_all(binary, tmp, tmp):
-            committed = os.path.join(root, 'data' if path.endswith('perudan.png') else 'docs', os.path.basename(path))
+            icon = os.path.basename(path) in (name for _, name in ICON_SIZES)
+            committed = os.path.join(root, 'data' if icon else 'docs', os.path.basename(path))
             if not os.path.exists(committed) or read_png(committed) != read_png(path):
                 stale.append(os.path.relpath(committed, root))
     for path in stale:

@@ -15,17 +15,61 @@ if [ ! -f build-web/page/perudan.wasm ]; then
   echo "serve-web.sh: build-web/page is not built; run scripts/build-web.sh first" >&2
   exit 1
 fi
-# Debian's Python, as the tests use; a plain static server with the MIME
-# type browsers want for WebAssembly.
+# Debian's Python, as the tests use; a plain static server with the types
+# browsers want for WebAssembly and the manifest, which sends the build's
+# .br or .gz copy of a file to a browser that accepts it.
 exec /usr/bin/python3 - "$port" build-web/page <<'PYTHON'
 import functools
 import http.server
+import os
 import sys
 import urllib.parse
 
-class Handler(http.server.SimpleHTTPRequestHandler):
+class Precompressed(http.server.SimpleHTTPRequestHandler):
+    """A file as the build's .br or .gz copy where the browser accepts
+    that coding, and the headers a page's <meta> cannot carry."""
+    encodings = [("br", ".br"), ("gzip", ".gz")]  # the smaller first
+
+    def accepted(self):
+        """The codings Accept-Encoding allows (a q of 0 refuses one)."""
+        allowed = set()
+        for item in self.headers.get("Accept-Encoding", "").split(","):
+            name, *params = [part.strip() for part in item.split(";")]
+            q = next((param[2:] for param in params if param.startswith("q=")), "1")
+            try:
+                if float(q) > 0:
+                    allowed.add(name.lower())
+            except ValueError:
+                pass
+        return allowed
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path) and self.path.split("?")[0].endswith("/"):
+            path = os.path.join(path, "index.html")
+        accepted = self.accepted()
+        for coding, suffix in self.encodings:
+            if (coding in accepted or "*" in accepted) and os.path.isfile(path) and os.path.isfile(path + suffix):
+                file = open(path + suffix, "rb")
+                self.send_response(200)
+                self.send_header("Content-Type", self.guess_type(path))
+                self.send_header("Content-Encoding", coding)
+                self.send_header("Content-Length", str(os.fstat(file.fileno()).st_size))
+                self.end_headers()
+                return file
+        return super().send_head()
+
+    def end_headers(self):
+        # What a <meta> cannot carry: no framing by other sites, no guessed types.
+        self.send_header("Content-Security-Policy", "frame-ancestors 'none'")
+        self.send_header("X-Content-Type-Options", "nosniff")
+        self.send_header("Vary", "Accept-Encoding")
+        super().end_headers()
+
+class Handler(Precompressed):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
+                      ".wasm": "application/wasm", ".js": "text/javascript",
+                      ".webmanifest": "application/manifest+json"}
 
     # A NUL byte names no file (the lookup would raise): a bad request.
     def send_head(self):

@@ -13,12 +13,12 @@ cmake -S . -B build-aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
 cmake --build build-aarch64 -j"$(nproc)"
 # Left out: the test whose forked child raises a fatal signal (qemu-user
 # 7.2 hangs there); the installation and the Debian package, which belong
-# to the build machine; the terminal sessions in tmux (no terminal
-# front-end here); the process-boundary test, which reads the visible
-# command line from /proc, where qemu-user shows its own. A hang anywhere
+# to the build machine; the process-boundary test, which reads the visible
+# command line from /proc, where qemu-user shows its own (the terminal
+# tests are not built without the terminal front-end). A hang anywhere
 # else fails after 300 s.
 ctest --test-dir build-aarch64 -j"$(nproc)" --output-on-failure --timeout 300 \
-  -E '^(OutputFileTest\.EndingSignalsAndExitLeaveNoTemporary|e2e_(install|package|job_control|process_boundary)_test)$'
+  -E '^(OutputFileTest\.EndingSignalsAndExitLeaveNoTemporary|e2e_(install|package|process_boundary)_test)$'
 
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target perudan

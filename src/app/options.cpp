@@ -1,6 +1,8 @@
 #include "app/options.h"
 
+#include <array>
 #include <charconv>
+#include <iterator>
 #include <string_view>
 
 #include "frontends/common/quoted.h"
@@ -36,8 +38,13 @@ struct Named {
   Choice choice;
 };
 
-constexpr Named<UiChoice> kUiChoices[] = {
-    {"auto", UiChoice::kAuto}, {"window", UiChoice::kWindow}, {"terminal", UiChoice::kTerminal}, {"headless", UiChoice::kHeadless}};
+// "auto", then the registered front-ends.
+constexpr auto kUiChoices = [] {
+  std::array<Named<UiChoice>, std::size(kFrontends) + 1> choices{};
+  choices[0] = {"auto", UiChoice::kAuto};
+  for (std::size_t i = 0; i < std::size(kFrontends); ++i) choices[i + 1] = {kFrontends[i].name, kFrontends[i].choice};
+  return choices;
+}();
 constexpr Named<frontends::TerminalFormat> kTerminalFormats[] = {{"auto", frontends::TerminalFormat::kAuto},
                                                                  {"symbols", frontends::TerminalFormat::kSymbols},
                                                                  {"sixels", frontends::TerminalFormat::kSixels},
@@ -53,8 +60,9 @@ constexpr Named<frontends::PixelAspect> kAspects[] = {{"16:10", frontends::Pixel
 
 // Sets *out to the choice named `value`, or returns the error line that
 // lists the names.
-template <typename Choice, std::size_t N>
-std::string pick(const Named<Choice> (&choices)[N], std::string_view name, std::string_view value, Choice* out) {
+template <typename Table, typename Choice>
+std::string pick(const Table& choices, std::string_view name, std::string_view value, Choice* out) {
+  const std::size_t N = std::size(choices);
   std::string names;
   for (std::size_t i = 0; i < N; ++i) {
     if (value == choices[i].name) {

@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "app/frontend_registry.h"
 #include "frontends/common/frontend.h"
 #include "simulation/texts.h"
 
 namespace perudan::app {
-
-enum class UiChoice { kAuto, kWindow, kTerminal, kHeadless };
 
 struct Options {
   bool help = false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/frontend_registry.h"
 #include "app/frontend_loader.h"
 #include "app/options.h"
 #include "app/program_run.h"
@@ -42,20 +43,12 @@ void report(std::string_view line) { std::cerr << "perudan: " << line << '\n'; }
 // *error is a whole line, program name included, as the factories give it.
 std::unique_ptr<frontends::Frontend> open_frontend(UiChoice ui, const frontends::FrontendOptions& options,
                                                    std::string* error) {
-  switch (ui) {
-    case UiChoice::kHeadless:
-      return frontends::make_headless_frontend(STDIN_FILENO, STDOUT_FILENO, options.stop_at_ball);
-    case UiChoice::kWindow:
-#if PERUDAN_HAVE_WINDOW
-      return load_frontend(frontends::kWindowModule, options, error);
-#else
-      *error = "perudan: this build has no window front-end";
-      return nullptr;
-#endif
-    case UiChoice::kTerminal:
-      return load_frontend(frontends::kTerminalModule, options, error);
-    case UiChoice::kAuto:
-      break;
+  if (ui == UiChoice::kHeadless) return frontends::make_headless_frontend(STDIN_FILENO, STDOUT_FILENO, options.stop_at_ball);
+  if (ui != UiChoice::kAuto) {
+    const RegisteredFrontend& frontend = registered(ui);
+    if (frontend.available) return load_frontend(frontend.module, options, error);
+    *error = "perudan: this build has no " + std::string(frontend.name) + " front-end";
+    return nullptr;
   }
   // Piped keys never open a window or take over a terminal; a stop inside
   // a flight is a headless run.
@@ -63,7 +56,7 @@ std::unique_ptr<frontends::Frontend> open_frontend(UiChoice ui, const frontends:
 #if PERUDAN_HAVE_WINDOW
   std::string ignored;
   if (frontends::window_display_available())
-    if (auto window = load_frontend(frontends::kWindowModule, options, &ignored)) return window;
+    if (auto window = load_frontend(registered(UiChoice::kWindow).module, options, &ignored)) return window;
 #endif
   // Where the terminal would be drawn on but cannot be (TERM=dumb, say),
   // its reason is the answer: headless output there would be a surprise.

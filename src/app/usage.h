@@ -30,8 +30,9 @@ Options:
                        a second (default 1; 0 = as fast as possible)
   --pace=real          each ball when its time of flight has passed: the
                        default flight takes 9.4 s, as the ball would
-  --scale=N            window scale factor (default 0 = largest that
-                       fits); one the display cannot hold is refused
+  --scale=N            window scale factor (default 0 = the largest whose
+                       window and frame fit the display's usable area);
+                       one that area cannot hold is refused
   --aspect=16:10|4:3   the window's picture: square pixels (default), or
                        the 640x480 proportions of the old 4:3 monitor
   --screenshot-dir=DIR where F12 saves its screenshots (default: the
@@ -56,6 +57,19 @@ Options:
                        picture of a flight in progress)
   --help               show this help and exit
   --version            show the version and exit
+
+Keys:
+  any key              on the title screen: start the flight
+  Return               plot again; in the Settings menu, carry out the
+                       item; at a value prompt, enter the typed number
+  Space                open the Settings menu; in it, select the next
+                       item (and the next centre-line choice)
+  ESC                  on the Result screen, the farewell and quit; in
+                       the Settings menu, back (the key guide says ESP)
+  +, -                 on the Result screen, a longer or shorter drawing
+                       interval (steps of 0.01 s, then High, Middle, Slow)
+  Backspace            at a value prompt, take back the last character
+  Ctrl-C               at any wait, end at once, without the farewell
 
 Host keys (window and terminal; the program never sees them):
   F9                   fast-forward: the flight runs unpaced while held

@@ -1,7 +1,8 @@
 // The process entry of the WebAssembly build: the page calls
-// perudan_web_run once per run, as a shell would start the program. The
-// page never hands over the password, only its length in characters; the
-// program holds asterisks, as on the command line.
+// perudan_web_run once per run, as a shell would start the program, and
+// perudan_web_trace_csv for the data it saves. The page never hands over
+// the password, only its length in characters; the program holds
+// asterisks, as on the command line.
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -16,6 +17,23 @@
 #include "frontends/web/web_frontend.h"
 #include "platform/machine/machine.h"
 #include "simulation/texts.h"
+
+namespace {
+
+// The trace of every flight, for the page's download, as --trace writes
+// it: kept as values, and made text only when the page saves it. The page
+// starts each run in a fresh instance, so one per instance.
+class WebTrace : public perudan::frontends::TraceRows {
+ public:
+  void flight_ended() override {
+    TraceRows::flight_ended();
+    perudan::frontends::page::trace_grew();
+  }
+};
+WebTrace trace;
+std::string trace_text;
+
+}  // namespace
 
 // user_id (UTF-8) null: no arguments, the title screen; otherwise the
 // two-argument mode. pace as --pace=N, or pace_real non-zero as
@@ -33,9 +51,6 @@ extern "C" int perudan_web_run(const char* user_id, int password_length, int pac
   const std::unique_ptr<frontends::Frontend> frontend = frontends::make_web_frontend(options);
   auto machine = std::make_unique<machine::Machine>();
   std::string message;
-  // The trace of every flight, for the page's download, as --trace writes it.
-  frontends::TraceCsv trace(
-      [](std::string_view text) { frontends::page::add_trace(text.data(), static_cast<int>(text.size())); });
   int status;
   {
     flight_log::ScopedListener tracing(trace);
@@ -45,6 +60,16 @@ extern "C" int perudan_web_run(const char* user_id, int password_length, int pac
     status = app::run_program(*machine, *frontend, command_line, &message);
   }
   trace.finish();
+  if (!trace.ended().empty()) frontends::page::trace_grew();
   app::write_run_end_message(message);
   return status;
+}
+
+// The CSV text of the flights ended so far (all of the run once it has
+// ended), NUL-terminated; valid until the next call. Called by the page
+// while the run waits, or after it.
+extern "C" const char* perudan_web_trace_csv() {
+  trace_text.clear();
+  perudan::frontends::append_csv(trace_text, trace.ended(), true);
+  return trace_text.c_str();
 }

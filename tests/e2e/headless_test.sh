@@ -51,8 +51,8 @@ expect_eq "--version" "0|perudan 1.0.0|" "$status|$out|$err"
 invoke "" --help
 expect_eq "--help status" 0 "$status"
 [[ $out == "Usage: perudan [OPTIONS] [--] [USER_ID PASSWORD]"* ]] || fail "--help text: $out"
-for key in F9 F11 F12 Alt+Return; do
-  grep -qE "^  ([A-Za-z0-9+]+, )*${key/+/\\+}( |,)" <<<"$out" || fail "--help does not list the host key $key"
+for key in Return Space ESC + - Backspace Ctrl-C F9 F11 F12 Alt+Return; do
+  [[ $'\n'$out =~ $'\n'"  "([A-Za-z0-9+-]+", ")*"$key"[\ ,] ]] || fail "--help does not list the key $key"
 done
 
 # Bad command lines: one line, a hint, status 2, and no run.

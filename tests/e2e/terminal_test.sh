@@ -63,7 +63,8 @@ expect_pane() {
 
 # expect_text_over NAME KEYS [ARG...]: every character of the headless
 # dump for KEYS stands at the same column of the screen; the blanks of
-# the dump (also the ideographic space) may show graphics.
+# the dump (also the ideographic space) may show graphics. A screen of 24
+# rows leaves out one row of the dump that has no text.
 expect_text_over() {
   local name=$1 key_bytes=$2
   shift 2
@@ -78,17 +79,21 @@ def columns(line):
         if unicodedata.east_asian_width(ch) in 'WF':
             cells.append(None)
     return cells
-dump = open(sys.argv[1], encoding='utf-8').read().split('\n')[:25]
-shown = open(sys.argv[2], encoding='utf-8').read().split('\n')[:25]
-bad = 0
-for row, (d, s) in enumerate(zip(dump, shown + [''] * 25), 1):
-    dc, sc = columns(d), columns(s)
-    for col, ch in enumerate(dc):
-        if ch is not None and ch not in ' \u3000' and (col >= len(sc) or sc[col] != ch):
-            print(f'row {row} column {col + 1}: expected {ch!r}\n  dump:   {d}\n  screen: {s}', file=sys.stderr)
-            bad = 1
-            break
-sys.exit(bad)
+dump = (open(sys.argv[1], encoding='utf-8').read().split('\n') + [''] * 25)[:25]
+shown = open(sys.argv[2], encoding='utf-8').read().split('\n')[:-1][:25]  # a line feed ends each row
+def errors(hidden):
+    rows = [d for row, d in enumerate(dump) if row != hidden]
+    for row, (d, s) in enumerate(zip(rows, shown + [''] * 25), 1):
+        dc, sc = columns(d), columns(s)
+        for col, ch in enumerate(dc):
+            if ch is not None and ch not in ' \u3000' and (col >= len(sc) or sc[col] != ch):
+                return f'row {row} column {col + 1}: expected {ch!r}\n  dump:   {d}\n  screen: {s}'
+    return None
+candidates = [None] if len(shown) >= 25 else [r for r, d in enumerate(dump) if not d.strip(' \u3000')]
+found = [errors(hidden) for hidden in candidates]
+if all(found):
+    print(found[0] if found else 'every row of the dump has text', file=sys.stderr)
+sys.exit(1 if all(found) else 0)
 PY
 }
 
@@ -211,18 +216,52 @@ expect_text_over 'user ID with escape sequences' '\033' $'\e[31mRED\e]0;pwned\a'
 tm capture-pane -p -e -t main | grep -q $'\e\\[31m' && fail 'user ID with escape sequences: red text'
 [[ $(tm display -p -t main '#{pane_title}') == pwned ]] && fail 'user ID with escape sequences: set the title'
 
-# --- Too small a terminal: a message and a wait; a resize redraws.
+# --- Too small a terminal: a message that says what to do, and a wait;
+# a resize redraws.
 start 60 20
-wait_for 'perudan needs 80 x 25 or more; this terminal is 60 x 20.'
+wait_for 'perudan needs 80 x 24 or more; this terminal is 60 x 20.'
+wait_for 'Enlarge the terminal to 80 x 25, or use a terminal with'
 tm resize-window -t main -x 80 -y 25
 wait_for '何かキーを押して下さい'
 keys C-c
 wait_end 'too small, then resized' 130
 
-start 60 20
-wait_for 'perudan needs 80 x 25 or more'
+start 79 24
+wait_for 'perudan needs 80 x 24 or more'
 keys C-c
 wait_end 'Ctrl-C while too small' 130
+
+# --- 80 x 24, the size most terminals open at: a row that shows nothing
+# (else no text) is left out, and the title says so. The Result screen
+# shows every readout and the key guide; the row being typed on shows.
+row_title='perudan — 24 of 25 rows; enlarge for all'
+pane_title() { tm display -p -t main '#{pane_title}'; }
+start 80 24
+wait_for '何かキーを押して下さい'
+expect_text_over 'title screen at 80 x 24' ''
+expect_eq 'title at 80 x 24' "$row_title" "$(pane_title)"
+keys Enter
+wait_for 'キーガイド'
+expect_text_over 'Result screen at 80 x 24' '\r'
+keys Space
+wait_for '決定'
+keys Enter
+wait_for '↓'
+keys 12
+wait_for 'New 12'
+[[ $(screen | sed -n "$(($(tm display -p -t main '#{cursor_y}') + 1))p") == *'New 12' ]] ||
+  fail '80 x 24: the cursor is not on the typed row'
+tm resize-window -t main -x 80 -y 25
+sleep 0.5
+[[ $(pane_title) != "$row_title" ]] || fail '80 x 25 again: the title still says a row is left out'
+tm resize-window -t main -x 80 -y 24
+wait_for 'New 12'
+keys Enter Escape
+wait_for 'キーガイド'
+keys Escape
+wait_end 'farewell at 80 x 24' 0
+[[ $(pane_title) != "$row_title" ]] || fail 'after the run: the title still says a row is left out'
+expect_text_over 'farewell at 80 x 24' '\r \r12\r\033\033'
 
 # --- The cursor: shown at the input position while a value is typed,
 # hidden everywhere else.

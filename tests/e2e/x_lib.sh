@@ -27,6 +27,9 @@ x_start() {
   [ -n "$window" ] || { fail "no window appeared: $(cat "$tmp/stderr")"; return 1; }
 }
 
+# keys KEY...: the keys typed into the window.
+keys() { xdotool key --window "$window" "$@"; }
+
 # x_dump FILE: the window's picture as XWD.
 x_dump() { xwd -id "$window" -silent -out "$1"; }
 
@@ -60,5 +63,5 @@ x_expect_end() {
   fi
   wait "$pid"
   local status=$?
-  [ "$status" -eq "$want" ] || fail "$what: status $status, want $want"
+  [ "$status" -eq "$want" ] || fail "$what: status $status, want $want; standard error: $(cat "$tmp/stderr" 2>/dev/null)"
 }

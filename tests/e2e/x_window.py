@@ -14,11 +14,17 @@ Usage: x_window.py compare PNG XWD      the dump equals the PNG exactly
                                         "off" when it equals it
        x_window.py close WINDOW         sends a window manager's close
                                         request
+       x_window.py workarea X Y W H     sets the root window's usable
+                                        area (_NET_WORKAREA), as a panel
+                                        does, and stays connected until
+                                        killed: a server without clients
+                                        resets, and the area goes
 Exit status 1 with the first difference on standard output otherwise.
 """
 import ctypes
 import struct
 import sys
+import time
 
 from png_summary import read_png
 
@@ -150,14 +156,33 @@ def cursor(png, xwd):
     return 1
 
 
-def close(window):
+def xlib():
     x = ctypes.cdll.LoadLibrary('libX11.so.6')
     x.XOpenDisplay.restype = ctypes.c_void_p
     x.XInternAtom.restype = ctypes.c_ulong
     x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
     x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                  ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
     x.XFlush.argtypes = x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = x.XOpenDisplay(None)
+    return x, x.XOpenDisplay(None)
+
+
+def workarea(*box):
+    x, display = xlib()
+    # Format 32 data goes as C longs; XA_CARDINAL is atom 6; 0 replaces.
+    values = (ctypes.c_long * 4)(*box)
+    x.XChangeProperty(display, x.XDefaultRootWindow(display), x.XInternAtom(display, b'_NET_WORKAREA', 0), 6, 32, 0,
+                      values, 4)
+    x.XFlush(display)
+    while True:
+        time.sleep(60)
+
+
+def close(window):
+    x, display = xlib()
     # XClientMessageEvent: type, serial, send_event, display, window,
     # message_type, format, then five longs of data.
     event = struct.pack('=i4xQi4xQQQi4x5q', 33, 0, 1, 0, window, x.XInternAtom(display, b'WM_PROTOCOLS', 0), 32,
@@ -177,4 +202,6 @@ if __name__ == '__main__':
         sys.exit(fit(args[0], args[1], *map(int, args[2:])))
     if command == 'cursor':
         sys.exit(cursor(*args))
+    if command == 'workarea':
+        sys.exit(workarea(*map(int, args)))
     sys.exit(close(int(args[0])))

@@ -11,6 +11,8 @@ void PrintTo(const ScreenPlacement& p, std::ostream* out) {
        << p.prescale_y << (p.smooth ? ", smooth" : ", whole");
 }
 
+void PrintTo(const WindowSize& s, std::ostream* out) { *out << s.width << "x" << s.height; }
+
 namespace {
 
 constexpr auto kSquare = PixelAspect::kSquare;
@@ -54,6 +56,34 @@ TEST(WindowFit, FittingScaleAndWindowSizes) {
   EXPECT_EQ(scaled_width(3), 1920);
   EXPECT_EQ(scaled_height(3, kSquare), 1200);
   EXPECT_EQ(scaled_height(3, kFourThree), 1440);
+}
+
+// Rooms are a display's usable area less a frame of 1 + 1 by 20 + 5
+// pixels, as Openbox draws it.
+TEST(WindowFit, DefaultWindowInTheRoomItsFrameLeaves) {
+  struct SizeCase {
+    const char* name;
+    int room_width, room_height;
+    PixelAspect aspect;
+    WindowSize size;
+  };
+  const SizeCase cases[] = {
+      {"1280 x 800 display: 2x no longer fits with the frame", 1278, 775, kSquare, {640, 400}},
+      {"1920 x 1080 display", 1918, 1055, kSquare, {1280, 800}},
+      {"2560 x 1600 display, 4:3", 2558, 1575, kFourThree, {1920, 1440}},
+      {"not even 1x: the sharp fit", 658, 385, kSquare, {616, 385}},
+      {"narrow: the sharp fit by the width", 500, 900, kSquare, {500, 312}},
+  };
+  for (const SizeCase& c : cases)
+    EXPECT_EQ(default_window_size(c.room_width, c.room_height, c.aspect), c.size) << c.name;
+}
+
+TEST(WindowFit, ShrunkToTheRoomWhereItStands) {
+  const WindowSize twice{1280, 800};
+  EXPECT_EQ(shrunk_window_size(1280, 800, kSquare, twice), twice) << "fits: unchanged";
+  EXPECT_EQ(shrunk_window_size(1300, 700, kSquare, twice), (WindowSize{1120, 700})) << "sharp, not 1x";
+  EXPECT_EQ(shrunk_window_size(1279, 2000, kSquare, twice), (WindowSize{1279, 799})) << "one pixel short";
+  EXPECT_EQ(shrunk_window_size(1900, 1100, kSquare, WindowSize{1920, 1200}), twice) << "2x where it fits";
 }
 
 }  // namespace

@@ -102,6 +102,61 @@ TEST_F(ConsoleTest, PrintfLineShownAgain) {
   EXPECT_EQ(row(3), std::string(39, ' ') + "            縦方向  12.750000 m");
 }
 
+// A line printed again after writes over or beside its cells leaves what
+// printing it piece by piece leaves: cells, dirty cells and cursor.
+TEST_F(ConsoleTest, PrintfLineWrittenOverIsPutBack) {
+  const std::string format = "            縦方向  %f m"_sj;  // columns 39 to 69 of row 3
+  const auto readout = [&](float value, bool by_pieces) {
+    _settextposition(4, 40);
+    const PrintArg args[] = {PrintArg(value)};
+    by_pieces ? print_formatted_by_pieces(format, args) : print_formatted(format, args);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+  } cases[] = {
+      {"a double-byte character over its first cell from the left", [] {
+         _settextposition(4, 39);
+         printf("向"_sj);
+       }},
+      {"a double-byte character over its last cell from the right", [] {
+         _settextposition(4, 70);
+         printf("向"_sj);
+       }},
+      {"the second half of a double-byte character", [] {
+         _settextposition(4, 57);
+         printf("a");
+       }},
+      {"a digit", [] {
+         _settextposition(4, 62);
+         printf("9");
+       }},
+      {"a highlighted blank", [] {
+         _settextposition(4, 45);
+         printf("\x1b[7m \x1b[0m");
+       }},
+      {"the line moved up a row by a scroll", [] {
+         _settextposition(25, 1);
+         printf("\n");
+       }},
+      {"nothing", [] {}},
+  };
+  for (const Case& c : cases) {
+    for (const float value : {12.5f, 12.75f, -3.25f}) {
+      machine = machine::Machine{};
+      readout(12.5f, false);
+      c.write();
+      machine.clear_dirty();
+      const machine::Machine before = machine;
+      readout(value, false);
+      const machine::Machine printed = machine;
+      machine = before;
+      readout(value, true);
+      EXPECT_TRUE(printed == machine) << c.what << ", then " << value;
+    }
+  }
+}
+
 TEST_F(ConsoleTest, ScanfAcrossCalls) {
   constexpr float kUnset = -99.0f;
   constexpr float kInf = std::numeric_limits<float>::infinity();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "platform/machine/host.h"
@@ -51,9 +52,28 @@ double at_run_time(double v) {
   return held;
 }
 
+// A machine is bound so that a fault reaches its message and ends the
+// run as in the program, which `evaluated` turns into one failed case.
 template <class E>
-class ExtendedTest : public ::testing::Test {};
+class ExtendedTest : public ::testing::Test {
+ protected:
+  machine::Machine machine;
+  test_support::ScriptedHost host;
+  machine::ScopedPlatform bind{machine, host};
+};
 TYPED_TEST_SUITE(ExtendedTest, ExtendedTypes);
+
+// What `expression` gives, or nothing when it raises a fault, which fails
+// the case named `what` alone.
+template <class F>
+auto evaluated(F expression, const char* what) -> std::optional<decltype(expression())> {
+  try {
+    return expression();
+  } catch (const machine::RunEnd& end) {
+    ADD_FAILURE() << what << ": an unexpected fault, status " << end.status;
+    return std::nullopt;
+  }
+}
 
 // Every expected pattern was worked out with exact rational arithmetic,
 // rounding to a 64-bit significand after each operation and to a float at
@@ -102,7 +122,8 @@ TYPED_TEST(ExtendedTest, StoresTheExtendedResultRoundedOnce) {
       {"a float subnormal, rounded up from 1.5 units to even", [] { return Ext(0x1p-150) * 3; }, 0x00000002},
       {"the float NaN of a double NaN", [] { return Ext(-std::nan("7")); }, 0xffc00000},
   };
-  for (const Case& c : cases) EXPECT_EQ(stored_bits(c.expression()), c.bits) << c.what;
+  for (const Case& c : cases)
+    if (const auto bits = evaluated([&] { return stored_bits(c.expression()); }, c.what)) EXPECT_EQ(*bits, c.bits) << c.what;
 }
 
 // The extended results themselves, at the edges of rounding and of the
@@ -160,7 +181,8 @@ TYPED_TEST(ExtendedTest, ResultBits) {
        {0xc000000000003800, 0x7fff}},
       {"a NaN against an infinity", [] { return Ext(kInf) / -std::nan("3"); }, {0xc000000000001800, 0xffff}},
   };
-  for (const Case& c : cases) EXPECT_EQ(hex(c.expression().bits()), hex(c.bits)) << c.what;
+  for (const Case& c : cases)
+    if (const auto bits = evaluated([&] { return c.expression().bits(); }, c.what)) EXPECT_EQ(hex(*bits), hex(c.bits)) << c.what;
 }
 
 TYPED_TEST(ExtendedTest, RoundsToDoubleOnce) {
@@ -178,7 +200,8 @@ TYPED_TEST(ExtendedTest, RoundsToDoubleOnce) {
       {"-0", -Ext(0), -0.0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(c.value.to_double()), std::bit_cast<std::uint64_t>(c.expected)) << c.what;
+    if (const auto value = evaluated([&] { return c.value.to_double(); }, c.what))
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(*value), std::bit_cast<std::uint64_t>(c.expected)) << c.what;
 }
 
 TYPED_TEST(ExtendedTest, InfinitiesCompareWithoutFault) {
@@ -205,16 +228,7 @@ TYPED_TEST(ExtendedTest, ComparisonsOrderEveryKindOfValue) {
   EXPECT_FALSE(Ext(-0.0f) < 0);
 }
 
-template <class E>
-class ExtendedFaultTest : public ::testing::Test {
- protected:
-  machine::Machine machine;
-  test_support::ScriptedHost host;
-  machine::ScopedPlatform bind{machine, host};
-};
-TYPED_TEST_SUITE(ExtendedFaultTest, ExtendedTypes);
-
-TYPED_TEST(ExtendedFaultTest, EachOperationRaisesItsFault) {
+TYPED_TEST(ExtendedTest, EachOperationRaisesItsFault) {
   using Ext = TypeParam;
   constexpr int kInvalid = 129, kDivideByZero = 131, kOverflow = 132;
   struct Case {

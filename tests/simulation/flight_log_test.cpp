@@ -22,14 +22,16 @@ class Recorder : public flight_log::Listener {
   explicit Recorder(const machine::Machine& machine) : machine_(machine) {}
 
   void readout_shown(const flight_log::Readout& values) override {
-    reports.push_back("readout " + values[0]);
+    reports.push_back("readout " + flight_log::as_printed(values[0]));
     if (!compare_with_screen) return;
     std::string shown;
     for (int row = 3; row <= 7; ++row) shown += machine::text_row_utf8(machine_, row - 1) + "\n";
     static const std::regex number(R"(-?(\d+\.\d{6}|inf|nan))");
     std::vector<std::string> on_screen;
     for (std::sregex_iterator i(shown.begin(), shown.end(), number), end; i != end; ++i) on_screen.push_back(i->str());
-    EXPECT_EQ(on_screen, std::vector<std::string>(values.begin(), values.end()));
+    std::vector<std::string> reported;
+    for (const float value : values) reported.push_back(flight_log::as_printed(value));
+    EXPECT_EQ(on_screen, reported);
   }
   void ball_drawn() override { reports.emplace_back("ball"); }
   void flight_ended() override { reports.emplace_back("end"); }

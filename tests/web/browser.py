@@ -55,14 +55,15 @@ class PageServer:
         self.server.server_close()
 
 
-def start_chromium():
+def start_chromium(*more):
+    """Chromium; `more` are further command-line switches."""
     options = Options()
     options.binary_location = '/usr/bin/chromium'
     # A display larger than the window, for full screen.
     for argument in ('--headless=new', '--disable-gpu', '--window-size=1280,1000', '--screen-info={1600x1200}',
                      # Nothing but the page: no updates, sync or probes.
                      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                     '--no-first-run', '--disable-quic', '--disable-default-apps'):
+                     '--no-first-run', '--disable-quic', '--disable-default-apps', *more):
         options.add_argument(argument)
     # Chromium's sandbox cannot start as root; only then is it switched off.
     if os.geteuid() == 0:

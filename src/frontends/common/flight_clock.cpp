@@ -28,7 +28,7 @@ FlightClock::FlightClock(bool listen) {
 }
 
 void FlightClock::readout_shown(const flight_log::Readout& values) {
-  seconds_ = printed_seconds(values[0]);
+  seconds_ = printed_seconds(flight_log::as_printed(values[0]));
 }
 
 FrameStep pace_ball(FramePacer& pacer, const FlightClock& clock, PacerClock::time_point now) {

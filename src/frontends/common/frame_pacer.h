@@ -54,6 +54,12 @@ class FramePacer {
     return {true, next_frame_};
   }
 
+  // Whether the next ball_done (or ball_at) looks at its time: paced,
+  // only the frame's last ball does (before it the time passes unread).
+  bool needs_time() const {
+    return balls_per_frame_ == 0 || unpaced_ || real_time_ || balls_in_frame_ + 1 >= balls_per_frame_;
+  }
+
   // Whether ball_at paces the balls by the flight's clock.
   bool paces_in_real_time() const { return real_time_ && balls_per_frame_ > 0 && !unpaced_; }
 

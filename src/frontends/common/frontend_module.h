@@ -13,13 +13,11 @@ namespace perudan::frontends {
 // Null with *error set (one whole line); the caller owns the result.
 using FrontendModuleEntry = Frontend* (*)(const FrontendOptions& options, std::string* error);
 
+// Which module makes a front-end (app/frontend_registry.h names them).
 struct FrontendModule {
   const char* file;   // beside the executable or in ../lib/perudan from it
   const char* entry;  // exported C symbol of type FrontendModuleEntry
 };
-
-inline constexpr FrontendModule kWindowModule{"perudan-window.so", "perudan_make_window_frontend"};
-inline constexpr FrontendModule kTerminalModule{"perudan-terminal.so", "perudan_make_terminal_frontend"};
 
 }  // namespace perudan::frontends
 

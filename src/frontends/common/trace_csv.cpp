@@ -1,42 +1,27 @@
 #include "frontends/common/trace_csv.h"
 
+#include "platform/services/format_float.h"
+
 namespace perudan::frontends {
 
-void TraceCsv::readout_shown(const flight_log::Readout& values) {
-  end_row();
-  shown_ = values;
-  drawn_ = false;
-}
-
-void TraceCsv::ball_drawn() { drawn_ = true; }
-
-void TraceCsv::flight_ended() {
-  end_row();
-  hand_over();
-  ++flight_;
-}
-
-void TraceCsv::finish() {
-  end_row();
-  hand_over();
-}
-
-void TraceCsv::end_row() {
-  if (!shown_) return;
-  if (!header_written_) {
-    text_ += "flight,t,x,y,vx,vy,v,drawn\n";
-    header_written_ = true;
+void append_csv(std::string& text, std::span<const TraceRow> rows, bool header) {
+  if (rows.empty()) return;
+  if (header) text += "flight,t,x,y,vx,vy,v,drawn\n";
+  char number[console::kMaxFormattedLength];
+  for (const TraceRow& row : rows) {
+    text += std::to_string(row.flight);
+    for (const float value : row.values) (text += ',') += console::format_f(value, number);
+    text += row.drawn ? ",1\n" : ",0\n";
   }
-  text_ += std::to_string(flight_);
-  for (const std::string& value : *shown_) (text_ += ',') += value;
-  text_ += drawn_ ? ",1\n" : ",0\n";
-  shown_.reset();
 }
 
 void TraceCsv::hand_over() {
-  if (text_.empty()) return;
-  write_(text_);
-  text_.clear();
+  if (ended().empty()) return;
+  std::string text;
+  append_csv(text, ended(), !header_written_);
+  header_written_ = true;
+  drop_ended();
+  write_(text);
 }
 
 }  // namespace perudan::frontends

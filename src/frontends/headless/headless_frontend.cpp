@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "frontends/common/write_all.h"
 #include "platform/machine/run_end.h"
 #include "platform/machine/text_plane.h"
 
@@ -58,15 +59,8 @@ class HeadlessFrontend : public Frontend {
   }
 
   void write_all(const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-      const ssize_t count = ::write(output_fd_, text.data() + done, text.size() - done);
-      if (count < 0 && errno == EINTR) continue;
-      if (count <= 0)
-        machine::end_run(1,
-                          std::string("perudan: cannot write the screen to standard output: ") + std::strerror(errno));
-      done += static_cast<std::size_t>(count);
-    }
+    if (!frontends::write_all(output_fd_, text))
+      machine::end_run(1, std::string("perudan: cannot write the screen to standard output: ") + std::strerror(errno));
   }
 
   int input_fd_;

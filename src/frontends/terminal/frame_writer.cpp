@@ -40,7 +40,7 @@ std::string FrameWriter::update(const CellGrid& next) {
     attributes_known_ = false;
     cursor_row_ = cursor_column_ = -1;
   }
-  for (int i = 0; i < static_cast<int>(next.size()); ++i) {
+  for (int i = 0; i < rows_ * kTextColumns; ++i) {
     // The second half of a wide character goes with its first: a pair is
     // only ever made or broken with both halves changing.
     if ((!known_ || shown_[i] != next[i]) && next[i].span != CellSpan::kWideEnd)

@@ -30,6 +30,10 @@ class FrameWriter {
   // Something else moved the terminal's cursor.
   void cursor_moved() { cursor_row_ = cursor_column_ = -1; }
 
+  // The rows the terminal shows (at most 25): cells below them are never
+  // drawn, as the cursor cannot go there.
+  void set_rows(int rows) { rows_ = rows; }
+
  private:
   void draw_cell(int row, int column, const TerminalCell& cell, std::string& out);
   void move_to(int row, int column, std::string& out);
@@ -37,6 +41,7 @@ class FrameWriter {
   std::string colour(bool background, int index) const;
 
   ColourMode mode_;
+  int rows_ = machine::kTextRows;
   bool known_ = false;
   CellGrid shown_{};
   // Where the terminal's cursor is (0-based) and which attributes are in

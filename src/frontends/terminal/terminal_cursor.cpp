@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "frontends/terminal/row_view.h"
+
 namespace perudan::frontends {
 
 namespace {
@@ -11,7 +13,7 @@ constexpr char kHide[] = "\x1b[?25l";
 
 }  // namespace
 
-std::string TerminalCursor::update(const machine::Machine& machine, bool frame_written) {
+std::string TerminalCursor::update(const machine::Machine& machine, bool frame_written, int hidden_row) {
   std::string out;
   if (!machine.awaiting_line) {
     if (shown_ || !known_) out = kHide;
@@ -19,7 +21,8 @@ std::string TerminalCursor::update(const machine::Machine& machine, bool frame_w
     shown_ = false;
     return out;
   }
-  const int row = std::clamp(machine.cursor_row, 0, machine::kTextRows - 1);
+  // The input row is never the one left out.
+  const int row = std::max(terminal_row(std::clamp(machine.cursor_row, 0, machine::kTextRows - 1), hidden_row), 0);
   const int column = std::clamp(machine.cursor_column, 0, machine::kTextColumns - 1);
   if (known_ && shown_ && !frame_written && row == row_ && column == column_) return out;
   out = "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";

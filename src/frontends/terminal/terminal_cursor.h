@@ -15,7 +15,9 @@ class TerminalCursor {
   // `frame_written`: other output has moved it since the last call. Empty
   // when nothing changes. Moves the cursor when it shows it: tell the
   // frame writer its position is unknown then.
-  std::string update(const machine::Machine& machine, bool frame_written);
+  // `hidden_row`: the text row the terminal leaves out (row_view.h), -1
+  // for none.
+  std::string update(const machine::Machine& machine, bool frame_written, int hidden_row = -1);
 
   // The terminal was cleared or left (a message, a redraw): the cursor's
   // state there is unknown.

@@ -15,14 +15,14 @@
 
 extern char** environ;
 
-#include "frontends/common/flight_clock.h"
-#include "frontends/common/frame_pacer.h"
-#include "frontends/common/screenshot_key.h"
+#include "frontends/common/paced_loop.h"
+#include "frontends/common/write_all.h"
 #include "frontends/terminal/frame_composer.h"
 #include "frontends/terminal/frame_writer.h"
 #include "frontends/terminal/graphics_cells.h"
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/pixel_screen.h"
+#include "frontends/terminal/row_view.h"
 #include "frontends/terminal/terminal_addressing.h"
 #include "frontends/terminal/terminal_cursor.h"
 #include "frontends/terminal/terminal_detection.h"
@@ -42,6 +42,38 @@ using machine::Machine;
 constexpr auto kPollWait = std::chrono::milliseconds(100);
 // Taken for a forced pixel format when the terminal tells no cell size.
 constexpr CellSize kAssumedCell{machine::kCellWidth, machine::kCellHeight};
+// The smallest terminal a picture in pixels is drawn in, in cells.
+constexpr int kMinPixelColumns = 40, kMinPixelRows = 12;
+// In symbols, one text row may be left out (row_view.h).
+constexpr int kMinSymbolRows = machine::kTextRows - 1;
+// The terminal's title while a row is left out; pushed before and popped
+// after, so the terminal's own title comes back.
+constexpr char kRowHiddenTitle[] =
+    "\x1b[22;2t\x1b]2;perudan \xE2\x80\x94 24 of 25 rows; enlarge for all\x07";  // "—"
+constexpr char kTitleBack[] = "\x1b[23;2t";
+
+// `text` in lines of at most `width` columns, broken between words.
+std::vector<std::string> wrapped(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::string line, word;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    word = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > static_cast<std::size_t>(width)) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    while (line.size() > static_cast<std::size_t>(width)) {
+      lines.push_back(line.substr(0, static_cast<std::size_t>(width)));
+      line.erase(0, static_cast<std::size_t>(width));
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
 
 // How the terminal was found at start-up.
 struct TerminalFindings {
@@ -51,17 +83,15 @@ struct TerminalFindings {
   std::string early_bytes;  // typed while the queries were answered
 };
 
-class TerminalFrontend : public Frontend {
+class TerminalFrontend : public PacedFrontend {
  public:
   TerminalFrontend(std::unique_ptr<TerminalSession> session, const FrontendOptions& options, ColourMode mode,
                    const TerminalFindings& findings)
-      : session_(std::move(session)),
-        screenshot_dir_(options.screenshot_dir),
+      : PacedFrontend(options, kPollWait),
+        session_(std::move(session)),
         answers_(findings.answers),
         graphics_(options.terminal_symbols),
-        writer_(mode),
-        pacer_(options.pace, options.pace_real),
-        flight_clock_(options.pace_real) {
+        writer_(mode) {
     if (findings.format != TerminalFormat::kSymbols) pixels_.emplace(findings.format, environ);
     // The answers may still be on their way: the decoder consumes them.
     if (findings.asked && !findings.answers.attributes) decoder_.expect_reply();
@@ -71,32 +101,13 @@ class TerminalFrontend : public Frontend {
   }
 
   ~TerminalFrontend() override {
-    session_->close("\x1b[0m\x1b[25;1H\r\n");
+    session_->close(std::string(title_set_ ? kTitleBack : "") + "\x1b[0m\x1b[25;1H\r\n");
     std::cerr << held_messages_ << std::flush;
   }
 
-  void wait_for_key(Machine& machine) override {
-    flight_over();
-    present(machine);
-    while (machine.keys.empty()) wait_and_present(machine, std::nullopt);
-  }
-
-  void poll_keys(Machine& machine) override {
-    flight_over();
-    present(machine);
-    const Clock::time_point deadline = Clock::now() + kPollWait;
-    while (machine.keys.empty() && Clock::now() < deadline) wait_and_present(machine, deadline);
-  }
-
-  void frame_done(Machine& machine) override {
-    const FrameStep step = pace_ball(pacer_, flight_clock_, Clock::now());
-    if (step.present) present(machine);
-    do wait_and_present(machine, step.wait_until);
-    while (Clock::now() < step.wait_until);
-  }
-
   void finish(Machine& machine) override {
-    std::string last = "\x1b[0m";
+    std::string last = std::string(title_set_ ? kTitleBack : "") + "\x1b[0m";
+    title_set_ = false;
     if (fits()) {
       draw(machine, /*report_errors=*/false);
       last += pixels_ ? pixel_ending(machine) : symbol_ending();
@@ -107,12 +118,29 @@ class TerminalFrontend : public Frontend {
   }
 
  private:
-  bool fits() const { return columns_ >= machine::kTextColumns && rows_ >= machine::kTextRows; }
+  // Pixels scale to the terminal; symbols stand on the 80-column grid, with
+  // one row left out of 25 at most.
+  bool fits() const {
+    if (pixels_) return columns_ >= kMinPixelColumns && rows_ >= kMinPixelRows;
+    return columns_ >= machine::kTextColumns && rows_ >= kMinSymbolRows;
+  }
+
+  bool row_left_out() const { return !pixels_ && rows_ < machine::kTextRows; }
+
+  // What a terminal too small for the picture is asked to do.
+  std::string room_message() const {
+    const std::string size = std::to_string(columns_) + " x " + std::to_string(rows_);
+    if (pixels_)
+      return "perudan needs 40 x 12 or more to draw its screen; this terminal is " + size + ". Enlarge the terminal.";
+    return "perudan needs 80 x 24 or more; this terminal is " + size +
+           ". Enlarge the terminal to 80 x 25, or use a terminal with sixel or kitty graphics.";
+  }
 
   // The cursor below the last text, where the shell's prompt goes.
   std::string symbol_ending() const {
     const int row = last_text_row(shown_, graphics_.cells());
-    std::string last = row == 0 ? std::string("\x1b[H") : "\x1b[" + std::to_string(row) + "H\r\n";
+    const int shown_row = row == 0 ? 0 : terminal_row(row - 1, hidden_row_) + 1;
+    std::string last = shown_row == 0 ? std::string("\x1b[H") : "\x1b[" + std::to_string(shown_row) + "H\r\n";
     // Below the farewell only black is left: hand it back in the shell's colours.
     const bool all_black = std::all_of(shown_.begin() + cell_index(row, 0), shown_.end(),
                                        [](const TerminalCell& c) { return c == TerminalCell{}; });
@@ -153,7 +181,7 @@ class TerminalFrontend : public Frontend {
 
   // Shows the machine; in a terminal too small for it, asks for room and
   // waits (keys still queue, Ctrl-C still ends the run) until it grows.
-  void present(Machine& machine) {
+  void present(Machine& machine) override {
     for (;;) {
       if (session_->take_resize()) resized_ = true;
       if (resized_) {
@@ -165,18 +193,21 @@ class TerminalFrontend : public Frontend {
       }
       if (fits()) break;
       if (!asked_for_room_) {
-        const std::string message = "perudan needs 80 x 25 or more; this terminal is " + std::to_string(columns_) +
-                                    " x " + std::to_string(rows_) + ".";
-        write_all("\x1b[0m\x1b[H\x1b[2J" + message.substr(0, static_cast<std::size_t>(columns_)), true);
+        std::string bytes = "\x1b[0m\x1b[H\x1b[2J";
+        const std::vector<std::string> lines = wrapped(room_message(), std::max(columns_, 1));
+        for (std::size_t i = 0; i < lines.size() && i < static_cast<std::size_t>(std::max(rows_, 1)); ++i)
+          bytes += "\x1b[" + std::to_string(i + 1) + "H" + lines[i];
+        write_all(bytes, true);
         cursor_.forget();
         asked_for_room_ = true;
       }
       wait_for_input(machine, std::nullopt);
     }
+    show_title();
     const bool frame_written = draw(machine, true);
     // The cursor stands on the 80 x 25 grid of the symbols; a picture in
     // pixels is not on the terminal's grid, and the cursor stays hidden.
-    const std::string cursor = pixels_ ? std::string() : cursor_.update(machine, frame_written);
+    const std::string cursor = pixels_ ? std::string() : cursor_.update(machine, frame_written, hidden_row_);
     if (!cursor.empty()) {
       writer_.cursor_moved();
       write_all(cursor, true);
@@ -206,19 +237,25 @@ class TerminalFrontend : public Frontend {
     shown_ = compose_frame(machine, graphics_.cells());
     machine.clear_dirty();
     picture_current_ = true;
-    const std::string bytes = writer_.update(shown_);
+    const int input_row = machine.awaiting_line ? machine.cursor_row : -1;
+    hidden_row_ = row_left_out() ? row_to_hide(shown_, graphics_.cells(), input_row, hidden_row_) : -1;
+    writer_.set_rows(std::min(rows_, machine::kTextRows));
+    const std::string bytes = writer_.update(hidden_row_ < 0 ? shown_ : without_row(shown_, hidden_row_));
     write_all(bytes, report_errors);
     return !bytes.empty();
   }
 
-  void wait_and_present(Machine& machine, std::optional<Clock::time_point> deadline) {
-    wait_for_input(machine, deadline);
-    if (resized_) present(machine);
+  // The terminal's title says a row is left out, while one is.
+  void show_title() {
+    if (row_left_out() == title_set_) return;
+    title_set_ = !title_set_;
+    write_all(title_set_ ? kRowHiddenTitle : kTitleBack, true);
   }
 
   // One wait for input, a resize or the deadline (none: no limit). Keys go
-  // to the machine's queue; Ctrl-C and a closed terminal end the run.
-  void wait_for_input(Machine& machine, std::optional<Clock::time_point> deadline) {
+  // to the machine's queue; Ctrl-C and a closed terminal end the run. A
+  // resize wants the screen drawn again.
+  bool wait_for_input(Machine& machine, std::optional<Clock::time_point> deadline) override {
     const std::chrono::milliseconds escape_timeout(decoder_.timeout_ms());
     if (decoder_.waiting()) {
       const Clock::time_point escape_deadline = last_byte_ + escape_timeout;
@@ -239,32 +276,20 @@ class TerminalFrontend : public Frontend {
     if (decoder_.waiting() && Clock::now() - last_byte_ >= escape_timeout) decoder_.timeout(&keys);
     machine::type_keys(machine, keys);
     for (const HostKey key : decoder_.take_host_keys()) act_on(key, machine);
+    return resized_;
   }
 
   // No key releases reach a terminal: fast-forward is a toggle, for the
   // flight under way. The screenshot's line goes to standard error at
   // once when that is not this terminal, else when the terminal is given back.
   void act_on(HostKey key, const Machine& machine) {
-    if (key == HostKey::kFastForward) set_fast_forward(!fast_forward_);
+    if (key == HostKey::kFastForward) fast_forward(!fast_forwarding());
     if (key != HostKey::kScreenshot) return;
-    const std::string line = save_screenshot(machine, screenshot_dir_) + "\n";
+    const std::string line = screenshot(machine) + "\n";
     if (::isatty(STDERR_FILENO))
       held_messages_ += line;
     else
       std::cerr << line << std::flush;
-  }
-
-  // F9: the flight unpaced, as the pacer's "as fast as possible".
-  void set_fast_forward(bool on) {
-    fast_forward_ = on;
-    pacer_.set_unpaced(on);
-  }
-
-  // The program waits for input: the flight that F9 hurried is over, and
-  // the next one starts the pacer's beat (and clock) afresh.
-  void flight_over() {
-    set_fast_forward(false);
-    pacer_.restart();
   }
 
   // The terminal gone (hang-up without SIGHUP, EOF, EIO) ends the run with
@@ -280,26 +305,11 @@ class TerminalFrontend : public Frontend {
   }
 
   void write_all(const std::string& bytes, bool report_errors) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t count = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0 && errno == EAGAIN) {
-        pollfd out{STDOUT_FILENO, POLLOUT, 0};
-        ::poll(&out, 1, -1);
-        continue;
-      }
-      if (count <= 0) {
-        if (report_errors) machine::end_run(1, std::string("perudan: cannot write to the terminal: ") + std::strerror(errno));
-        return;
-      }
-      done += static_cast<std::size_t>(count);
-    }
+    if (!frontends::write_all(STDOUT_FILENO, bytes) && report_errors)
+      machine::end_run(1, std::string("perudan: cannot write to the terminal: ") + std::strerror(errno));
   }
 
   std::unique_ptr<TerminalSession> session_;
-  std::string screenshot_dir_;
-  bool fast_forward_ = false;  // F9 toggled during the flight
   std::string held_messages_;  // for standard error once the terminal is given back
   int columns_ = 0, rows_ = 0;
   bool resized_ = false;
@@ -316,11 +326,10 @@ class TerminalFrontend : public Frontend {
   bool graphics_primed_ = false;
   FrameWriter writer_;
   CellGrid shown_{};
+  int hidden_row_ = -1;     // the text row left out of what is shown, -1 for none
+  bool title_set_ = false;  // kRowHiddenTitle shown
   bool picture_current_ = false;
   TerminalCursor cursor_;
-
-  FramePacer pacer_;
-  FlightClock flight_clock_;
 };
 
 }  // namespace

@@ -5,18 +5,14 @@
 
 #include <cerrno>
 
+#include "frontends/common/write_all.h"
+
 namespace perudan::frontends {
 
 TerminalAnswers query_terminal(int input_fd, int output_fd, std::string* other_bytes) {
   using Clock = std::chrono::steady_clock;
   TerminalAnswers answers;
-  std::string_view pending = kTerminalQueries;
-  while (!pending.empty()) {
-    const ssize_t written = ::write(output_fd, pending.data(), pending.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return answers;
-    pending.remove_prefix(static_cast<std::size_t>(written));
-  }
+  if (!write_all(output_fd, kTerminalQueries)) return answers;
   const Clock::time_point deadline = Clock::now() + kQueryTimeout;
   std::string received;
   for (;;) {

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "frontends/common/ending_signals.h"
+#include "frontends/common/write_all.h"
 
 namespace perudan::frontends {
 
@@ -42,15 +43,7 @@ struct SessionGlobals {
 SessionGlobals g;
 
 // Async-signal-safe: write() only.
-void write_raw(const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t done = ::write(g.output_fd, data, size);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return;
-    data += done;
-    size -= static_cast<std::size_t>(done);
-  }
-}
+void write_raw(const char* data, std::size_t size) { write_all(g.output_fd, data, size); }
 
 // Gives the terminal its saved settings even from a background process
 // group (a job killed while in the background): with SIGTTOU blocked, the

@@ -10,8 +10,7 @@ EM_ASYNC_JS(void, perudan_page_sleep_for, (double ms), { await Module.perudanPag
 EM_JS(void, perudan_page_present, (const std::uint8_t* rgba, int x, int y, int width, int height), {
   Module.perudanPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height);
 });
-EM_JS(void, perudan_page_add_trace, (const char* text, int length),
-      { Module.perudanPage.addTrace(UTF8ToString(text, length)); });
+EM_JS(void, perudan_page_trace_grew, (), { Module.perudanPage.traceGrew(); });
 EM_JS(void, perudan_page_show_text,
       (const char* rows, int length, const int* highlights, int highlight_count, int input_row, int input_at), {
         const spans = [];
@@ -33,7 +32,7 @@ void sleep_for(double ms) { perudan_page_sleep_for(ms); }
 void present(const std::uint8_t* rgba, int x, int y, int width, int height) {
   perudan_page_present(rgba, x, y, width, height);
 }
-void add_trace(const char* text, int length) { perudan_page_add_trace(text, length); }
+void trace_grew() { perudan_page_trace_grew(); }
 void show_text(std::string_view rows, const int* highlights, int highlight_count, int input_row, int input_at) {
   perudan_page_show_text(rows.data(), static_cast<int>(rows.size()), highlights, highlight_count, input_row, input_at);
 }

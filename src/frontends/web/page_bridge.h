@@ -23,8 +23,9 @@ void sleep_for(double ms);
 // Puts width x height RGBA pixels, row-major, at (x, y) of the canvas.
 void present(const std::uint8_t* rgba, int x, int y, int width, int height);
 
-// Rows of the session's trace (trace_csv.h), for the page's CSV download.
-void add_trace(const char* text, int length);
+// A flight of the session's trace has ended: the page's CSV download has
+// something to save (the page asks for its text, perudan_web_trace_csv).
+void trace_grew();
 
 // Whether fast-forward (F9) is held.
 bool fast_forward();

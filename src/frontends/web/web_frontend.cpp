@@ -7,8 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/common/flight_clock.h"
-#include "frontends/common/frame_pacer.h"
+#include "frontends/common/paced_loop.h"
 #include "frontends/common/screen_text.h"
 #include "frontends/web/page_bridge.h"
 #include "platform/machine/changed_area.h"
@@ -24,34 +23,11 @@ using machine::DirtyRect;
 using machine::kScreenWidth;
 using machine::Machine;
 
-class WebFrontend final : public Frontend {
+class WebFrontend final : public PacedFrontend {
  public:
-  explicit WebFrontend(const FrontendOptions& options)
-      : pacer_(options.pace, options.pace_real), flight_clock_(options.pace_real) {
-    pacer_.keep_to_clock();
-  }
-
-  void wait_for_key(Machine& machine) override { wait(machine, false); }
-
-  // kbhit waits too: in the browser nothing but a key can change what the
-  // program sees, so there is no reason to wake before one. The program
-  // asks it only where any key will do, so a tap on the screen is one.
-  void poll_keys(Machine& machine) override { wait(machine, true); }
-
-  // Between the frames the browser has the page: it draws, and the page
-  // takes keys; only a shown frame gives it back, so a frame computed
-  // without being shown costs no wake-up.
-  void frame_done(Machine& machine) override {
-    if (const bool held = page::fast_forward(); held != pacer_.unpaced()) pacer_.set_unpaced(held);
-    const PacerClock::time_point now = PacerClock::now();
-    const FrameStep step = pace_ball(pacer_, flight_clock_, now);
-    // In real time a ball may wait for its time without a frame being due:
-    // it is shown as the wait starts.
-    if (!step.present && step.wait_until <= now) return;
-    present(machine);
-    page::sleep_for(std::chrono::duration<double, std::milli>(step.wait_until - PacerClock::now()).count());
-    take_input(machine);
-  }
+  // kbhit waits for a key: in the browser nothing but a key can change
+  // what the program sees, so there is no reason to wake before one.
+  explicit WebFrontend(const FrontendOptions& options) : PacedFrontend(options, std::nullopt) { keep_frames_to_clock(); }
 
   void finish(Machine& machine) override {
     present(machine);
@@ -59,18 +35,29 @@ class WebFrontend final : public Frontend {
   }
 
  private:
-  void wait(Machine& machine, bool any_key) {
-    present(machine);
-    show_text(machine);
+  // The program asks kbhit only where any key will do: a tap on the
+  // screen is one there.
+  void waiting(bool now, bool any_key) override {
     page::set_any_key(any_key);
-    page::set_state("waiting");
-    while (machine.keys.empty()) {
+    page::set_state(now ? "waiting" : "running");
+  }
+
+  // Between the frames the browser has the page: it draws, and the page
+  // takes keys; only a shown frame (or time left before the next) gives it
+  // back, so a frame computed without being shown costs no wake-up. F9 is
+  // the page's to tell.
+  bool wait_for_input(Machine& machine, std::optional<PacerClock::time_point> deadline) override {
+    if (deadline) {
+      const double ms = std::chrono::duration<double, std::milli>(*deadline - PacerClock::now()).count();
+      if (shown_ || ms > 0) page::sleep_for(ms);
+      shown_ = false;
+      if (const bool held = page::fast_forward(); held != fast_forwarding()) fast_forward(held);
+    } else {
+      show_text(machine);  // a wait for a key or a line, the screen shown
       page::wait_for_input();
-      take_input(machine);
     }
-    page::set_any_key(false);
-    page::set_state("running");
-    pacer_.restart();
+    take_input(machine);
+    return false;
   }
 
   // Typed text arrives as UTF-8 and goes to the queue as Shift-JIS, as the
@@ -93,34 +80,51 @@ class WebFrontend final : public Frontend {
     page::show_text(rows, spans.data(), static_cast<int>(text.highlights.size()), text.input_row, text.input_at);
   }
 
-  // Composes what changed and puts it on the canvas.
-  void present(Machine& machine) {
-    DirtyRect area = machine::changed_area(machine);
-    if (!canvas_filled_) area.add_all();
-    if (area.empty()) return;
-    area = machine::compose_into(machine, image_, area);
-    const int width = area.x1 - area.x0 + 1, height = area.y1 - area.y0 + 1;
-    rgba_.resize(static_cast<std::size_t>(width) * height * 4);
-    std::uint8_t* out = rgba_.data();
-    for (int y = area.y0; y <= area.y1; ++y) {
-      for (int x = area.x0; x <= area.x1; ++x) {
-        const machine::Rgb pixel = image_.pixels[y * kScreenWidth + x];
-        *out++ = pixel.r;
-        *out++ = pixel.g;
-        *out++ = pixel.b;
-        *out++ = 0xFF;
-      }
+  // Composes what changed and puts it on the canvas: the changed cells and
+  // the changed graphics (the readout and the new balls, far apart) each
+  // as a rectangle of its own, unless one around both is no bigger.
+  void present(Machine& machine) override {
+    shown_ = true;
+    DirtyRect cells = machine::changed_cells_area(machine), pixels = machine.dirty_pixels;
+    if (!canvas_filled_) pixels.add_all();
+    DirtyRect both = pixels;
+    if (!cells.empty()) {
+      both.add(cells.x0, cells.y0);
+      both.add(cells.x1, cells.y1);
     }
-    page::present(rgba_.data(), area.x0, area.y0, width, height);
+    if (both.empty()) return;
+    if (cells.empty() || pixels.empty() || pixel_count(both) <= pixel_count(cells) + pixel_count(pixels)) {
+      put(machine, both);
+    } else {
+      put(machine, cells);
+      put(machine, pixels);
+    }
     machine.clear_dirty();
     canvas_filled_ = true;
   }
 
-  FramePacer pacer_;
-  FlightClock flight_clock_;
+  static long pixel_count(const DirtyRect& r) { return static_cast<long>(r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1); }
+
+  // Composes `rect` (widened to whole cells) and puts it on the canvas.
+  void put(const Machine& machine, const DirtyRect& rect) {
+    const DirtyRect area = machine::compose_into(machine, image_, rect);
+    const int width = area.x1 - area.x0 + 1, height = area.y1 - area.y0 + 1;
+    rgba_.resize(static_cast<std::size_t>(width) * height);
+    std::uint32_t* out = rgba_.data();
+    // A pixel a word: red in the lowest byte, as WebAssembly stores it.
+    for (int y = area.y0; y <= area.y1; ++y) {
+      for (int x = area.x0; x <= area.x1; ++x) {
+        const machine::Rgb pixel = image_.pixels[y * kScreenWidth + x];
+        *out++ = pixel.r | pixel.g << 8 | pixel.b << 16 | std::uint32_t{0xFF} << 24;
+      }
+    }
+    page::present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), area.x0, area.y0, width, height);
+  }
+
   machine::Image image_;             // the screen as last composed
-  std::vector<std::uint8_t> rgba_;  // staging for the canvas
+  std::vector<std::uint32_t> rgba_;  // staging for the canvas, RGBA
   bool canvas_filled_ = false;
+  bool shown_ = false;  // presented since the last wait
 };
 
 }  // namespace

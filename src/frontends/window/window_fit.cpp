@@ -65,4 +65,17 @@ ScreenPlacement place_screen(int width, int height, PixelAspect aspect, int max_
   return placement;
 }
 
+WindowSize default_window_size(int width, int height, PixelAspect aspect) {
+  const int scale = fitting_scale(width, height, aspect);
+  if (scale > 0) return {scaled_width(scale), scaled_height(scale, aspect)};
+  const ScreenPlacement sharp = place_screen(width, height, aspect);
+  return {sharp.width, sharp.height};
+}
+
+WindowSize shrunk_window_size(int width, int height, PixelAspect aspect, WindowSize current) {
+  if (width >= current.width && height >= current.height) return current;
+  const ScreenPlacement fit = place_screen(width, height, aspect);
+  return {std::min(fit.width, current.width), std::min(fit.height, current.height)};
+}
+
 }  // namespace perudan::frontends

@@ -40,4 +40,20 @@ int fitting_scale(int width, int height, PixelAspect aspect);
 // stays within max_texture x max_texture texels (0: no limit).
 ScreenPlacement place_screen(int width, int height, PixelAspect aspect, int max_texture = 0);
 
+// A window's inner size in pixels.
+struct WindowSize {
+  int width = 0, height = 0;
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
+// The window a display gives by default, in `width` x `height` pixels of
+// room (its usable area less the window's frame): the largest whole factor
+// that fits, or the sharp fit of the room where not even 1 does.
+WindowSize default_window_size(int width, int height, PixelAspect aspect);
+
+// A window that does not fit where it stands, shrunk to what place_screen
+// draws in the room it has there: a whole factor of 2 or more, else the
+// sharp fit. Never larger than `current`.
+WindowSize shrunk_window_size(int width, int height, PixelAspect aspect, WindowSize current);
+
 }  // namespace perudan::frontends

@@ -6,13 +6,13 @@
 #include <chrono>
 #include <iostream>
 
-#include "frontends/common/flight_clock.h"
-#include "frontends/common/frame_pacer.h"
-#include "frontends/common/screenshot_key.h"
+#include "frontends/common/paced_loop.h"
 #include "frontends/window/window_canvas.h"
 #include "frontends/window/window_display.h"
 #include "frontends/window/window_fit.h"
 #include "frontends/window/window_keys.h"
+#include "frontends/window/window_locale.h"
+#include "frontends/window/window_title.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/run_end.h"
 
@@ -28,23 +28,37 @@ using Clock = PacerClock;
 constexpr int kPollWaitMs = 50;
 // The text cursor is on and off for this long each, about twice a second.
 constexpr auto kBlinkHalf = std::chrono::milliseconds(250);
+// Longest the window waits at its start for the window manager to tell
+// its frame (only a display without one waits that long).
+constexpr Uint64 kFrameWaitMs = 100;
 
 constexpr char kTitle[] = "perudan \xE2\x80\x94 \xE3\x83\x9A\xE3\x83\xAB\xE3\x83\x80\xE3\x83\xB3";  // "perudan — ペルダン"
 constexpr char kHostKeyHint[] = "F9 fast-forward \xC2\xB7 F11 fullscreen \xC2\xB7 F12 screenshot";  // "·"
 constexpr char kFarewellHint[] = "press a key or click to close";
 
-std::string too_big_message(int scale, PixelAspect aspect, const SDL_Rect& display) {
-  const int fitting = fitting_scale(display.w, display.h, aspect);
+std::string too_big_message(int scale, PixelAspect aspect, const SDL_Rect& usable) {
+  const int fitting = fitting_scale(usable.w, usable.h, aspect);
   return "perudan: --scale=" + std::to_string(scale) + " needs a " + std::to_string(scaled_width(scale)) + " x " +
-         std::to_string(scaled_height(scale, aspect)) + " window, larger than the " + std::to_string(display.w) +
-         " x " + std::to_string(display.h) + " display" +
+         std::to_string(scaled_height(scale, aspect)) + " window, larger than the " + std::to_string(usable.w) +
+         " x " + std::to_string(usable.h) + " usable area of the display" +
          (fitting > 0 ? " (--scale=" + std::to_string(fitting) + " fits)" : " (leave --scale out)");
 }
 
-class WindowFrontend final : public Frontend {
+// The display's area that panels and docks leave to windows.
+SDL_Rect usable_area() {
+  SDL_Rect area{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &area) != 0 && SDL_GetDisplayBounds(0, &area) != 0) area = SDL_Rect{0, 0, 0, 0};
+  return area;
+}
+
+struct Frame {
+  int top = 0, left = 0, bottom = 0, right = 0;  // the window manager's decorations, in pixels
+};
+
+class WindowFrontend final : public PacedFrontend {
  public:
-  explicit WindowFrontend(const FrontendOptions& options) : options_(options), pacer_(options.pace, options.pace_real),
-        flight_clock_(options.pace_real) {}
+  explicit WindowFrontend(const FrontendOptions& options)
+      : PacedFrontend(options, std::chrono::milliseconds(kPollWaitMs)), options_(options) {}
   ~WindowFrontend() override { close(); }
   WindowFrontend(const WindowFrontend&) = delete;
   WindowFrontend& operator=(const WindowFrontend&) = delete;
@@ -60,26 +74,27 @@ class WindowFrontend final : public Frontend {
     // SIGINT and SIGTERM end the process by that signal, as in the other
     // front-ends, instead of becoming a quit event and status 130.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    use_utf8_character_locale();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       *error = "perudan: cannot open a window: no display answers at " + display_names() + " (" + SDL_GetError() + ")";
       return false;
     }
     sdl_started_ = true;
-    int scale = options_.scale;
-    SDL_Rect display;
-    if (scale > 0 && SDL_GetDisplayBounds(0, &display) == 0 &&
-        (scaled_width(scale) > display.w || scaled_height(scale, options_.aspect) > display.h)) {
-      *error = too_big_message(scale, options_.aspect, display);
+    const SDL_Rect usable = usable_area();
+    const int scale = options_.scale;
+    if (scale > 0 && usable.w > 0 &&
+        (scaled_width(scale) > usable.w || scaled_height(scale, options_.aspect) > usable.h)) {
+      *error = too_big_message(scale, options_.aspect, usable);
       close();
       return false;
     }
-    if (scale <= 0) {
-      SDL_Rect usable;
-      scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? fitting_scale(usable.w, usable.h, options_.aspect) : 1;
-      scale = std::max(scale, 1);
-    }
-    window_ = SDL_CreateWindow(title(kHostKeyHint).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               scaled_width(scale), scaled_height(scale, options_.aspect), SDL_WINDOW_RESIZABLE);
+    // The frame is known only once the window manager has the window: by
+    // default the window opens at the whole factor for the usable area,
+    // then settles in the room its frame leaves.
+    const WindowSize size = scale > 0 ? WindowSize{scaled_width(scale), scaled_height(scale, options_.aspect)}
+                                      : default_window_size(usable.w, usable.h, options_.aspect);
+    window_ = SDL_CreateWindow("perudan", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(size.width, 1), std::max(size.height, 1), SDL_WINDOW_RESIZABLE);
     if (!window_) {
       *error = std::string("perudan: cannot open a window: ") + SDL_GetError();
       close();
@@ -89,44 +104,11 @@ class WindowFrontend final : public Frontend {
       close();
       return false;
     }
+    // After the renderer, which may make the window anew.
+    set_window_title(window_, title(kHostKeyHint));
+    if (usable.w > 0) settle(usable, /*shrink=*/scale <= 0);
     SDL_StartTextInput();
     return true;
-  }
-
-  void wait_for_key(Machine& machine) override {
-    pacer_.restart();
-    present(machine);
-    while (machine.keys.empty()) {
-      SDL_Event event;
-      if (machine.awaiting_line) {
-        if (SDL_WaitEventTimeout(&event, until_blink_ms())) handle(event, machine);
-      } else {
-        if (!SDL_WaitEvent(&event)) lost_events();
-        handle(event, machine);
-      }
-      handle_pending(machine);
-      present(machine);
-    }
-  }
-
-  void poll_keys(Machine& machine) override {
-    pacer_.restart();
-    present(machine);
-    handle_pending(machine);
-    if (!machine.keys.empty()) return;
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, kPollWaitMs)) {
-      handle(event, machine);
-      handle_pending(machine);
-    }
-    present(machine);
-  }
-
-  void frame_done(Machine& machine) override {
-    const FrameStep step = pace_ball(pacer_, flight_clock_, Clock::now());
-    handle_pending(machine);
-    if (step.present) present(machine);
-    handle_until(step.wait_until, machine);
   }
 
   // The old machine restored nothing at exit: what the program left on
@@ -143,6 +125,46 @@ class WindowFrontend final : public Frontend {
 
  private:
   static std::string title(const std::string& status) { return std::string(kTitle) + " \xE2\x80\x94 " + status; }
+
+  // The window manager tells the frame's size once it has framed the
+  // window, a moment after it appears; without one the frame stays 0.
+  Frame window_frame() {
+    Frame frame;
+    const Uint64 deadline = SDL_GetTicks64() + kFrameWaitMs;
+    for (;;) {
+      SDL_PumpEvents();
+      if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) return Frame{};
+      if (frame.top || frame.left || frame.bottom || frame.right || SDL_GetTicks64() >= deadline) return frame;
+      SDL_Delay(5);
+    }
+  }
+
+  // Centres the window and its frame in the usable area; with `shrink`
+  // (the default scale) first makes it the size for the room the frame
+  // leaves, and shrinks it again where the window manager still puts part
+  // of it off that area.
+  void settle(const SDL_Rect& usable, bool shrink) {
+    const Frame frame = window_frame();
+    const int room_width = usable.w - frame.left - frame.right, room_height = usable.h - frame.top - frame.bottom;
+    WindowSize size;
+    SDL_GetWindowSize(window_, &size.width, &size.height);
+    if (shrink) {
+      const WindowSize fitting = default_window_size(room_width, room_height, options_.aspect);
+      if (fitting.width > 0 && fitting.height > 0 && fitting != size) {
+        size = fitting;
+        SDL_SetWindowSize(window_, size.width, size.height);
+      }
+    }
+    SDL_SetWindowPosition(window_, usable.x + frame.left + std::max(0, (room_width - size.width) / 2),
+                          usable.y + frame.top + std::max(0, (room_height - size.height) / 2));
+    if (!shrink) return;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    const WindowSize room{usable.x + usable.w - frame.right - std::max(x, usable.x + frame.left),
+                          usable.y + usable.h - frame.bottom - std::max(y, usable.y + frame.top)};
+    const WindowSize shrunk = shrunk_window_size(room.width, room.height, options_.aspect, size);
+    if (shrunk != size && shrunk.width > 0 && shrunk.height > 0) SDL_SetWindowSize(window_, shrunk.width, shrunk.height);
+  }
 
   void close() {
     canvas_.close();
@@ -161,7 +183,35 @@ class WindowFrontend final : public Frontend {
     end_run(1, std::string("perudan: the window stopped delivering events: ") + SDL_GetError());
   }
 
-  void present(Machine& machine) { canvas_.present(machine, cursor_on()); }
+  void present(Machine& machine) override { canvas_.present(machine, cursor_on()); }
+
+  // Handles the events that came; when none did, waits for one until the
+  // deadline (none: as long as it takes; while a line is typed, until the
+  // cursor blinks). Whatever happened may change what the window shows
+  // (an exposure, the cursor), so it is presented again, unless no time
+  // was left to wait.
+  bool wait_for_input(Machine& machine, std::optional<Clock::time_point> deadline) override {
+    SDL_Event event;
+    if (SDL_PollEvent(&event)) {
+      handle(event, machine);
+      handle_pending(machine);
+      return true;
+    }
+    int timeout_ms = -1;
+    if (deadline)
+      timeout_ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(
+          std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count(), 0));
+    if (machine.awaiting_line) timeout_ms = timeout_ms < 0 ? until_blink_ms() : std::min(timeout_ms, until_blink_ms());
+    if (timeout_ms == 0) return false;
+    if (timeout_ms < 0) {
+      if (!SDL_WaitEvent(&event)) lost_events();
+      handle(event, machine);
+    } else if (SDL_WaitEventTimeout(&event, timeout_ms)) {
+      handle(event, machine);
+    }
+    handle_pending(machine);
+    return true;
+  }
 
   bool cursor_on() const { return (Clock::now() - blink_start_) / kBlinkHalf % 2 == 0; }
 
@@ -177,7 +227,7 @@ class WindowFrontend final : public Frontend {
     if (!host) return false;
     switch (host->key) {
       case HostKey::kFastForward:
-        set_fast_forward(host->pressed);
+        fast_forward(host->pressed);
         break;
       case HostKey::kFullscreen:
         fullscreen_ = !fullscreen_;
@@ -185,9 +235,9 @@ class WindowFrontend final : public Frontend {
         canvas_.invalidate();
         break;
       case HostKey::kScreenshot: {
-        const std::string line = save_screenshot(machine, options_.screenshot_dir);
+        const std::string line = screenshot(machine);
         std::cerr << line << '\n';
-        SDL_SetWindowTitle(window_, title(line.substr(line.find(' ') + 1)).c_str());
+        set_window_title(window_, title(line.substr(line.find(' ') + 1)));
         break;
       }
     }
@@ -199,7 +249,7 @@ class WindowFrontend final : public Frontend {
     if (event.type == SDL_WINDOWEVENT) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) end_run(machine::kStatusBreak);
       // The release of a held key goes to another window.
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) set_fast_forward(false);
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) fast_forward(false);
       canvas_.invalidate();  // shown, exposed, resized, ...: draw again to be safe
     }
     if (event.type == SDL_KEYDOWN) blink_start_ = Clock::now();  // the cursor stays on while typing
@@ -212,38 +262,15 @@ class WindowFrontend final : public Frontend {
     machine::type_keys(machine, input.bytes);
   }
 
-  // Held F9: the flight unpaced, as the pacer's "as fast as possible".
-  void set_fast_forward(bool on) {
-    if (on == fast_forward_) return;
-    fast_forward_ = on;
-    pacer_.set_unpaced(on);
-  }
-
   void handle_pending(Machine& machine) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event, machine);
   }
 
-  // Handles events as they come until `deadline`, showing what they
-  // change, sleeping in between; at once when fast-forward starts.
-  void handle_until(Clock::time_point deadline, Machine& machine) {
-    for (;;) {
-      const Clock::duration left = deadline - Clock::now();
-      if (left <= Clock::duration::zero() || fast_forward_) return;
-      const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) {
-        handle(event, machine);
-        handle_pending(machine);
-      }
-      present(machine);
-    }
-  }
-
   // Until a key press, a click or closing; the host keys still work (a
   // screenshot of the farewell, fullscreen).
   void show_until_dismissed(Machine& machine) {
-    SDL_SetWindowTitle(window_, title(kFarewellHint).c_str());
+    set_window_title(window_, title(kFarewellHint));
     for (;;) {
       SDL_Event event;
       if (!SDL_WaitEvent(&event)) return;
@@ -267,11 +294,8 @@ class WindowFrontend final : public Frontend {
   WindowCanvas canvas_;
   SDL_Event previous_event_{};
   bool ended_by_window_ = false;
-  bool fast_forward_ = false;  // F9 held
   bool fullscreen_ = false;
   Clock::time_point blink_start_ = Clock::now();
-  FramePacer pacer_;
-  FlightClock flight_clock_;
 };
 
 }  // namespace

@@ -10,4 +10,7 @@ namespace perudan::machine {
 // redraws it and says which whole cells that took.
 DirtyRect changed_area(const Machine& machine);
 
+// Its text part: every changed cell with its neighbours.
+DirtyRect changed_cells_area(const Machine& machine);
+
 }  // namespace perudan::machine

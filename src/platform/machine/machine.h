@@ -69,31 +69,6 @@ struct DrawnSpans {
   friend bool operator==(const DrawnSpans&, const DrawnSpans&) { return true; }
 };
 
-// Per group of sixteen cells (a fifth of a row), the serial number
-// of the last change to one of its cells, counted across every machine of
-// the process: a group that still has the number it had when a caller
-// wrote it still shows what was written, in a copy of the machine too.
-// Fresh planes are blank, with 0 everywhere. A hint that lets a writer
-// skip cells it knows, not part of what the machine shows: it takes no
-// part in comparisons.
-struct CellChanges {
-  static constexpr int kCellsPerGroup = 16;
-  std::array<std::uint64_t, kTextColumns * kTextRows / kCellsPerGroup> serial{};
-  // One change to the cells from `first` to `last` (at most two groups).
-  void mark(int first, int last) {
-    const std::uint64_t change = next();
-    serial[static_cast<unsigned>(first) / kCellsPerGroup] = change;
-    serial[static_cast<unsigned>(last) / kCellsPerGroup] = change;
-  }
-  friend bool operator==(const CellChanges&, const CellChanges&) { return true; }
-
- private:
-  static std::uint64_t next() {
-    static std::uint64_t last = 0;
-    return ++last;
-  }
-};
-
 struct Machine {
   // Graphics plane: one colour index 0..7 per pixel, row-major.
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
@@ -128,8 +103,6 @@ struct Machine {
   // True while scanf waits for a typed line: the front-ends show a cursor
   // at the input position then, and only then.
   bool awaiting_line = false;
-
-  CellChanges cell_changes;
 
   // What changed since a front-end last took the changes.
   DirtyRect dirty_pixels;
@@ -170,7 +143,6 @@ struct Machine {
     text_bytes[i] = value.byte;
     text_attributes[i] = value.attribute;
     text_kinds[i] = value.kind;
-    cell_changes.mark(i, i);
     dirty_cells[i] = true;
     any_dirty_cell = true;
   }
@@ -243,7 +215,6 @@ struct Machine {
   }
   // Dirty marks for the cells from `index` whose byte in `changed` is not 0.
   void mark_changed_cells(int index, Word changed) {
-    cell_changes.mark(index + first_nonzero_byte(changed), index + last_nonzero_byte(changed));
     // Each byte of `changed` folded to 1 if it is not 0: the dirty flags of
     // its cells, stored as a word (a bool is one byte, 0 or 1).
     static_assert(sizeof(bool) == 1);

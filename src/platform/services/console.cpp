@@ -107,7 +107,7 @@ int scanf(std::string_view format, float* value) {
   const console::NumberScan scan = console::scan_number(unread);
   m.line_read += scan.length;
   if (!scan.has_digit) return 0;
-  // strtod reads the C locale's point (the program never sets a locale)
+  // strtod reads the C locale's point (the window sets only the character type)
   // and gives an infinity beyond the double range.
   char text[console::kMaxNumberLength + 1];
   std::copy_n(unread.data(), scan.length, text);

@@ -14,14 +14,12 @@ std::vector<Listener*>& listeners() {
   return all;
 }
 
-// The readout's own conversion: printf's "%f" of the float passed as a
-// double.
+}  // namespace
+
 std::string as_printed(float value) {
   char buffer[console::kMaxFormattedLength];
   return std::string(console::format_f(value, buffer));
 }
-
-}  // namespace
 
 ScopedListener::ScopedListener(Listener& listener) : listener_(&listener) { listeners().push_back(listener_); }
 
@@ -31,9 +29,7 @@ ScopedListener::~ScopedListener() {
 }
 
 void readout_shown(float time, float x, float y, float speed_x, float speed_y, float speed) {
-  if (listeners().empty()) return;
-  const Readout values{as_printed(time), as_printed(x),       as_printed(y),
-                       as_printed(speed_x), as_printed(speed_y), as_printed(speed)};
+  const Readout values{time, x, y, speed_x, speed_y, speed};
   for (Listener* listener : listeners()) listener->readout_shown(values);
 }
 

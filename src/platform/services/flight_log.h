@@ -11,10 +11,14 @@
 
 namespace perudan::flight_log {
 
-// The six values of the live readout as its "%f" prints them: time (s),
+// The six values of the live readout as the Plot gives them to its "%f"
+// (24 bytes, so that keeping every instant costs little): time (s),
 // horizontal and vertical position (m), horizontal, vertical and resultant
 // speed (m/s).
-using Readout = std::array<std::string, 6>;
+using Readout = std::array<float, 6>;
+
+// A value as the readout prints it: "%f" of the float passed as a double.
+std::string as_printed(float value);
 
 class Listener {
  public:

@@ -10,7 +10,6 @@
 #include "platform/machine/host.h"
 #include "platform/machine/sjis.h"
 #include "platform/machine/text_writer.h"
-#include "platform/machine/watched_cells.h"
 #include "platform/machine/words.h"
 #include "platform/services/bit_copy.h"
 #include "platform/services/console.h"
@@ -67,11 +66,11 @@ constexpr int kRowBytes = machine::kTextColumns + machine::kWordBytes;
 // (PrintedText ends a write after a lead byte; a number, all ASCII, pairs
 // with nothing).
 //
-// It also keeps the line it last wrote and where: while the plane still
-// shows that line there and the number keeps its width, only the number's
-// changed cells are stored (they are single cells with the line's
-// attribute, so only their bytes change), and nothing for the same value.
-// The readout writes its six lines so for every ball.
+// It also keeps the line it last wrote whole: while the cells at the
+// cursor still show that line and the number keeps its width, only the
+// number's changed cells are stored (they are single cells with the
+// line's attribute, so only their bytes change), and nothing for the same
+// value. The readout writes its six lines so for every ball.
 class RunFormat {
  public:
   // Whether `format` is this one: where both are fixed, by the address;
@@ -89,7 +88,7 @@ class RunFormat {
     fixed_ = fixed;
     is_run_ = false;
     has_number_ = false;
-    shown_.forget();
+    kept_ = false;
     // The pieces go to line_ (the text before the number, which stays
     // there) and to suffix_ (the text after it).
     char* text = line_.data();
@@ -137,18 +136,17 @@ class RunFormat {
     if (!is_run_ || args.size() != (has_number_ ? 1u : 0u) || m.escape_length != 0) return false;
     if (has_number_ && args[0].is_string) return false;
     const double value = has_number_ ? args[0].number : 0;
-    const int row = m.cursor_row, column = m.cursor_column;
-    const bool shown = m.attribute == attribute_ && shown_.unchanged(m, row, column, shown_length_);
+    const bool shown = shown_at_cursor(m);
     if (shown && (!has_number_ || bits(value) == shown_value_)) {
-      m.cursor_column = column + shown_length_;
+      m.cursor_column += shown_length_;
       return true;
     }
     char digits[kMaxFormattedLength];
     const std::string_view number = has_number_ ? format_f(value, digits) : std::string_view();
     if (shown && static_cast<int>(number.size()) == width_) {
-      replace_number(m, row, column + prefix_, number);
+      replace_number(m, m.cursor_row, m.cursor_column + prefix_, number);
       shown_value_ = bits(value);
-      m.cursor_column = column + shown_length_;
+      m.cursor_column += shown_length_;
       return true;
     }
     return write_whole(m, number, bits(value));
@@ -160,7 +158,7 @@ class RunFormat {
   bool write_whole(Machine& m, std::string_view number, std::uint64_t value_bits) {
     const int width = static_cast<int>(number.size());
     const int length = literal_length_ + width;
-    const int row = m.cursor_row, column = m.cursor_column;
+    const int column = m.cursor_column;
     if (length > machine::kTextColumns - column) return false;
     std::copy(number.begin(), number.end(), &line_[prefix_]);
     std::fill_n(&line_kinds_[prefix_], width, CellKind::kSingle);
@@ -169,16 +167,27 @@ class RunFormat {
     std::copy_n(suffix_kinds_.begin(), suffix, &line_kinds_[prefix_ + width]);
     machine::write_characters(m, std::string_view(line_.data(), static_cast<std::size_t>(length)), line_kinds_.data());
     attribute_ = m.attribute;
+    std::fill_n(line_attributes_.begin(), length, attribute_);
     shown_value_ = value_bits;
     width_ = width;
-    shown_length_ = length;
     // A line reaching column 80 moved the cursor on, and from the last row
-    // scrolled the plane: nothing to watch there.
-    if (length > 0 && column + length < machine::kTextColumns)
-      shown_.watch(m, row, column, length);
-    else
-      shown_.forget();
+    // scrolled the plane: not one to find again.
+    kept_ = column + length < machine::kTextColumns;
+    shown_length_ = length;
     return true;
+  }
+
+  // Whether the cells from the cursor hold the line laid out last, byte,
+  // kind and attribute (the cursor's too), so that writing it there whole
+  // would change nothing; a line that would reach column 80 is never
+  // taken as shown.
+  bool shown_at_cursor(const Machine& m) const {
+    if (!kept_ || m.attribute != attribute_ || m.cursor_column + shown_length_ >= machine::kTextColumns)
+      return false;
+    const int i = m.cursor_row * machine::kTextColumns + m.cursor_column;
+    const auto n = static_cast<std::size_t>(shown_length_);
+    return std::memcmp(&m.text_bytes[i], line_.data(), n) == 0 && std::memcmp(&m.text_kinds[i], line_kinds_.data(), n) == 0 &&
+           std::memcmp(&m.text_attributes[i], line_attributes_.data(), n) == 0;
   }
 
   // A number of the width shown (at cell `column`): its changed bytes
@@ -193,7 +202,6 @@ class RunFormat {
       if (((shown ^ bytes) & cells) == 0) continue;
       machine::store_word(&line_[prefix_ + i], (shown & ~cells) | bytes);
       m.set_cell_bytes(row, column + i, n, bytes);
-      shown_.rewatch(m, column + i, n);
     }
   }
 
@@ -207,15 +215,16 @@ class RunFormat {
   int literal_length_ = 0, prefix_ = 0;
   std::array<char, kRowBytes> suffix_{};
   std::array<CellKind, kRowBytes> suffix_kinds_{};
-  // The line last laid out, shown_length_ long, its number (the value
-  // with shown_value_'s bits) width_ wide; on the plane where shown_
-  // says, with attribute_.
+  // The line last written whole (kept_), shown_length_ long, with the
+  // cells it made; its number, the value with shown_value_'s bits, is
+  // width_ wide.
+  bool kept_ = false;
   std::array<char, kRowBytes> line_{};
   std::array<CellKind, kRowBytes> line_kinds_{};
+  std::array<machine::TextAttribute, machine::kTextColumns> line_attributes_{};
+  machine::TextAttribute attribute_ = machine::TextAttribute::kNormal;
   int shown_length_ = 0, width_ = 0;
   std::uint64_t shown_value_ = 0;
-  machine::TextAttribute attribute_ = machine::TextAttribute::kNormal;
-  machine::WatchedCells shown_;
 };
 
 // The formats met, by where they live (the readout's six come back for

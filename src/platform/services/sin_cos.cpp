@@ -25,9 +25,6 @@ constexpr int kTwoOverPiBits = 384;
 // π/2 × 2^127, rounded.
 constexpr Wide kHalfPi = Wide{0xc90fdaa22168c234} << 64 | 0xc4c6628b80dc1cd1;
 
-// Terms of the series, far beyond what 128 bits can see for |y| <= π/4.
-constexpr int kTerms = 18;
-
 // sin x rounds to x and cos x to 1 below this: the next term is under a
 // quarter of the last place.
 constexpr double kTiny = 0x1p-27;
@@ -84,10 +81,10 @@ Number normalised(Wide fixed, int exponent) {
 
 // 1 − u/(d₁) × (1 − u/(d₂) × (…)), u in units of 2^-128, the result in
 // units of 2^-127: the series of sin y / y (odd) or cos y (even) in u = y².
-Wide series(Wide u, bool odd) {
+Wide series(Wide u, bool odd, int terms) {
   const Wide one = Wide{1} << 127;
   Wide t = one;
-  for (int k = kTerms; k >= 1; --k) {
+  for (int k = terms; k >= 1; --k) {
     const std::uint64_t divisor = odd ? std::uint64_t(2 * k) * (2 * k + 1) : std::uint64_t(2 * k - 1) * (2 * k);
     t = one - high_product(u, t) / divisor;
   }
@@ -96,7 +93,7 @@ Wide series(Wide u, bool odd) {
 
 }  // namespace
 
-TrigApproximation approximate(Trig function, double x) {
+TrigApproximation approximate(Trig function, double x, int terms) {
   assert(std::fabs(x) >= kTiny && std::fabs(x) <= 0x1p31);
   TrigApproximation result;
   const bool negative_x = std::signbit(x);
@@ -157,7 +154,7 @@ TrigApproximation approximate(Trig function, double x) {
   const Number y_squared = multiply(y, y);
   const int shift = -(y_squared.exponent + 128);
   const Wide u = shift >= 128 ? 0 : y_squared.significand >> shift;
-  const Wide series_value = series(u, !use_cos);
+  const Wide series_value = series(u, !use_cos, terms);
   const Number value = use_cos ? normalised(series_value, -127) : multiply(y, normalised(series_value, -127));
   result.significand = value.significand;
   result.exponent = value.exponent + 127;
@@ -180,6 +177,11 @@ double rounded(const TrigApproximation& a) {
   }
   assert(exponent >= -1022 && exponent <= 1023 && "sin and cos of |x| >= 2^-27 are normal numbers");
   return bit_copy<double>(sign | std::uint64_t(exponent + 1023) << 52 | (kept & 0xfffffffffffff));
+}
+
+Wide units_apart(const TrigApproximation& a, const TrigApproximation& b) {
+  if (a.negative != b.negative || a.exponent != b.exponent) return ~Wide{0};
+  return a.significand > b.significand ? a.significand - b.significand : b.significand - a.significand;
 }
 
 double correctly_rounded(Trig function, double x) {

@@ -21,10 +21,20 @@ struct TrigApproximation {
 // sin x or cos x correctly rounded, for |x| <= 2^31; a NaN stays itself.
 double correctly_rounded(Trig function, double x);
 
+// Terms of the series of sin y / y and cos y in y² (|y| <= π/4): beyond
+// what 128 bits can see, as the sixteenth is already below 2^-128.
+inline constexpr int kSeriesTerms = 18;
+
 // The steps of correctly_rounded where the result is not x or 1 (for
 // 2^-27 <= |x| <= 2^31), for the check of every float argument: the
-// approximation, then the nearest double (ties to even).
-TrigApproximation approximate(Trig function, double x);
+// approximation (with a longer series, what the check measures this one
+// against), then the nearest double (ties to even).
+TrigApproximation approximate(Trig function, double x, int terms = kSeriesTerms);
 double rounded(const TrigApproximation& approximation);
+
+// Units of the last bit between two approximations (of the same value
+// with series of different lengths); of another sign or exponent, as far
+// apart as can be.
+unsigned __int128 units_apart(const TrigApproximation& a, const TrigApproximation& b);
 
 }  // namespace perudan::arith

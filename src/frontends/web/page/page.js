@@ -59,7 +59,8 @@
       this.wake = null;
       this.timer = null;
       this.detached = false;
-      this.trace = [];  // the CSV text of the flights so far, in pieces
+      this.program = null;  // its instance, which keeps the trace
+      this.hasTrace = false;  // a flight has ended: there are data to save
       this.anyKey = false;  // the program waits for any key: a tap is one
       this.fastForwardHeld = false;  // F9 or the key bar's control held
       this.fastForwardLatched = false;  // the control tapped: until the flight ends
@@ -69,10 +70,15 @@
     get fastForward() {
       return this.fastForwardHeld || this.fastForwardLatched;
     }
-    addTrace(text) {
+    traceGrew() {
       if (this.detached) return;
-      this.trace.push(text);
+      this.hasTrace = true;
       saveData.disabled = false;
+    }
+    // The CSV of the flights so far, made only now: the program keeps
+    // each instant as its values.
+    traceText() {
+      return this.hasTrace ? this.program.UTF8ToString(this.program._perudan_web_trace_csv()) : '';
     }
     // Whole pieces while they fit; a piece larger than the whole buffer
     // (a long perudan.send) goes in parts, each cut between characters.
@@ -108,7 +114,8 @@
     }
     present(rgba, x, y, width, height) {
       if (this.detached) return;
-      context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), x, y);
+      // A view of the program's memory, not a copy: used at once.
+      context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), x, y);
       showOnView(x, y, width, height);
       canvas.dataset.frames = String(Number(canvas.dataset.frames) + 1);
       loading.hidden = true;
@@ -160,28 +167,112 @@
   // What the last start asked for; the password only as its length.
   let lastStart = { userId: null, passwordLength: 0 };
 
-  async function compile() {
-    const response = await fetch('perudan.wasm');
-    if (!response.ok) throw new Error('perudan.wasm: ' + response.status);
-    return WebAssembly.compile(await response.arrayBuffer());
+  // Why the program could not be loaded, in words for whoever opened the page.
+  class LoadError extends Error {}
+  // The program's size and CRC-32, written in by the build: a program of
+  // another build (an old copy in a cache) or a damaged one is told apart
+  // from this build's before it runs.
+  const kProgramCheck = '@PERUDAN_PROGRAM_CHECK@';
+  // The program inside the single-file page, in base64; none in the folder.
+  const embedded = document.getElementById('perudan-program');
+  let refusal = null;  // the last thing the security policy refused
+  // An inline script refused is none of the page's (the page has none).
+  document.addEventListener('securitypolicyviolation', event => {
+    if (event.blockedURI !== 'inline') refusal = event;
+  });
+
+  const crcTable = Uint32Array.from({ length: 256 }, (_, n) => {
+    for (let k = 0; k < 8; k++) n = (n >>> 1) ^ (0xEDB88320 & -(n & 1));
+    return n;
+  });
+  function crc32(bytes) {
+    let crc = ~0;
+    for (let i = 0; i < bytes.length; i++) crc = crcTable[(crc ^ bytes[i]) & 255] ^ (crc >>> 8);
+    return (~crc >>> 0).toString(16).padStart(8, '0');
   }
 
-  // Only a program that could not be loaded (a page opened from a file, a
-  // missing perudan.wasm) ends here; the program's own ends are statuses.
-  // The note names the cause, and a web server only where one is missing.
-  function failed(error) {
-    loading.hidden = true;
-    const fromFile = location.protocol === 'file:';
-    const english = text => element('span', { lang: 'en', textContent: text });
-    failureNote.replaceChildren('perudan を読み込めません / ', english('cannot load perudan: ' + error.message));
-    if (fromFile) {
-      failureNote.append(' — ウェブサーバーから開いてください / ',
-                         english('open the page from a web server (scripts/serve-web.sh)'));
+  const kDamaged = '埋め込まれたプログラムが壊れています / the program inside this file is damaged ' +
+    '(cut short or altered): copy perudan.html again';
+  const kOtherBuild = 'perudan.wasm が別の版のものです / perudan.wasm belongs to another build ' +
+    '(an old copy kept by the browser?): the kept copies are cleared, reload the page';
+
+  async function fetchProgram(cache) {
+    let response;
+    try {
+      response = await fetch('perudan.wasm', { cache });
+    } catch (error) {
+      throw new LoadError('perudan.wasm を取得できません / cannot fetch perudan.wasm (' + error.message +
+        '): no network, and no copy kept from an earlier visit');
     }
-    failureNote.hidden = false;
-    hint.hidden = true;
-    canvas.dataset.state = 'failed';
-    fit();
+    if (!response.ok) {
+      throw new LoadError('perudan.wasm: ' + response.status + ' ' + response.statusText +
+        ' — サーバーにファイルがありません / the server lacks the file: copy the whole folder');
+    }
+    return new Uint8Array(await response.arrayBuffer());
+  }
+
+  function embeddedProgram() {
+    try {
+      return Uint8Array.from(atob(embedded.textContent.trim()), c => c.charCodeAt(0));
+    } catch {
+      throw new LoadError(kDamaged);
+    }
+  }
+
+  async function compile() {
+    if (typeof WebAssembly !== 'object') {
+      throw new LoadError('このブラウザーは WebAssembly を実行できません / this browser cannot run WebAssembly');
+    }
+    const ours = bytes => bytes.length + ':' + crc32(bytes) === kProgramCheck;
+    let bytes = embedded ? embeddedProgram() : await fetchProgram('default');
+    if (!ours(bytes)) {
+      if (embedded) throw new LoadError(kDamaged);
+      // Once more past the browser's cache, which may hold an older one.
+      bytes = await fetchProgram('reload').catch(() => bytes);
+    }
+    if (!ours(bytes)) {
+      if (window.caches) {
+        for (const key of await caches.keys()) if (key.startsWith('perudan ')) await caches.delete(key);
+      }
+      throw new LoadError(kOtherBuild);
+    }
+    return WebAssembly.compile(bytes);
+  }
+
+  // What stopped the load, most telling first: a folder page opened as a
+  // file, the policy (its reports may come a turn after the error), then
+  // the error itself.
+  function loadFailure(error) {
+    if (location.protocol === 'file:' && !embedded) {
+      return 'このブラウザーはファイルから読み込めません / this browser refuses to load the program ' +
+        'from a file: open perudan.html (the page in one file) instead, or serve this folder';
+    }
+    if (refusal || /Content.Security.Policy/i.test(error.message)) {
+      const what = refusal ? refusal.effectiveDirective + (refusal.blockedURI ? ' ' + refusal.blockedURI : '')
+        : error.message;
+      return 'セキュリティポリシーが拒否しました / refused by the security policy (' + what +
+        '): the server\'s policy must allow the page\'s own files and \'wasm-unsafe-eval\'';
+    }
+    if (error instanceof LoadError) return error.message;
+    if (error instanceof WebAssembly.LinkError) {
+      return 'perudan.js と perudan.wasm の版が違います / perudan.js and perudan.wasm come from ' +
+        'different builds: reload the page';
+    }
+    if (error instanceof WebAssembly.CompileError && embedded) return kDamaged;
+    return error.message;
+  }
+
+  // Only a program that could not be loaded ends here; the program's own
+  // ends are statuses.
+  function failed(error) {
+    setTimeout(() => {
+      loading.hidden = true;
+      failureNote.textContent = 'perudan を読み込めません / cannot load perudan: ' + loadFailure(error);
+      failureNote.hidden = false;
+      hint.hidden = true;
+      canvas.dataset.state = 'failed';
+      fit();
+    }, 0);
   }
 
   // The user ID as UTF-8 in the program's memory (a lone surrogate becomes
@@ -212,13 +303,19 @@
     delete canvas.dataset.status;
     canvas.dataset.state = 'running';
     compiled = compiled || await compile();
-    const program = await createPerudan({
+    if (typeof createPerudan !== 'function') {
+      throw new LoadError('perudan.js がありません / perudan.js is missing: copy the whole folder');
+    }
+    let instantiated = null;
+    const created = createPerudan({
       perudanPage: run,
       instantiateWasm(imports, receive) {
-        WebAssembly.instantiate(compiled, imports).then(instance => receive(instance, compiled));
+        instantiated = WebAssembly.instantiate(compiled, imports).then(instance => receive(instance, compiled));
         return {};
       },
     });
+    await instantiated;  // its failure (a LinkError) would leave created waiting
+    const program = run.program = await created;
     const userId = userIdArgument(program, request.userId);
     const status = await program.ccall('perudan_web_run', 'number', ['number', 'number', 'number', 'number', 'string'],
                                        [userId, request.passwordLength, pace, paceReal ? 1 : 0, language],
@@ -444,7 +541,7 @@
     restart: () => start(lastStart).catch(failed),
     save: () => canvas.toBlob(blob => download(blob, fileName('png')), 'image/png'),
     data: () => {
-      if (current && current.trace.length > 0) download(new Blob(current.trace, { type: 'text/csv' }), fileName('csv'));
+      if (current && current.hasTrace) download(new Blob([current.traceText()], { type: 'text/csv' }), fileName('csv'));
     },
     fullscreen: () => toggleFullscreen(),
     text: () => {
@@ -613,9 +710,16 @@
   window.perudan = {
     send: bytes => send(Uint8Array.from(bytes)),
     pendingInput: () => (current ? current.input.length : 0),
-    trace: () => (current ? current.trace.join('') : ''),
+    trace: () => (current ? current.traceText() : ''),
     text: () => (current ? current.text : null),
   };
 
   start(lastStart).catch(failed);
+
+  // The offline copy, where the browser allows workers (https:// and
+  // localhost; not a plain http:// intranet, not a file); elsewhere the
+  // page works as it does without one.
+  if (!embedded && 'serviceWorker' in navigator) {
+    navigator.serviceWorker.register('service-worker.js').catch(() => {});
+  }
 })();

@@ -41,14 +41,15 @@ sys.exit(0 if tuple(bytes.fromhex(sys.argv[2])) in set(zip(pixels[2::4], pixels[
   return 1
 }
 
-# check NAME SPARE_ROWS TOLERANCE TERMINAL...: runs perudan in TERMINAL (a
-# command that takes the program to run after it), presses Return at the
-# title and compares the window with the screenshot once the flight is
-# over; the picture leaves SPARE_ROWS rows free at the bottom, and the last
-# pixel column of a cell may be off by TOLERANCE levels.
+# check NAME COLUMNSxROWS SPARE_ROWS TOLERANCE TERMINAL...: runs perudan in
+# TERMINAL (a command that takes the program to run after it, its window
+# COLUMNS x ROWS cells), presses Return at the title and compares the
+# window with the screenshot once the flight is over; the picture leaves
+# SPARE_ROWS rows free at the bottom, and the last pixel column of a cell
+# may be off by TOLERANCE levels.
 check() {
-  local name=$1 spare=$2 tolerance=$3
-  shift 3
+  local name=$1 cells=$2 spare=$3 tolerance=$4
+  shift 4
   rm -f "$tmp/status" "$tmp/stderr" "$tmp/window.xwd"
   printf '%q --ui=terminal 2>%q\necho $? >%q\nexec sleep 600\n' "$bin" "$tmp/stderr" "$tmp/status" >"$tmp/run.sh"
   "$@" bash "$tmp/run.sh" >/dev/null 2>&1 &
@@ -67,7 +68,7 @@ check() {
   done
   [[ -s $tmp/stderr ]] && fail "$name: stderr: $(cat "$tmp/stderr")"
   kill "$pid"
-  python3 - "$tmp/headless.png" "$tmp/window.xwd" "$spare" "$tolerance" <<'PY' || fail "$name: the window differs from the screenshot"
+  python3 - "$tmp/headless.png" "$tmp/window.xwd" "$spare" "$tolerance" "${cells%x*}" "${cells#*x}" <<'PY' || fail "$name: the window differs from the screenshot"
 import struct, sys
 from png_summary import read_png
 
@@ -85,12 +86,13 @@ def span(index, picture, screen):
 width, height, rows = read_png(sys.argv[1])
 shot = lambda x, y: tuple(rows[y][3 * x:3 * x + 3])
 ww, wh, window = xwd_rgb(sys.argv[2])
-# The terminal's cells, from its 80 x 25 window (a border of a pixel or
-# two aside); the picture placed as fit_picture places it.
-cw, ch, spare, edge_tolerance = ww // 80, wh // 25, int(sys.argv[3]), int(sys.argv[4])
-columns, rows_left = 80, 25 - spare
+# The terminal's cells, from its window (a border of a pixel or two
+# aside); the picture placed as fit_picture places it.
+columns, term_rows = int(sys.argv[5]), int(sys.argv[6])
+cw, ch, spare, edge_tolerance = ww // columns, wh // term_rows, int(sys.argv[3]), int(sys.argv[4])
+rows_left = term_rows - spare
 if columns * cw * 400 <= rows_left * ch * 640:
-    pictured = (80, min(max((columns * cw * 400 // 640 + ch // 2) // ch, 1), rows_left))
+    pictured = (columns, min(max((columns * cw * 400 // 640 + ch // 2) // ch, 1), rows_left))
 else:
     pictured = (min(max((rows_left * ch * 640 // 400 + cw // 2) // cw, 1), columns), rows_left)
 pw, ph = pictured[0] * cw, pictured[1] * ch
@@ -136,16 +138,20 @@ sys.exit(1 if bad else 0)
 PY
 }
 
-# DejaVu Sans Mono at 10 points: cells of 8 x 17 pixels in both.
+# DejaVu Sans Mono at 10 points: cells of 8 x 17 pixels in both. xterm
+# also at 80 x 24, its own default, and at 71 x 23, where kitty opens.
 if command -v xterm >/dev/null; then
-  check 'xterm (sixels)' 2 0 env TERM=xterm xterm -ti vt340 -geometry 80x25+0+0 -fa 'DejaVu Sans Mono' -fs 10 -e
+  for cells in 80x25 80x24 71x23; do
+    check "xterm (sixels) at $cells" "$cells" 2 0 \
+      env TERM=xterm xterm -ti vt340 -geometry "$cells+0+0" -fa 'DejaVu Sans Mono' -fs 10 -e
+  done
 else
   echo "skipped xterm: not installed"
 fi
 if command -v kitty >/dev/null; then
-  check 'kitty' 1 16 kitty --config NONE -o "font_family=DejaVu Sans Mono" -o font_size=10 -o initial_window_width=80c \
+  check 'kitty' 80x25 1 16 kitty --config NONE -o "font_family=DejaVu Sans Mono" -o font_size=10 -o initial_window_width=80c \
     -o initial_window_height=25c -o remember_window_size=no
 else
   echo "skipped kitty: not installed"
 fi
-e2e_finish pixel_terminal
+e2e_finish terminal_pixels

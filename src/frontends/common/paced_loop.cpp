@@ -1,0 +1,54 @@
+#include "frontends/common/paced_loop.h"
+
+namespace perudan::frontends {
+
+PacedFrontend::PacedFrontend(const FrontendOptions& options, std::optional<PacerClock::duration> poll_wait)
+    : pacer_(options.pace, options.pace_real),
+      flight_clock_(options.pace_real),
+      poll_wait_(poll_wait),
+      screenshot_dir_(options.screenshot_dir),
+      unpaced_pace_(options.pace == 0) {}
+
+// The flight that F9 hurried is over, and the next one starts the
+// pacer's beat (and clock) afresh.
+void PacedFrontend::begin_wait(machine::Machine& machine) {
+  fast_forward(false);
+  pacer_.restart();
+  unpaced_balls_ = 0;
+  present(machine);
+}
+
+void PacedFrontend::wait_for_a_key(machine::Machine& machine, bool any_key) {
+  begin_wait(machine);
+  waiting(true, any_key);
+  while (machine.keys.empty())
+    if (wait_for_input(machine, std::nullopt)) present(machine);
+  waiting(false, false);
+}
+
+void PacedFrontend::wait_for_key(machine::Machine& machine) { wait_for_a_key(machine, false); }
+
+void PacedFrontend::poll_keys(machine::Machine& machine) {
+  if (!poll_wait_) return wait_for_a_key(machine, true);
+  begin_wait(machine);
+  const PacerClock::time_point deadline = PacerClock::now() + *poll_wait_;
+  while (machine.keys.empty() && PacerClock::now() < deadline)
+    if (wait_for_input(machine, deadline)) present(machine);
+}
+
+void PacedFrontend::frame_done(machine::Machine& machine) {
+  // Paced, within a frame: the ball is counted, its time unread.
+  if (!pacer_.needs_time()) {
+    pacer_.ball_done(looked_);
+    return;
+  }
+  if ((unpaced_pace_ || pacer_.unpaced()) && unpaced_balls_++ % kBallsPerLook != 0) return;
+  looked_ = PacerClock::now();
+  const FrameStep step = pace_ball(pacer_, flight_clock_, looked_);
+  if (step.present) present(machine);
+  do
+    if (wait_for_input(machine, step.wait_until)) present(machine);
+  while (!pacer_.unpaced() && PacerClock::now() < step.wait_until);
+}
+
+}  // namespace perudan::frontends

@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""Assembles the web page around the linked program (perudan.js and
+perudan.wasm, already in PAGE_DIR): the page's files with what only the
+build knows written in, the icons, a .gz and a .br copy of each
+compressible file, and SINGLE, the whole page as one HTML file.
+
+Usage: assemble_page.py SOURCE_DIR ICON_DIR PAGE_DIR SINGLE BROTLI
+
+SOURCE_DIR holds index.html, page.js, page.css, service-worker.js and
+perudan.webmanifest; ICON_DIR the icons perudan-192.png and
+perudan-512.png; BROTLI is the brotli command.
+"""
+import base64
+import gzip
+import hashlib
+import os
+import re
+import subprocess
+import sys
+import zlib
+
+ICONS = ['perudan-192.png', 'perudan-512.png']
+COMPRESSIBLE = ('.html', '.js', '.css', '.wasm', '.webmanifest')
+
+
+def fail(message):
+    sys.exit('assemble_page.py: ' + message)
+
+
+def read(path):
+    with open(path, 'rb') as f:
+        return f.read()
+
+
+def write(path, data):
+    """Whole or not at all, and untouched when unchanged (its time stays,
+    so a server's validators and the browser's cache stay valid)."""
+    if os.path.exists(path) and read(path) == data:
+        return
+    with open(path + '.tmp', 'wb') as f:
+        f.write(data)
+    os.replace(path + '.tmp', path)
+
+
+def substitute(text, old, new, what):
+    """text with old replaced by new, where old occurs exactly once."""
+    if text.count(old) != 1:
+        fail(f'{what}: expected one {old!r}, found {text.count(old)}')
+    return text.replace(old, new)
+
+
+def program_check(wasm):
+    """What page.js compares the program it got with: size and CRC-32."""
+    return f'{len(wasm)}:{zlib.crc32(wasm):08x}'
+
+
+def build_digest(page_dir, files):
+    digest = hashlib.sha256()
+    for name in files:
+        data = read(os.path.join(page_dir, name))
+        digest.update(f'{name}\0{len(data)}\0'.encode() + data)
+    return digest.hexdigest()[:16]
+
+
+def source_hash(text):
+    return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
+
+
+def inline_script(text):
+    # Inside <script>, only "</script" (and "<!--", which changes how the
+    # parser looks for it) could end the script early.
+    if re.search(r'</script|<!--', text, re.IGNORECASE):
+        fail('a script holds "</script" or "<!--" and cannot be inlined')
+    return text
+
+
+def single_file(index, css, program_js, page_js, wasm):
+    """index.html with its style sheet, scripts and program inside, and a
+    policy that allows exactly those inline parts."""
+    html = substitute(index, '<link rel="manifest" href="perudan.webmanifest">\n', '', 'index.html')
+    html = substitute(html, '<link rel="stylesheet" href="page.css">', '<style>' + css + '</style>', 'index.html')
+    program_js, page_js = inline_script(program_js), inline_script(page_js)
+    # The program as a data block, which no browser runs and no policy
+    # governs; page.js decodes it.
+    program = ('<script type="application/octet-stream" id="perudan-program">' +
+               base64.b64encode(wasm).decode() + '</script>')
+    html = substitute(html, '<script src="perudan.js"></script>', '<script>' + program_js + '</script>', 'index.html')
+    html = substitute(html, '<script src="page.js"></script>', program + '\n<script>' + page_js + '</script>',
+                      'index.html')
+    policy = re.search(r'<meta http-equiv="Content-Security-Policy" content="([^"]*)">', html)
+    if not policy:
+        fail('index.html has no Content-Security-Policy <meta>')
+    single_policy = ("default-src 'none'; script-src " + source_hash(program_js) + ' ' + source_hash(page_js) +
+                     " 'wasm-unsafe-eval'; style-src " + source_hash(css) +
+                     "; img-src data: blob:; base-uri 'none'; form-action 'none'")
+    return html[:policy.start(1)] + single_policy + html[policy.end(1):]
+
+
+def compress(page_dir, brotli):
+    for name in sorted(os.listdir(page_dir)):
+        path = os.path.join(page_dir, name)
+        if not name.endswith(COMPRESSIBLE):
+            continue
+        # No time or name inside, so equal files give equal copies.
+        write(path + '.gz', gzip.compress(read(path), 9, mtime=0))
+        # Brotli's best takes seconds for the program: only a stale copy is redone.
+        kept = subprocess.run([brotli, '--decompress', '--stdout', path + '.br'], capture_output=True)
+        if kept.returncode != 0 or kept.stdout != read(path):
+            write(path + '.br', subprocess.run([brotli, '--quality=11', '--stdout', path], capture_output=True,
+                                               check=True).stdout)
+
+
+def main():
+    if len(sys.argv) != 6:
+        fail('usage: assemble_page.py SOURCE_DIR ICON_DIR PAGE_DIR SINGLE BROTLI')
+    source_dir, icon_dir, page_dir, single, brotli = sys.argv[1:]
+
+    def source(name):
+        return read(os.path.join(source_dir, name)).decode()
+
+    wasm = read(os.path.join(page_dir, 'perudan.wasm'))
+    page_js = substitute(source('page.js'), '@PERUDAN_PROGRAM_CHECK@', program_check(wasm), 'page.js')
+    index, css = source('index.html'), source('page.css')
+    for name, text in (('index.html', index), ('page.js', page_js), ('page.css', css),
+                       ('perudan.webmanifest', source('perudan.webmanifest'))):
+        write(os.path.join(page_dir, name), text.encode())
+    for name in ICONS:
+        write(os.path.join(page_dir, name), read(os.path.join(icon_dir, name)))
+
+    worker = source('service-worker.js')
+    listed = re.search(r'const kFiles = \[([^\]]*)\];', worker)
+    if not listed:
+        fail('service-worker.js: no kFiles list')
+    files = re.findall(r"'([^']+)'", listed.group(1))
+    worker = substitute(worker, '@PERUDAN_BUILD@', build_digest(page_dir, files), 'service-worker.js')
+    write(os.path.join(page_dir, 'service-worker.js'), worker.encode())
+
+    write(single, single_file(index, css, read(os.path.join(page_dir, 'perudan.js')).decode(), page_js,
+                              wasm).encode())
+    compress(page_dir, brotli)
+
+
+if __name__ == '__main__':
+    main()
