@@ -10,7 +10,8 @@
 #   package  build, plus what `cpack -G DEB` needs (dpkg-shlibdeps, file)
 #   fuzz   clang and its fuzzing and sanitizer runtimes
 #   web    the WebAssembly build (emscripten) and its browser tests (Chromium,
-#          Firefox ESR, WebKitGTK in its own Xvfb), brotli for the pre-compressed copies
+#          Firefox ESR, WebKitGTK in its own Xvfb, npm for the page's
+#          checkers), brotli for the pre-compressed copies
 #   aarch64  the cross compiler, the arm64 libraries the headless build
 #            links (multiarch) and qemu-user to run its tests
 set -euo pipefail
@@ -34,6 +35,9 @@ for name in "$@"; do
   # Every group builds the program too.
   read -ra more <<<"${group[build]} ${group[$name]}"
   packages+=("${more[@]}")
+  # The page's checkers come from npm (scripts/npm-checkers.sh): Debian's,
+  # unless a Node.js from elsewhere brought its own.
+  if [ "$name" = web ] && ! command -v npm >/dev/null; then packages+=(npm); fi
 done
 
 missing=()

@@ -52,5 +52,13 @@ TEST(TextPlaneTest, RowDecodesByCellKind) {
   EXPECT_EQ(text_row_utf8(with_cells(), 3), std::string(69, ' ') + "Aあ  B ｱ C");
 }
 
+TEST(TextPlaneTest, CellsDecodeAPairWhereItsLeftHalfLies) {
+  const Machine m = with_cells();
+  EXPECT_EQ(text_cells_utf8(m, 3, 69, 71), "Aあ");  // the right half past the range
+  EXPECT_EQ(text_cells_utf8(m, 3, 71, 74), "  ");   // the right half first: taken with its left
+  EXPECT_EQ(text_cells_utf8(m, 3, 79, 80), " ");    // blanks stay
+  EXPECT_EQ(text_cells_utf8(m, 3, 5, 5), "");
+}
+
 }  // namespace
 }  // namespace perudan::machine

@@ -11,6 +11,15 @@ EM_JS(void, perudan_page_present, (const std::uint8_t* rgba, int x, int y, int w
   Module.perudanPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height);
 });
 EM_JS(void, perudan_page_trace_grew, (), { Module.perudanPage.traceGrew(); });
+EM_JS(void, perudan_page_show_text,
+      (const char* rows, int length, const int* highlights, int highlight_count, int input_row, int input_at), {
+        const spans = [];
+        for (let i = 0; i < highlight_count; ++i) {
+          const at = (highlights >> 2) + 3 * i;
+          spans.push({ row: HEAP32[at], first: HEAP32[at + 1], end: HEAP32[at + 2] });
+        }
+        Module.perudanPage.showText(UTF8ToString(rows, length).split('\n'), spans, { row: input_row, at: input_at });
+      });
 EM_JS(int, perudan_page_fast_forward, (), { return Module.perudanPage.fastForward ? 1 : 0; });
 EM_JS(void, perudan_page_set_any_key, (int any_key), { Module.perudanPage.anyKey = any_key !== 0; });
 EM_JS(void, perudan_page_set_state, (const char* state), { Module.perudanPage.setState(UTF8ToString(state)); });
@@ -24,6 +33,9 @@ void present(const std::uint8_t* rgba, int x, int y, int width, int height) {
   perudan_page_present(rgba, x, y, width, height);
 }
 void trace_grew() { perudan_page_trace_grew(); }
+void show_text(std::string_view rows, const int* highlights, int highlight_count, int input_row, int input_at) {
+  perudan_page_show_text(rows.data(), static_cast<int>(rows.size()), highlights, highlight_count, input_row, input_at);
+}
 bool fast_forward() { return perudan_page_fast_forward() != 0; }
 void set_any_key(bool any_key) { perudan_page_set_any_key(any_key ? 1 : 0); }
 void set_state(const char* state) { perudan_page_set_state(state); }

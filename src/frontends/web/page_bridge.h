@@ -30,6 +30,11 @@ void trace_grew();
 // Whether fast-forward (F9) is held.
 bool fast_forward();
 
+// The text plane for the page's text copy (screen_text.h): the rows joined
+// by '\n'; `highlight_count` spans of three ints (row, first, end); the
+// row (-1: none) and character where a typed line goes.
+void show_text(std::string_view rows, const int* highlights, int highlight_count, int input_row, int input_at);
+
 // Whether the wait that follows takes any key (a tap on the screen gives
 // one), not a particular key or a typed line.
 void set_any_key(bool any_key);

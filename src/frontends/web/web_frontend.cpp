@@ -3,10 +3,12 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "frontends/common/paced_loop.h"
+#include "frontends/common/screen_text.h"
 #include "frontends/web/page_bridge.h"
 #include "platform/machine/changed_area.h"
 #include "platform/machine/keyboard.h"
@@ -27,7 +29,10 @@ class WebFrontend final : public PacedFrontend {
   // what the program sees, so there is no reason to wake before one.
   explicit WebFrontend(const FrontendOptions& options) : PacedFrontend(options, std::nullopt) { keep_frames_to_clock(); }
 
-  void finish(Machine& machine) override { present(machine); }
+  void finish(Machine& machine) override {
+    present(machine);
+    show_text(machine);
+  }
 
  private:
   // The program asks kbhit only where any key will do: a tap on the
@@ -48,6 +53,7 @@ class WebFrontend final : public PacedFrontend {
       shown_ = false;
       if (const bool held = page::fast_forward(); held != fast_forwarding()) fast_forward(held);
     } else {
+      show_text(machine);  // a wait for a key or a line, the screen shown
       page::wait_for_input();
     }
     take_input(machine);
@@ -60,6 +66,18 @@ class WebFrontend final : public PacedFrontend {
     std::array<std::uint8_t, 4096> buffer;
     const int count = page::take_input(buffer.data(), static_cast<int>(buffer.size()));
     machine::type_keys(machine, machine::utf8_to_sjis(std::string_view(reinterpret_cast<const char*>(buffer.data()), count)));
+  }
+
+  // The text copy beside the canvas, for screen readers: read at the
+  // program's waits and its end only, never during a flight.
+  static void show_text(const Machine& machine) {
+    const ScreenText text = read_screen_text(machine);
+    std::string rows;
+    for (const std::string& row : text.rows) rows += row + '\n';
+    rows.pop_back();
+    std::vector<int> spans;
+    for (const TextSpan& span : text.highlights) spans.insert(spans.end(), {span.row, span.first, span.end});
+    page::show_text(rows, spans.data(), static_cast<int>(text.highlights.size()), text.input_row, text.input_at);
   }
 
   // Composes what changed and puts it on the canvas: the changed cells and

@@ -22,12 +22,12 @@ CellContent cell_content(const Machine& machine, int row, int column) {
   return {};
 }
 
-std::string text_row_utf8(const Machine& machine, int row) {
-  // The row as well-formed Shift-JIS first: whatever shows nothing becomes
-  // a blank, so columns stay where they were.
+std::string text_cells_utf8(const Machine& machine, int row, int first, int end) {
+  // The cells as well-formed Shift-JIS first: whatever shows nothing
+  // becomes a blank, so columns stay where they were.
   std::string sjis;
-  sjis.reserve(kTextColumns);
-  for (int column = 0; column < kTextColumns; ++column) {
+  sjis.reserve(end - first + 1);
+  for (int column = first; column < end; ++column) {
     const CellContent content = cell_content(machine, row, column);
     switch (content.shows) {
       case CellShows::kBlank: sjis += ' '; break;
@@ -39,8 +39,14 @@ std::string text_row_utf8(const Machine& machine, int row) {
       case CellShows::kWideRight: break;  // taken with its left half
     }
   }
-  sjis.erase(sjis.find_last_not_of(' ') + 1);
   return sjis_to_utf8(sjis);
+}
+
+std::string text_row_utf8(const Machine& machine, int row) {
+  // A blank is the only character that decodes to U+0020.
+  std::string text = text_cells_utf8(machine, row, 0, kTextColumns);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
 }
 
 }  // namespace perudan::machine

@@ -30,7 +30,12 @@
   const stage = document.getElementById('stage');
   const userIdField = document.getElementById('user-id');
   const passwordField = document.getElementById('password');
+  const screenLines = document.getElementById('screen-lines');
+  const screenNews = document.getElementById('screen-news');
+  const textCopy = document.getElementById('text-copy');
   const encoder = new TextEncoder();
+  // A new element with these properties (textContent, lang, className).
+  const element = (tag, properties) => Object.assign(document.createElement(tag), properties);
 
   // ?pace=N as --pace=N, ?pace=real as --pace=real (for scripts; the
   // default is the window's).
@@ -59,6 +64,7 @@
       this.anyKey = false;  // the program waits for any key: a tap is one
       this.fastForwardHeld = false;  // F9 or the key bar's control held
       this.fastForwardLatched = false;  // the control tapped: until the flight ends
+      this.text = null;  // the screen as text, as showText last gave it
     }
     // Read by the program after each ball: the flight unpaced.
     get fastForward() {
@@ -124,6 +130,13 @@
       }
       hint.classList.toggle('idle', !(state === 'waiting' && this.anyKey));
       frame.classList.toggle('tappable', state === 'waiting' && this.anyKey);
+    }
+    // The text plane at the program's waits and its end: the rows, the
+    // reverse-video spans and where a typed line goes (characters in a row).
+    showText(rows, highlights, input) {
+      if (this.detached) return;
+      this.text = { rows, highlights, input };
+      showScreenText(this.text);
     }
     send(bytes) {
       if (this.detached) return;
@@ -283,6 +296,9 @@
     endedNote.hidden = true;
     hint.hidden = false;
     failureNote.hidden = true;
+    showScreenText(null);
+    // The screen's text is in the language the run speaks.
+    screenLines.lang = screenNews.lang = language;
     saveData.disabled = true;
     delete canvas.dataset.status;
     canvas.dataset.state = 'running';
@@ -311,7 +327,61 @@
     canvas.dataset.state = 'ended';
     hint.hidden = true;
     endedNote.hidden = false;
+    // After what the last screen said (an addition, read after it).
+    const ended = language === 'en' ? endedNote.querySelector('[lang="en"]') : endedNote.firstChild;
+    screenNews.append(element('p', { textContent: ended.textContent.trim() }));
     fit();
+  }
+
+  // The text copy: one line a row of the text plane, the reverse-video
+  // part marked (the highlighted menu item: aria-current), the line where
+  // the program takes a typed line said to be the input. Readers hear
+  // the rows that changed and a highlight that moved; a character typed at
+  // the prompt they echo themselves.
+  const rowElements = [];
+  let shownText = null;
+  function showScreenText(text) {
+    const rowCount = text ? text.rows.length : rowElements.length;
+    while (rowElements.length < rowCount) rowElements.push(screenLines.appendChild(element('div', {})));
+    const news = [];
+    for (let row = 0; row < rowCount; ++row) {
+      const line = text ? text.rows[row] : '';
+      const span = text ? text.highlights.find(h => h.row === row) : undefined;
+      const input = Boolean(text) && text.input.row === row;
+      const before = shownText ? shownText.rows[row] : '';
+      const spanBefore = shownText ? shownText.highlights.find(h => h.row === row) : undefined;
+      const inputBefore = Boolean(shownText) && shownText.input.row === row;
+      const marked = span ? line.slice(span.first, span.end) : '';
+      const changed = line !== before;
+      const moved = marked !== (spanBefore ? before.slice(spanBefore.first, spanBefore.end) : '');
+      if (!changed && !moved && input === inputBefore) continue;
+      showRow(rowElements[row], line, span, input);
+      const echo = input && inputBefore;  // a character typed at the prompt
+      if (changed && line.trim() !== '' && !echo) news.push(line.trim());
+      else if (!changed && moved && marked.trim() !== '') news.push(marked.trim());
+    }
+    shownText = text;
+    if (news.length > 0) announce(news);
+  }
+  function showRow(row, line, span, input) {
+    row.replaceChildren();
+    row.classList.toggle('input', input);
+    if (input) {
+      row.append(element('span', { className: 'visually-hidden' }));
+      row.lastChild.append('入力 ', element('span', { lang: 'en', textContent: 'input' }), ': ');
+    }
+    if (span) {
+      row.setAttribute('aria-current', 'true');
+      row.append(line.slice(0, span.first), element('mark', { textContent: line.slice(span.first, span.end) }),
+                 line.slice(span.end));
+    } else {
+      row.removeAttribute('aria-current');
+      row.append(line);
+    }
+  }
+  // Polite: what a reader is saying is finished first.
+  function announce(lines) {
+    screenNews.replaceChildren(...lines.map(line => element('p', { textContent: line })));
   }
 
   function send(bytes) {
@@ -346,6 +416,14 @@
   document.addEventListener('keyup', event => { if (event.key === 'F9') holdFastForward(false); });
   window.addEventListener('blur', () => holdFastForward(false));  // the release goes elsewhere
 
+  // Keys go to the program while it or the page itself has the focus;
+  // at a control, Tab, Enter, Space and the rest do what they do on any
+  // page. F9, a key no control uses, fast-forwards wherever no field takes
+  // typing.
+  function programHasFocus() {
+    const active = document.activeElement;
+    return !active || active === document.body || active === frame;
+  }
   document.addEventListener('keydown', event => {
     if (event.target instanceof HTMLInputElement && event.target.type !== 'checkbox') return;  // the start form
     if (event.key === 'F9') {
@@ -353,6 +431,7 @@
       holdFastForward(true);
       return;
     }
+    if (!programHasFocus()) return;
     const bytes = keyBytes(event);
     if (!bytes) return;
     event.preventDefault();
@@ -364,6 +443,28 @@
     button.addEventListener('mousedown', event => event.preventDefault());
     button.addEventListener('click', () => send(Uint8Array.from(button.dataset.keys.split(' ').map(Number))));
   }
+
+  // The key bar is one tab stop; the arrow keys, Home and End move within
+  // it (the toolbar pattern), and the last key used keeps the stop.
+  function keybarButtons() {
+    return [...keybar.querySelectorAll('button')].filter(button => !button.hidden);
+  }
+  function keepStop(stop) {
+    for (const button of keybar.querySelectorAll('button')) button.tabIndex = button === stop ? 0 : -1;
+  }
+  keepStop(keybarButtons()[0]);
+  keybar.addEventListener('keydown', event => {
+    const buttons = keybarButtons();
+    const at = buttons.indexOf(document.activeElement);
+    const to = { ArrowRight: at + 1, ArrowDown: at + 1, ArrowLeft: at - 1, ArrowUp: at - 1,
+                 Home: 0, End: buttons.length - 1 }[event.key];
+    if (at < 0 || to === undefined || event.altKey || event.ctrlKey || event.metaKey) return;
+    event.preventDefault();
+    const next = buttons[(to + buttons.length) % buttons.length];
+    keepStop(next);
+    next.focus();
+  });
+  keybar.addEventListener('focusin', event => { if (event.target instanceof HTMLButtonElement) keepStop(event.target); });
 
   // Pressed and held, the control fast-forwards until released; a tap (a
   // click) turns it on, or off again, for the rest of the flight.
@@ -415,7 +516,7 @@
       failureNote.hidden = false;
       return;
     }
-    if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
+    frame.focus();
     start(request).catch(failed);
   });
 
@@ -443,6 +544,10 @@
       if (current && current.hasTrace) download(new Blob([current.traceText()], { type: 'text/csv' }), fileName('csv'));
     },
     fullscreen: () => toggleFullscreen(),
+    text: () => {
+      const shown = textCopy.classList.toggle('shown');
+      document.querySelector('[data-action="text"]').setAttribute('aria-pressed', String(shown));
+    },
     'fast-forward': () => {
       if (wasHeld) {  // a hold ends with its release
         wasHeld = false;
@@ -455,7 +560,9 @@
   };
   for (const button of document.querySelectorAll('[data-action]')) {
     button.addEventListener('click', () => {
-      button.blur();  // so that Space and Return go to the program, not to the button
+      // A tool used, the keys are the program's again; the key bar's
+      // controls keep the focus with the other keys.
+      if (!keybar.contains(button) || button === exitFullscreen) frame.focus();
       actions[button.dataset.action]();
     });
   }
@@ -547,6 +654,9 @@
   }
   function showFullscreen() {
     exitFullscreen.hidden = !(fullscreenElement() === stage || stage.classList.contains('full'));
+    if (exitFullscreen.hidden && exitFullscreen.tabIndex === 0) keepStop(keybarButtons()[0]);
+    // Out of sight behind the full screen, the tools take no focus.
+    document.getElementById('side').inert = !exitFullscreen.hidden;
     fit();
   }
   async function toggleFullscreen() {
@@ -579,14 +689,15 @@
     }).observe(keybar);
   }
   aspect.addEventListener('change', () => {
-    aspect.blur();
+    frame.focus();
     fit();
   });
   fit();
+  frame.focus();
 
   for (const button of languageButtons) {
     button.addEventListener('click', () => {
-      button.blur();
+      frame.focus();  // a tool used: the keys are the program's again
       if (button.dataset.language === language) return;
       language = button.dataset.language;
       showLanguage();
@@ -600,6 +711,7 @@
     send: bytes => send(Uint8Array.from(bytes)),
     pendingInput: () => (current ? current.input.length : 0),
     trace: () => (current ? current.traceText() : ''),
+    text: () => (current ? current.text : null),
   };
 
   start(lastStart).catch(failed);
