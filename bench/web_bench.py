@@ -21,13 +21,14 @@ or fails. Run with Debian's Python (it has selenium):
   from a Return until 21 flights have flown, less the same for 1 flight.
   The wall clock of one flight is printed beside it: a flight lasts about
   one frame, so that figure is mostly the frame's wait.
-  Measured (Chromium 156, a shared 8-core machine, native 0.28 to 0.49 us
-  between runs): ?pace=0 1.7 to 3.3 us of main-thread time (3.9 to 7.5
-  times), ?pace=100000 1.1 to 2.0 us (2.7 to 4.4 times); before Asyncify
-  left the code that never waits plain, 2.9 us (7.5 times) and 2.0 us
-  (5.1 times) on the quieter machine. The busier the machine, the more
-  frames a flight spans at ?pace=0, and each costs a composed rectangle,
-  its upload and the browser's frame.
+  Measured (Chromium 156, a shared 8-core machine), three rounds
+  alternating with the build before Asyncify left the code that never
+  waits plain: native 0.41 to 0.46 us; ?pace=0 2.6 us (5.8 to 6.2 times;
+  before 2.1 to 3.6 us, 4.7 to 8.6 times), ?pace=100000 1.5 to 1.7 us
+  (3.4 to 4.1 times; before 2.3 us, 5.1 to 5.6 times). At ?pace=0 the
+  figure moves with the machine's load: the slower a flight, the more
+  frames it spans, and each costs the changed rectangles composed and put
+  on the canvas and the browser's work for the frame.
 - The renderer's main-thread time (Chromium's TaskDuration) over 5 s at
   the title screen: what a waiting page costs.
 """
