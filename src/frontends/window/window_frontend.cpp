@@ -93,8 +93,10 @@ class WindowFrontend final : public PacedFrontend {
     // then settles in the room its frame leaves.
     const WindowSize size = scale > 0 ? WindowSize{scaled_width(scale), scaled_height(scale, options_.aspect)}
                                       : default_window_size(usable.w, usable.h, options_.aspect);
-    window_ = SDL_CreateWindow("perudan", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(size.width, 1), std::max(size.height, 1), SDL_WINDOW_RESIZABLE);
+    // Hidden until it has its renderer (which may make the window anew)
+    // and its title: it appears once, as it stays.
+    window_ = SDL_CreateWindow("perudan", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(size.width, 1),
+                               std::max(size.height, 1), SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window_) {
       *error = std::string("perudan: cannot open a window: ") + SDL_GetError();
       close();
@@ -104,8 +106,8 @@ class WindowFrontend final : public PacedFrontend {
       close();
       return false;
     }
-    // After the renderer, which may make the window anew.
     set_window_title(window_, title(kHostKeyHint));
+    SDL_ShowWindow(window_);
     if (usable.w > 0) settle(usable, /*shrink=*/scale <= 0);
     SDL_StartTextInput();
     return true;
