@@ -33,7 +33,7 @@ fi
 # the title screen fills it at the whole factor 2.
 run '' --screenshot="$tmp/title.png"
 if command -v openbox >/dev/null; then
-  x_openbox
+  x_openbox "$DISPLAY"
   # geometry_is WxH: until the window has that size (a minute at most).
   geometry_is() {
     for _ in $(seq 600); do

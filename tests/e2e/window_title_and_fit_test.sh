@@ -88,9 +88,10 @@ if command -v openbox >/dev/null; then
     IFS='|' read -r display want <<<"$case"
     start_xvfb "wm$display" "$display" || { fail "$display: Xvfb did not start"; continue; }
     x_openbox "$xvfb_display" || continue
+    # shellcheck disable=SC2030,SC2031  # the subshell counts its own failures, added to the script's
     (
       export DISPLAY=$xvfb_display
-      failures=0  # the subshell's own, added to the script's below
+      failures=0
       x_start --scale=0 || exit
       expect_box "$display with a window manager" "$want"
       read -r _ size _ <<<"$want"

@@ -40,11 +40,11 @@ x_find() {
   return 1
 }
 
-# x_openbox [DISPLAY]: Openbox on DISPLAY (default $DISPLAY), ended on
-# exit, once it manages the screen (a minute at most); 1 when it is not
-# installed or does not come.
+# x_openbox DISPLAY: Openbox on that display, ended on exit, once it
+# manages the screen (a minute at most); 1 when it is not installed or
+# does not come.
 x_openbox() {
-  local display=${1:-$DISPLAY}
+  local display=$1
   command -v openbox >/dev/null || return 1
   DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 &
   pids+=($!)
