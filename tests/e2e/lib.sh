@@ -127,12 +127,14 @@ wait_for() {
 # start_xvfb NAME [WIDTHxHEIGHT]: an Xvfb on a free display (-displayfd
 # reports it once the server is ready), 1280x1024 unless told, ended on
 # exit; sets $xvfb_display (":N") and $xvfb_pid, or returns 1 with the
-# server's last words in $xvfb_error.
+# server's last words in $xvfb_error. The server never resets: one that
+# does, when its last client goes, refuses whoever connects meanwhile
+# and forgets the root window's properties.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 "${2:-1280x1024}x24" -nolisten tcp 3>"$tmp/$1.display" 2>"$tmp/$1.log" &
+  Xvfb -displayfd 3 -screen 0 "${2:-1280x1024}x24" -nolisten tcp -noreset 3>"$tmp/$1.display" 2>"$tmp/$1.log" &
   xvfb_pid=$!
   pids+=("$xvfb_pid")
-  for _ in $(seq 100); do [ -s "$tmp/$1.display" ] && break; sleep 0.1; done
+  for _ in $(seq 600); do [ -s "$tmp/$1.display" ] && break; sleep 0.1; done
   if [ ! -s "$tmp/$1.display" ]; then
     # shellcheck disable=SC2034  # read by the scripts
     xvfb_error=$(tail -1 "$tmp/$1.log")

@@ -33,12 +33,10 @@ fi
 # the title screen fills it at the whole factor 2.
 run '' --screenshot="$tmp/title.png"
 if command -v openbox >/dev/null; then
-  openbox --sm-disable >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 1
-  # geometry_is WxH: until the window has that size (5 s at most).
+  x_openbox "$DISPLAY"
+  # geometry_is WxH: until the window has that size (a minute at most).
   geometry_is() {
-    for _ in $(seq 50); do
+    for _ in $(seq 600); do
       [[ $(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p') == "$1" ]] && return 0
       sleep 0.1
     done
@@ -48,9 +46,7 @@ if command -v openbox >/dev/null; then
     geometry_is 640x400 || fail "fullscreen: the window did not open at 640 x 400"
     keys F11
     geometry_is 1280x1024 || fail "F11: not fullscreen"
-    fitted=0
-    for _ in $(seq 20); do x_check fit "$tmp/title.png" 0 112 1280 800 && fitted=1 && break; sleep 0.25; done
-    ((fitted)) || fail "fullscreen picture: $(cat "$tmp/x_check")"
+    x_wait_fit "fullscreen picture" "$tmp/title.png" 0 112 1280 800
     keys F11
     geometry_is 640x400 || fail "F11 again: not back to 640 x 400"
     keys alt+Return

@@ -25,14 +25,12 @@ if x_start --scale=1 alice pw; then
   # At the screen's corner, so that none of it lies off the screen.
   xdotool windowmove "$window" 0 0 windowsize "$window" 1000 700
   # 1000 x 700: the picture 1000 x 625, 37 rows below the top.
-  fitted=0
-  for _ in $(seq 20); do x_check fit "$tmp/first.png" 0 37 1000 625 && fitted=1 && break; sleep 0.25; done
-  ((fitted)) || fail "1000 x 700 window: $(cat "$tmp/x_check")"
+  x_wait_fit "1000 x 700 window" "$tmp/first.png" 0 37 1000 625
 
   keys F12
   sleep 0.5
   keys F12
-  for _ in $(seq 50); do [ "$(find . -name 'perudan-*.png' | wc -l)" -ge 2 ] && break; sleep 0.1; done
+  for _ in $(seq 600); do [ "$(find . -name 'perudan-*.png' | wc -l)" -ge 2 ] && break; sleep 0.1; done
   mapfile -t shots < <(find . -name 'perudan-*.png' | sort)
   expect_eq "F12 twice: files" 2 "${#shots[@]}"
   for shot in "${shots[@]}"; do
@@ -53,7 +51,7 @@ mkdir -p "$tmp/elsewhere"
 if x_start --scale=1 --screenshot-dir="$tmp/elsewhere" alice pw; then
   x_wait_shown "the first flight" "$tmp/first.png"
   keys F12
-  for _ in $(seq 50); do [ -n "$(ls "$tmp/elsewhere")" ] && break; sleep 0.1; done
+  for _ in $(seq 600); do [ -n "$(ls "$tmp/elsewhere")" ] && break; sleep 0.1; done
   [ "$(find "$tmp/elsewhere" -name 'perudan-*.png' | wc -l)" -eq 1 ] || fail "--screenshot-dir: $(ls "$tmp/elsewhere")"
   keys ctrl+c 2>/dev/null
   x_expect_end 130 "Ctrl-C after --screenshot-dir"

@@ -41,9 +41,9 @@ for case in "${cases[@]}"; do
   env -u LC_ALL -u LC_CTYPE $case "$bin" --ui=window --scale=1 </dev/null >/dev/null 2>"$tmp/stderr" &
   pid=$!
   pids+=("$pid")
-  window=$(timeout 10 xdotool search --sync --pid "$pid" --name '^perudan' | head -1)
-  if [ -z "$window" ]; then
+  if ! x_find; then
     fail "$case: no window appeared: $(cat "$tmp/stderr")"
+    kill "$pid"
     continue
   fi
   for name in WM_NAME _NET_WM_NAME; do
@@ -58,18 +58,24 @@ for case in "${cases[@]}"; do
 done
 
 # window_box: the window's inner box "X,Y WxH" on the root and its frame
-# "LEFT,RIGHT,TOP,BOTTOM", once the window has stopped moving.
+# "LEFT,RIGHT,TOP,BOTTOM".
 window_box() {
-  local previous="" box
-  for _ in $(seq 20); do
-    box=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-          /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x "," y " " w "x" h}')
-    [[ $box == "$previous" ]] && break
-    previous=$box
-    sleep 0.2
-  done
+  local box frame
+  box=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x "," y " " w "x" h}')
   frame=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
   echo "$box ${frame:-0,0,0,0}"
+}
+
+# expect_box WHAT BOX: until the window settles there (a minute at most).
+expect_box() {
+  local box
+  for _ in $(seq 300); do
+    box=$(window_box)
+    [[ $box == "$2" ]] && return 0
+    sleep 0.2
+  done
+  expect_eq "$1" "$2" "$box"
 }
 
 run '' --screenshot="$tmp/title.png"
@@ -81,17 +87,15 @@ if command -v openbox >/dev/null; then
   for case in "1280x800|320,207 640x400 1,1,20,5" "660x410|22,20 616x385 1,1,20,5"; do
     IFS='|' read -r display want <<<"$case"
     start_xvfb "wm$display" "$display" || { fail "$display: Xvfb did not start"; continue; }
-    DISPLAY=$xvfb_display openbox --sm-disable >/dev/null 2>&1 &
-    pids+=($!)
+    x_openbox "$xvfb_display" || continue
+    # shellcheck disable=SC2030,SC2031  # the subshell counts its own failures, added to the script's
     (
       export DISPLAY=$xvfb_display
-      for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' && break; sleep 0.1; done
+      failures=0
       x_start --scale=0 || exit
-      expect_eq "$display with a window manager" "$want" "$(window_box)"
+      expect_box "$display with a window manager" "$want"
       read -r _ size _ <<<"$want"
-      fitted=0
-      for _ in $(seq 20); do x_check fit "$tmp/title.png" 0 0 "${size%x*}" "${size#*x}" && fitted=1 && break; sleep 0.25; done
-      ((fitted)) || fail "$display: the picture: $(cat "$tmp/x_check")"
+      x_wait_fit "$display: the picture" "$tmp/title.png" 0 0 "${size%x*}" "${size#*x}"
       kill "$pid"
       exit "$failures"
     ) || failures=$((failures + $?))
@@ -103,11 +107,9 @@ fi
 # A panel's room (the usable area, _NET_WORKAREA) on the 1280 x 1024
 # display without a window manager: the largest whole factor there,
 # centred in it; a --scale it cannot hold is refused, naming it.
-python3 "$here/x_window.py" workarea 0 100 1280 900 &
-pids+=($!)
-for _ in $(seq 50); do xprop -root _NET_WORKAREA | grep -q '0, 100, 1280, 900' && break; sleep 0.1; done
+python3 "$here/x_window.py" workarea 0 100 1280 900 || fail "the usable area was not set"
 if x_start --scale=0; then
-  expect_eq "usable area 1280 x 900 from y 100" "0,150 1280x800 0,0,0,0" "$(window_box)"
+  expect_box "usable area 1280 x 900 from y 100" "0,150 1280x800 0,0,0,0"
   kill "$pid"
 fi
 errors=$(timeout 10 "$bin" --ui=window --scale=2 --aspect=4:3 </dev/null 2>&1 >/dev/null)

@@ -19,9 +19,7 @@ if x_start --scale=1 --aspect=4:3 alice pw; then
   sleep 1.5
   geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
   expect_eq "--aspect=4:3 window" 640x480 "$geometry"
-  fitted=0
-  for _ in $(seq 20); do x_check fit "$tmp/first.png" 0 0 640 480 && fitted=1 && break; sleep 0.25; done
-  ((fitted)) || fail "--aspect=4:3: $(cat "$tmp/x_check")"
+  x_wait_fit "--aspect=4:3" "$tmp/first.png" 0 0 640 480
   keys ctrl+c 2>/dev/null
   x_expect_end 130 "Ctrl-C in the 4:3 view"
 fi
@@ -32,7 +30,7 @@ if x_start --scale=1 alice pw; then
   x_wait_shown "the first flight" "$tmp/first.png"
   keys space Return
   seen=""
-  for _ in $(seq 60); do
+  for _ in $(seq 600); do
     if x_check cursor "$tmp/prompt.png"; then seen+=" $(cat "$tmp/x_check")"; fi
     [[ $seen == *on* && $seen == *off* ]] && break
     sleep 0.05

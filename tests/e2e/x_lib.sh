@@ -23,12 +23,44 @@ x_start() {
   "$bin" --ui=window "$@" </dev/null >/dev/null 2>"$tmp/stderr" &
   pid=$!
   pids+=("$pid")
-  window=$(timeout 10 xdotool search --sync --pid "$pid" --name '^perudan' | head -1)
-  [ -n "$window" ] || { fail "no window appeared: $(cat "$tmp/stderr")"; return 1; }
+  x_find || { fail "no window appeared: $(cat "$tmp/stderr")"; return 1; }
 }
 
-# keys KEY...: the keys typed into the window.
-keys() { xdotool key --window "$window" "$@"; }
+# x_find: sets $window to the window of $pid once it shows with its
+# title; returns 1 when $pid ends first (or after a minute, however
+# loaded the machine is). A search may walk into a window that goes
+# meanwhile (xdotool then stops with BadWindow): the next one looks again.
+x_find() {
+  for _ in $(seq 600); do
+    window=$(xdotool search --onlyvisible --pid "$pid" --name '^perudan — ' 2>/dev/null | head -1)
+    [ -n "$window" ] && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# x_openbox DISPLAY: Openbox on that display, ended on exit, once it
+# manages the screen (a minute at most); 1 when it is not installed or
+# does not come.
+x_openbox() {
+  local display=$1
+  command -v openbox >/dev/null || return 1
+  DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 600); do
+    DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "openbox did not come"
+  return 1
+}
+
+# keys KEY...: the keys typed into the window. Where the window goes
+# before the last key's release (a Ctrl-C), xdotool stops with BadWindow:
+# the keys it held are released, else the server repeats them into the
+# next window.
+keys() { xdotool key --window "$window" "$@" || python3 "$here/x_window.py" release; }
 
 # x_dump FILE: the window's picture as XWD.
 x_dump() { xwd -id "$window" -silent -out "$1"; }
@@ -53,10 +85,24 @@ x_wait_shown() {
   return 1
 }
 
-# x_expect_end STATUS WHAT: waits up to 5 s for $pid to end with STATUS.
+# x_wait_fit WHAT PNG X Y W H: until the window shows PNG's picture in
+# that box (x_window.py fit; a minute at most).
+x_wait_fit() {
+  local what=$1 png=$2
+  shift 2
+  for _ in $(seq 240); do
+    x_check fit "$png" "$@" && return 0
+    sleep 0.25
+  done
+  fail "$what: $(cat "$tmp/x_check")"
+  return 1
+}
+
+# x_expect_end STATUS WHAT: waits for $pid to end with STATUS (a minute
+# at most, however loaded the machine is).
 x_expect_end() {
   local want=$1 what=$2
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then
     fail "$what: still running"
     kill "$pid"

@@ -16,15 +16,15 @@ Usage: x_window.py compare PNG XWD      the dump equals the PNG exactly
                                         request
        x_window.py workarea X Y W H     sets the root window's usable
                                         area (_NET_WORKAREA), as a panel
-                                        does, and stays connected until
-                                        killed: a server without clients
-                                        resets, and the area goes
+                                        does (on a server that does not
+                                        reset, it stays)
+       x_window.py release              releases every key the server
+                                        holds pressed
 Exit status 1 with the first difference on standard output otherwise.
 """
 import ctypes
 import struct
 import sys
-import time
 
 from png_summary import read_png
 
@@ -167,6 +167,7 @@ def xlib():
     x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
                                   ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
     x.XFlush.argtypes = x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     return x, x.XOpenDisplay(None)
 
 
@@ -176,9 +177,25 @@ def workarea(*box):
     values = (ctypes.c_long * 4)(*box)
     x.XChangeProperty(display, x.XDefaultRootWindow(display), x.XInternAtom(display, b'_NET_WORKAREA', 0), 6, 32, 0,
                       values, 4)
-    x.XFlush(display)
-    while True:
-        time.sleep(60)
+    # Done once the server answers: the next client sees the area.
+    x.XSync(display, 0)
+    x.XCloseDisplay(display)
+    return 0
+
+
+def release():
+    x, display = xlib()
+    xtest = ctypes.cdll.LoadLibrary('libXtst.so.6')
+    xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    keys = ctypes.create_string_buffer(32)
+    x.XQueryKeymap.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+    x.XQueryKeymap(display, keys)
+    for code in range(256):
+        if keys.raw[code // 8] >> code % 8 & 1:
+            xtest.XTestFakeKeyEvent(display, code, 0, 0)
+    x.XSync(display, 0)
+    x.XCloseDisplay(display)
+    return 0
 
 
 def close(window):
@@ -202,6 +219,8 @@ if __name__ == '__main__':
         sys.exit(fit(args[0], args[1], *map(int, args[2:])))
     if command == 'cursor':
         sys.exit(cursor(*args))
+    if command == 'release':
+        sys.exit(release())
     if command == 'workarea':
         sys.exit(workarea(*map(int, args)))
     sys.exit(close(int(args[0])))

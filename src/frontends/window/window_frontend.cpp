@@ -13,6 +13,7 @@
 #include "frontends/window/window_keys.h"
 #include "frontends/window/window_locale.h"
 #include "frontends/window/window_title.h"
+#include "frontends/window/window_x_errors.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/run_end.h"
 
@@ -74,12 +75,16 @@ class WindowFrontend final : public PacedFrontend {
     // SIGINT and SIGTERM end the process by that signal, as in the other
     // front-ends, instead of becoming a quit event and status 130.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's own surface, not one a GPU renderer emulates and would
+    // present whole: only the parts that changed go to the display.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     use_utf8_character_locale();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       *error = "perudan: cannot open a window: no display answers at " + display_names() + " (" + SDL_GetError() + ")";
       return false;
     }
     sdl_started_ = true;
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) ignore_late_wakeup_errors();
     const SDL_Rect usable = usable_area();
     const int scale = options_.scale;
     if (scale > 0 && usable.w > 0 &&
@@ -93,8 +98,9 @@ class WindowFrontend final : public PacedFrontend {
     // then settles in the room its frame leaves.
     const WindowSize size = scale > 0 ? WindowSize{scaled_width(scale), scaled_height(scale, options_.aspect)}
                                       : default_window_size(usable.w, usable.h, options_.aspect);
-    window_ = SDL_CreateWindow("perudan", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(size.width, 1), std::max(size.height, 1), SDL_WINDOW_RESIZABLE);
+    // Hidden until it has its title: it appears once, as it stays.
+    window_ = SDL_CreateWindow("perudan", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(size.width, 1),
+                               std::max(size.height, 1), SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window_) {
       *error = std::string("perudan: cannot open a window: ") + SDL_GetError();
       close();
@@ -104,8 +110,8 @@ class WindowFrontend final : public PacedFrontend {
       close();
       return false;
     }
-    // After the renderer, which may make the window anew.
     set_window_title(window_, title(kHostKeyHint));
+    SDL_ShowWindow(window_);
     if (usable.w > 0) settle(usable, /*shrink=*/scale <= 0);
     SDL_StartTextInput();
     return true;
