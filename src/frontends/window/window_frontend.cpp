@@ -79,12 +79,12 @@ class WindowFrontend final : public PacedFrontend {
     // present whole: only the parts that changed go to the display.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     use_utf8_character_locale();
-    ignore_late_wakeup_errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       *error = "perudan: cannot open a window: no display answers at " + display_names() + " (" + SDL_GetError() + ")";
       return false;
     }
     sdl_started_ = true;
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) ignore_late_wakeup_errors();
     const SDL_Rect usable = usable_area();
     const int scale = options_.scale;
     if (scale > 0 && usable.w > 0 &&
