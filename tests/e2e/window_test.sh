@@ -48,12 +48,12 @@ if x_start; then
     typed+=$bytes
     run "$typed" --screenshot="$tmp/want.png"
     # shellcheck disable=SC2086
-    xdotool key --window "$window" $keys
+    keys $keys
     x_wait_shown "$what" "$tmp/want.png"
   done
 
   # The window is gone before xdotool sends the key releases.
-  xdotool key --window "$window" ctrl+c 2>/dev/null
+  keys ctrl+c 2>/dev/null
   x_expect_end 130 "Ctrl-C"
 fi
 

@@ -56,8 +56,11 @@ x_openbox() {
   return 1
 }
 
-# keys KEY...: the keys typed into the window.
-keys() { xdotool key --window "$window" "$@"; }
+# keys KEY...: the keys typed into the window. Where the window goes
+# before the last key's release (a Ctrl-C), xdotool stops with BadWindow:
+# the keys it held are released, else the server repeats them into the
+# next window.
+keys() { xdotool key --window "$window" "$@" || python3 "$here/x_window.py" release; }
 
 # x_dump FILE: the window's picture as XWD.
 x_dump() { xwd -id "$window" -silent -out "$1"; }

@@ -18,6 +18,8 @@ Usage: x_window.py compare PNG XWD      the dump equals the PNG exactly
                                         area (_NET_WORKAREA), as a panel
                                         does (on a server that does not
                                         reset, it stays)
+       x_window.py release              releases every key the server
+                                        holds pressed
 Exit status 1 with the first difference on standard output otherwise.
 """
 import ctypes
@@ -181,6 +183,21 @@ def workarea(*box):
     return 0
 
 
+def release():
+    x, display = xlib()
+    xtest = ctypes.cdll.LoadLibrary('libXtst.so.6')
+    xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    keys = ctypes.create_string_buffer(32)
+    x.XQueryKeymap.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+    x.XQueryKeymap(display, keys)
+    for code in range(256):
+        if keys.raw[code // 8] >> code % 8 & 1:
+            xtest.XTestFakeKeyEvent(display, code, 0, 0)
+    x.XSync(display, 0)
+    x.XCloseDisplay(display)
+    return 0
+
+
 def close(window):
     x, display = xlib()
     # XClientMessageEvent: type, serial, send_event, display, window,
@@ -202,6 +219,8 @@ if __name__ == '__main__':
         sys.exit(fit(args[0], args[1], *map(int, args[2:])))
     if command == 'cursor':
         sys.exit(cursor(*args))
+    if command == 'release':
+        sys.exit(release())
     if command == 'workarea':
         sys.exit(workarea(*map(int, args)))
     sys.exit(close(int(args[0])))
