@@ -13,6 +13,7 @@
 #include "frontends/window/window_keys.h"
 #include "frontends/window/window_locale.h"
 #include "frontends/window/window_title.h"
+#include "frontends/window/window_x_errors.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/run_end.h"
 
@@ -80,6 +81,7 @@ class WindowFrontend final : public PacedFrontend {
       return false;
     }
     sdl_started_ = true;
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) ignore_late_wakeup_errors();
     const SDL_Rect usable = usable_area();
     const int scale = options_.scale;
     if (scale > 0 && usable.w > 0 &&
