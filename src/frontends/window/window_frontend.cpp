@@ -76,12 +76,12 @@ class WindowFrontend final : public PacedFrontend {
     // front-ends, instead of becoming a quit event and status 130.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     use_utf8_character_locale();
+    ignore_late_wakeup_errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       *error = "perudan: cannot open a window: no display answers at " + display_names() + " (" + SDL_GetError() + ")";
       return false;
     }
     sdl_started_ = true;
-    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) ignore_late_wakeup_errors();
     const SDL_Rect usable = usable_area();
     const int scale = options_.scale;
     if (scale > 0 && usable.w > 0 &&

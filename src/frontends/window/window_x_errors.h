@@ -8,7 +8,10 @@
 
 namespace perudan::frontends {
 
-// Once SDL's X11 driver is up (it installs its own handler at start).
+// Before SDL starts: its X11 driver keeps the handler it finds, passes
+// it every error its own handler sees, and puts it back before it closes
+// its connections, which is when a late error most often arrives. (Set
+// after SDL, the two handlers would pass errors to each other for ever.)
 void ignore_late_wakeup_errors();
 
 }  // namespace perudan::frontends
