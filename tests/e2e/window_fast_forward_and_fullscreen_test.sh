@@ -25,8 +25,7 @@ if x_start --scale=1 alice pw; then
   xdotool keydown --window "$window" F9
   x_wait_shown "fast-forward: the Slow flight ended" "$tmp/slow.png" 20
   xdotool keyup --window "$window" F9
-  keys ctrl+c 2>/dev/null
-  x_expect_end 130 "Ctrl-C after fast-forward"
+  x_break "Ctrl-C after fast-forward"
 fi
 
 # --- Fullscreen by F11 and Alt+Return, with a window manager to grant it;
@@ -52,8 +51,7 @@ if command -v openbox >/dev/null; then
     keys alt+Return
     geometry_is 1280x1024 || fail "Alt+Return: not fullscreen"
     [[ -s $tmp/stderr ]] && fail "fullscreen: standard error was: $(cat "$tmp/stderr")"
-    keys ctrl+c 2>/dev/null
-    x_expect_end 130 "Ctrl-C in fullscreen"
+    x_break "Ctrl-C in fullscreen"
   fi
 else
   echo "fullscreen skipped: openbox is not installed"

@@ -41,8 +41,7 @@ if x_start --scale=1 alice pw; then
     fail "F12: standard error was: $(cat "$tmp/stderr")"
   [[ $(xdotool getwindowname "$window") == *"screenshot saved to 'perudan-"* ]] ||
     fail "F12: title is '$(xdotool getwindowname "$window")'"
-  keys ctrl+c 2>/dev/null
-  x_expect_end 130 "Ctrl-C after the screenshots"
+  x_break "Ctrl-C after the screenshots"
 fi
 cd - >/dev/null || exit 1
 
@@ -53,8 +52,7 @@ if x_start --scale=1 --screenshot-dir="$tmp/elsewhere" alice pw; then
   keys F12
   for _ in $(seq 600); do [ -n "$(ls "$tmp/elsewhere")" ] && break; sleep 0.1; done
   [ "$(find "$tmp/elsewhere" -name 'perudan-*.png' | wc -l)" -eq 1 ] || fail "--screenshot-dir: $(ls "$tmp/elsewhere")"
-  keys ctrl+c 2>/dev/null
-  x_expect_end 130 "Ctrl-C after --screenshot-dir"
+  x_break "Ctrl-C after --screenshot-dir"
 fi
 
 e2e_finish window_screenshot_key

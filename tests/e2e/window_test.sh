@@ -53,8 +53,7 @@ if x_start; then
   done
 
   # The window is gone before xdotool sends the key releases.
-  keys ctrl+c 2>/dev/null
-  x_expect_end 130 "Ctrl-C"
+  x_break "Ctrl-C"
 fi
 
 if x_start; then

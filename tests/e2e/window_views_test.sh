@@ -20,8 +20,7 @@ if x_start --scale=1 --aspect=4:3 alice pw; then
   geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
   expect_eq "--aspect=4:3 window" 640x480 "$geometry"
   x_wait_fit "--aspect=4:3" "$tmp/first.png" 0 0 640 480
-  keys ctrl+c 2>/dev/null
-  x_expect_end 130 "Ctrl-C in the 4:3 view"
+  x_break "Ctrl-C in the 4:3 view"
 fi
 
 # --- At a value prompt the underline cursor blinks at the input position.
@@ -36,8 +35,7 @@ if x_start --scale=1 alice pw; then
     sleep 0.05
   done
   [[ $seen == *on* && $seen == *off* ]] || fail "prompt cursor: seen '$seen'; last: $(cat "$tmp/x_check")"
-  keys ctrl+c 2>/dev/null
-  x_expect_end 130 "Ctrl-C at the prompt"
+  x_break "Ctrl-C at the prompt"
 fi
 
 e2e_finish window_views

@@ -111,3 +111,16 @@ x_expect_end() {
   local status=$?
   [ "$status" -eq "$want" ] || fail "$what: status $status, want $want; standard error: $(cat "$tmp/stderr" 2>/dev/null)"
 }
+
+# x_break WHAT: Ctrl-C typed into the window until the program ends, then
+# its status must be 130. A key typed while the window manager moves the
+# focus (a fullscreen switch, a window mapped late) can be lost under a
+# loaded server, so it is typed again every 5 s, for a minute at most.
+x_break() {
+  for _ in $(seq 12); do
+    kill -0 "$pid" 2>/dev/null || break
+    keys ctrl+c 2>/dev/null
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  done
+  x_expect_end 130 "$1"
+}
