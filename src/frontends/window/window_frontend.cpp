@@ -75,6 +75,9 @@ class WindowFrontend final : public PacedFrontend {
     // SIGINT and SIGTERM end the process by that signal, as in the other
     // front-ends, instead of becoming a quit event and status 130.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's own surface, not one a GPU renderer emulates and would
+    // present whole: only the parts that changed go to the display.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     use_utf8_character_locale();
     ignore_late_wakeup_errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -95,8 +98,7 @@ class WindowFrontend final : public PacedFrontend {
     // then settles in the room its frame leaves.
     const WindowSize size = scale > 0 ? WindowSize{scaled_width(scale), scaled_height(scale, options_.aspect)}
                                       : default_window_size(usable.w, usable.h, options_.aspect);
-    // Hidden until it has its renderer (which may make the window anew)
-    // and its title: it appears once, as it stays.
+    // Hidden until it has its title: it appears once, as it stays.
     window_ = SDL_CreateWindow("perudan", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(size.width, 1),
                                std::max(size.height, 1), SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window_) {
