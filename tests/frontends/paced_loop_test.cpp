@@ -53,13 +53,13 @@ TEST(PacedLoop, APacedFlightPresentsAndWaitsOnlyAtTheEndOfEachFrame) {
   EXPECT_EQ(frontend.calls.substr(0, 13), "present wait ");  // then waits on until the frame's time
 }
 
-TEST(PacedLoop, AsFastAsPossibleLooksEverySixteenBalls) {
+TEST(PacedLoop, AsFastAsPossibleLooksEverySixtyFourBalls) {
   machine::Machine m;
   RecordingFrontend frontend(0, std::chrono::milliseconds(10));
   frontend.frame_done(m);
   EXPECT_EQ(frontend.calls, "present wait ");
   frontend.calls.clear();
-  for (int ball = 0; ball < 15; ++ball) frontend.frame_done(m);
+  for (int ball = 0; ball < 63; ++ball) frontend.frame_done(m);
   EXPECT_EQ(frontend.calls, "");
   frontend.frame_done(m);
   EXPECT_EQ(frontend.calls, "wait ");  // within the frame: nothing shown

@@ -46,9 +46,11 @@ void PacedFrontend::frame_done(machine::Machine& machine) {
   looked_ = PacerClock::now();
   const FrameStep step = pace_ball(pacer_, flight_clock_, looked_);
   if (step.present) present(machine);
+  // A wait that ends by the ball's own time is one look at the input: the
+  // clock need not be read again to know it is over.
   do
     if (wait_for_input(machine, step.wait_until)) present(machine);
-  while (!pacer_.unpaced() && PacerClock::now() < step.wait_until);
+  while (!pacer_.unpaced() && step.wait_until > looked_ && PacerClock::now() < step.wait_until);
 }
 
 }  // namespace perudan::frontends

@@ -10,7 +10,8 @@
 //
 // The clock and the input are looked at where the pacer needs the time: a
 // paced flight's frame ends, and as fast as possible every kBallsPerLook
-// balls, a few microseconds of them.
+// balls: a small part of a frame (about 0.1 ms of them in a browser, where
+// each look is several calls into JavaScript).
 #pragma once
 
 #include <optional>
@@ -60,7 +61,7 @@ class PacedFrontend : public Frontend {
   void keep_frames_to_clock() { pacer_.keep_to_clock(); }
 
  private:
-  static constexpr int kBallsPerLook = 16;
+  static constexpr int kBallsPerLook = 64;
 
   void begin_wait(machine::Machine& machine);
   void wait_for_a_key(machine::Machine& machine, bool any_key);

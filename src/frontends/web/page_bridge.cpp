@@ -2,13 +2,15 @@
 
 #include <emscripten.h>
 
+#include "platform/machine/machine.h"
+
 // Module.perudanPage is the page's object for this instance of the program.
 EM_JS(int, perudan_page_take_input, (std::uint8_t * buffer, int capacity),
       { return Module.perudanPage.takeInput(HEAPU8.subarray(buffer, buffer + capacity)); });
 EM_ASYNC_JS(void, perudan_page_wait_for_input, (), { await Module.perudanPage.waitForInput(); });
 EM_ASYNC_JS(void, perudan_page_sleep_for, (double ms), { await Module.perudanPage.sleepFor(ms); });
-EM_JS(void, perudan_page_present, (const std::uint8_t* rgba, int x, int y, int width, int height), {
-  Module.perudanPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height);
+EM_JS(void, perudan_page_present, (const std::uint8_t* rows, int bytes, int x, int y, int width, int height), {
+  Module.perudanPage.present(HEAPU8.subarray(rows, rows + bytes), x, y, width, height);
 });
 EM_JS(void, perudan_page_trace_grew, (), { Module.perudanPage.traceGrew(); });
 EM_JS(void, perudan_page_show_text,
@@ -29,8 +31,8 @@ namespace perudan::frontends::page {
 int take_input(std::uint8_t* buffer, int capacity) { return perudan_page_take_input(buffer, capacity); }
 void wait_for_input() { perudan_page_wait_for_input(); }
 void sleep_for(double ms) { perudan_page_sleep_for(ms); }
-void present(const std::uint8_t* rgba, int x, int y, int width, int height) {
-  perudan_page_present(rgba, x, y, width, height);
+void present(const std::uint8_t* rows, int x, int y, int width, int height) {
+  perudan_page_present(rows, machine::kScreenWidth * 4 * height, x, y, width, height);
 }
 void trace_grew() { perudan_page_trace_grew(); }
 void show_text(std::string_view rows, const int* highlights, int highlight_count, int input_row, int input_at) {

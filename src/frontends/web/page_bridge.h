@@ -20,8 +20,9 @@ void wait_for_input();
 // and handle events.
 void sleep_for(double ms);
 
-// Puts width x height RGBA pixels, row-major, at (x, y) of the canvas.
-void present(const std::uint8_t* rgba, int x, int y, int width, int height);
+// Puts the width x height RGBA pixels at (x, y) on the canvas, from
+// `rows`: the screen's rows from y on, each a whole screen wide.
+void present(const std::uint8_t* rows, int x, int y, int width, int height);
 
 // A flight of the session's trace has ended: the page's CSV download has
 // something to save (the page asks for its text, perudan_web_trace_csv).

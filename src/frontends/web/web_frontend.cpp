@@ -105,24 +105,15 @@ class WebFrontend final : public PacedFrontend {
 
   static long pixel_count(const DirtyRect& r) { return static_cast<long>(r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1); }
 
-  // Composes `rect` (widened to whole cells) and puts it on the canvas.
+  // Composes `rect` (widened to whole cells) in the canvas's own pixel
+  // format and puts it on the canvas from the composed screen's rows.
   void put(const Machine& machine, const DirtyRect& rect) {
     const DirtyRect area = machine::compose_into(machine, image_, rect);
-    const int width = area.x1 - area.x0 + 1, height = area.y1 - area.y0 + 1;
-    rgba_.resize(static_cast<std::size_t>(width) * height);
-    std::uint32_t* out = rgba_.data();
-    // A pixel a word: red in the lowest byte, as WebAssembly stores it.
-    for (int y = area.y0; y <= area.y1; ++y) {
-      for (int x = area.x0; x <= area.x1; ++x) {
-        const machine::Rgb pixel = image_.pixels[y * kScreenWidth + x];
-        *out++ = pixel.r | pixel.g << 8 | pixel.b << 16 | std::uint32_t{0xFF} << 24;
-      }
-    }
-    page::present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), area.x0, area.y0, width, height);
+    page::present(reinterpret_cast<const std::uint8_t*>(&image_.pixels[area.y0 * kScreenWidth]), area.x0, area.y0,
+                  area.x1 - area.x0 + 1, area.y1 - area.y0 + 1);
   }
 
-  machine::Image image_;             // the screen as last composed
-  std::vector<std::uint32_t> rgba_;  // staging for the canvas, RGBA
+  machine::RgbaImage image_;  // the screen as last composed
   bool canvas_filled_ = false;
   bool shown_ = false;  // presented since the last wait
 };

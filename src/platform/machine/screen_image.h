@@ -2,6 +2,7 @@
 // palette with the text plane drawn over it from bitmap glyphs.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/machine/machine.h"
@@ -22,10 +23,17 @@ Image graphics_image(const Machine& machine);
 // black on white for highlighted cells.
 Image screen_image(const Machine& machine);
 
+// The same screen as 32-bit words, red in the lowest byte and alpha
+// opaque: a canvas's RGBA bytes as a little-endian machine stores them.
+struct RgbaImage {
+  std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(kScreenWidth * kScreenHeight);
+};
+
 // Brings the part of image inside rect (and the rest of the text cells it
 // touches) up to date with the machine, as screen_image would draw it, so a
 // front-end redraws only what changed. Returns the pixels it redrew, whole
 // cells; does nothing for an empty rect and returns it.
 DirtyRect compose_into(const Machine& machine, Image& image, const DirtyRect& rect);
+DirtyRect compose_into(const Machine& machine, RgbaImage& image, const DirtyRect& rect);
 
 }  // namespace perudan::machine

@@ -286,6 +286,10 @@ SoftwareExt SoftwareExt::add(SoftwareExt a, SoftwareExt b, bool subtract) {
 }
 
 [[gnu::always_inline]] inline ExtBits finite_quotient(const Unpacked& x, const Unpacked& y) {
+  // By a power of two (the program halves): the dividend's significand,
+  // exactly, as the long division below would give it.
+  if (y.significand == std::uint64_t{1} << 63)
+    return pack(x.negative != y.negative, round<kExtended>(Wide{x.significand} << 64, x.exponent - y.exponent - 127));
   // 128 quotient bits, the first 64 of them significant, and a sticky bit
   // for a non-zero remainder.
   const bool x_larger = x.significand >= y.significand;

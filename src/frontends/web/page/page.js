@@ -112,10 +112,13 @@
         }
       });
     }
-    present(rgba, x, y, width, height) {
+    // rows: the screen's rows from y on, whole rows, of which the
+    // rectangle (x, y, width, height) is put on the canvas.
+    present(rows, x, y, width, height) {
       if (this.detached) return;
       // A view of the program's memory, not a copy: used at once.
-      context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), x, y);
+      const pixels = new ImageData(new Uint8ClampedArray(rows.buffer, rows.byteOffset, rows.length), canvas.width, height);
+      context.putImageData(pixels, 0, y, x, 0, width, height);
       showOnView(x, y, width, height);
       canvas.dataset.frames = String(Number(canvas.dataset.frames) + 1);
       loading.hidden = true;
