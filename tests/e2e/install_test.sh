@@ -60,17 +60,16 @@ if [ -n "$window_module" ]; then
   # SDL's drivers leave allocations behind at exit (see scripts/sanitize.sh):
   # no leak check for the window in a sanitizer build.
   ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-    "$bin" --ui=window --scale=1 </dev/null >/dev/null 2>"$tmp/window.err" &
+    "$bin" --ui=window --scale=1 </dev/null >/dev/null 2>"$tmp/stderr" &
   pid=$!
-  window=$(timeout 10 xdotool search --sync --name '^perudan' | head -1)
-  if [ -n "$window" ]; then
-    xdotool key --window "$window" ctrl+c 2>/dev/null
+  pids+=("$pid")
+  # shellcheck source=x_lib.sh
+  source "$here/x_lib.sh"
+  if x_find; then
+    x_break "installed window front-end after Ctrl-C"
   else
-    fail "installed window front-end: no window: $(cat "$tmp/window.err")"
-    kill "$pid"
+    fail "installed window front-end: no window: $(cat "$tmp/stderr")"
   fi
-  wait "$pid"
-  expect_eq "installed window front-end after Ctrl-C" 130 "$?"
 fi
 
 e2e_finish install

@@ -377,6 +377,18 @@ class WebPageTest(PageTest):
                 self.assertEqual(self.page.script('return perudan.trace()'), f.read())
         self.assertTrue(button.is_enabled())
 
+    def test_a_long_session_keeps_every_flight(self):
+        # After the first (default) flight of 48 instants, 250 Slow flights
+        # of 3,094 each (the last one undrawn), more than the program's
+        # first memory holds: the page goes on and saves them all.
+        flights = 250
+        self.page.open('?pace=100000')
+        self.page.send(b'x' + b'-' * 22 + b'\r' * flights)
+        self.page.wait_until(lambda: self.page.state() != 'running' and self.page.script('return perudan.pendingInput()') == 0, 120)
+        self.assertEqual(self.page.state(), 'waiting', self.driver.find_element(By.ID, 'failure').text)
+        rows = self.page.script('return perudan.trace().split("\\n").filter(line => line !== "").length')
+        self.assertEqual(rows, 1 + 48 + flights * 3094, 'the header and every instant')
+
     def test_restart_starts_a_new_run(self):
         self.page.open('?pace=0')
         self.page.send(b'x\x1b')

@@ -172,6 +172,9 @@
 
   // Why the program could not be loaded, in words for whoever opened the page.
   class LoadError extends Error {}
+  // The program, loaded and running, was stopped by the browser's runtime
+  // (out of memory, say): not a status of its own.
+  class RunFailure extends Error {}
   // The program's size and CRC-32, written in by the build: a program of
   // another build (an old copy in a cache) or a damaged one is told apart
   // from this build's before it runs.
@@ -265,12 +268,14 @@
     return error.message;
   }
 
-  // Only a program that could not be loaded ends here; the program's own
-  // ends are statuses.
+  // Only a program that could not be loaded, or that its runtime stopped,
+  // ends here; the program's own ends are statuses.
   function failed(error) {
     setTimeout(() => {
       loading.hidden = true;
-      failureNote.textContent = 'perudan を読み込めません / cannot load perudan: ' + loadFailure(error);
+      failureNote.textContent = error instanceof RunFailure
+        ? 'perudan が止まりました / perudan stopped: ' + error.message + '; 「もう一度」で最初から / "Start again" starts it anew'
+        : 'perudan を読み込めません / cannot load perudan: ' + loadFailure(error);
       failureNote.hidden = false;
       hint.hidden = true;
       canvas.dataset.state = 'failed';
@@ -322,7 +327,7 @@
     const userId = userIdArgument(program, request.userId);
     const status = await program.ccall('perudan_web_run', 'number', ['number', 'number', 'number', 'number', 'string'],
                                        [userId, request.passwordLength, pace, paceReal ? 1 : 0, language],
-                                       { async: true });
+                                       { async: true }).catch(error => { throw new RunFailure(error.message); });
     program._free(userId);
     if (run.detached) return;
     // The last screen stays, as the old machine's did after the program.
