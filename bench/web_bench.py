@@ -9,26 +9,25 @@ or fails. Run with Debian's Python (it has selenium):
   the single-file page beside the folder (goal at most 1.6 MB).
 - Time from navigation to the title screen (data-state "waiting"), median
   of 5 loads with the browser's cache off.
-- Per ball of a Slow flight (interval 0.003 s, 3,093 balls), medians of 5,
+- Per ball of a Slow flight (interval 0.003 s, 3,093 balls), in 5 rounds,
   at ?pace=0 (as fast as possible, shown 60 times a second) and at
   ?pace=100000 (shown only when the program waits), against the native
   headless program's CPU time a ball (user and system time from wait4, of
-  a session of 20 Slow flights less one without them, so that start-up
+  a session of 60 Slow flights less one without them, so that start-up
   cancels). The page's figure the goal uses (at most 4 times native at
   ?pace=0) is CPU time as well: the renderer main thread's time
   (Chromium's TaskDuration, which counts the program, the canvas and the
   browser's own work for the frames, and not its idle wait between them)
-  from a Return until 21 flights have flown, less the same for 1 flight.
-  The wall clock of one flight is printed beside it: a flight lasts about
-  one frame, so that figure is mostly the frame's wait.
-  Measured (Chromium 156, a shared 8-core machine), three rounds
-  alternating with the build before Asyncify left the code that never
-  waits plain: native 0.41 to 0.46 us; ?pace=0 2.6 us (5.8 to 6.2 times;
-  before 2.1 to 3.6 us, 4.7 to 8.6 times), ?pace=100000 1.5 to 1.7 us
-  (3.4 to 4.1 times; before 2.3 us, 5.1 to 5.6 times). At ?pace=0 the
-  figure moves with the machine's load: the slower a flight, the more
-  frames it spans, and each costs the changed rectangles composed and put
-  on the canvas and the browser's work for the frame.
+  from a Return until 61 flights have flown, less the same for 1 flight.
+  Each round measures the native program, then the page, and takes their
+  ratio: the median of the rounds' ratios is the figure, their range and
+  the ratio of the fastest rounds are printed beside it. The wall clock of
+  one flight is printed too: a flight lasts about one frame, so that
+  figure is mostly the frame's wait.
+  Measured (Chromium 156, a shared 15-core machine), three runs: native
+  0.27 to 0.47 us a ball within a run; ?pace=0 1.8 us, 4.5 to 4.9 times
+  native (rounds from 3.8 to 7.1 times; the fastest rounds 4.5 to 5.2
+  times); ?pace=100000 1.3 to 1.4 us, 3.5 to 4.0 times.
 - The renderer's main-thread time (Chromium's TaskDuration) over 5 s at
   the title screen: what a waiting page costs.
 """
@@ -98,7 +97,7 @@ def browser_slow_flight_ms(page, query):
     return page.script('return window.flightEnd - window.flightStart')
 
 
-NATIVE_FLIGHTS = 20
+NATIVE_FLIGHTS = 60
 
 
 def native_cpu_ms(binary, keys):
@@ -138,23 +137,34 @@ def browser_cpu_ms(page, query, flights):
 
 
 def per_ball(page, binary):
-    native = statistics.median(native_cpu_ms(binary, SLOW + b'\r' * NATIVE_FLIGHTS) - native_cpu_ms(binary, SLOW)
-                               for _ in range(RUNS)) / NATIVE_FLIGHTS
     us = lambda ms: ms * 1000 / SLOW_BALLS
-    print(f'Slow flight per ball (medians of {RUNS}): native headless {us(native):.2f} us of CPU time')
     page.driver.set_script_timeout(300)
     # pace=0 shows the flight 60 times a second; a pace beyond the flight's
-    # balls shows only its end: the program's own cost.
-    for query, what in (('?pace=0', 'shown 60 times a second'), ('?pace=100000', 'shown at its end')):
-        task = statistics.median(browser_cpu_ms(page, query, NATIVE_FLIGHTS + 1) - browser_cpu_ms(page, query, 1)
-                                 for _ in range(RUNS)) / NATIVE_FLIGHTS
+    # balls shows only its end: the program's own cost. Each round measures
+    # the native program and then the page, and the ratio is taken within
+    # the round: the machine's speed drifts by a quarter and more between
+    # minutes on a shared host, which ratios of separate medians would show.
+    queries = (('?pace=0', 'shown 60 times a second'), ('?pace=100000', 'shown at its end'))
+    native, task, ratios = [], {q: [] for q, _ in queries}, {q: [] for q, _ in queries}
+    for _ in range(RUNS):
+        native.append((native_cpu_ms(binary, SLOW + b'\r' * NATIVE_FLIGHTS) - native_cpu_ms(binary, SLOW)) / NATIVE_FLIGHTS)
+        for query, _ in queries:
+            task[query].append((browser_cpu_ms(page, query, NATIVE_FLIGHTS + 1) - browser_cpu_ms(page, query, 1)) /
+                               NATIVE_FLIGHTS)
+            ratios[query].append(task[query][-1] / native[-1])
+    print(f'Slow flight per ball (medians of {RUNS} rounds): native headless {us(statistics.median(native)):.2f} us'
+          f' of CPU time ({us(min(native)):.2f} to {us(max(native)):.2f})')
+    for query, what in queries:
         wall = statistics.median(browser_slow_flight_ms(page, query) for _ in range(RUNS))
-        print(f'  browser {query:13} main thread {us(task):5.2f} us ({task / native:4.1f} times native),'
-              f' wall clock of one flight {us(wall):5.2f} us'
-              f' ({wall / native:4.1f} times), {what}')
+        print(f'  browser {query:13} main thread {us(statistics.median(task[query])):5.2f} us'
+              f' ({us(min(task[query])):.2f} to {us(max(task[query])):.2f}),'
+              f' {statistics.median(ratios[query]):4.1f} times native'
+              f' ({min(ratios[query]):.1f} to {max(ratios[query]):.1f} in the rounds; the fastest rounds'
+              f' {min(task[query]) / min(native):.1f} times);'
+              f' wall clock of one flight {us(wall):5.2f} us, {what}')
     print('  (the goal, at most 4 times native at ?pace=0, compares CPU time with CPU time: the main thread\'s'
-          ' tasks, of 21 flights less 1, as native is 20 flights less none; the wall clock of one flight holds'
-          ' the browser\'s idle wait for its frames)')
+          ' tasks, of 61 flights less 1, as native is 60 flights less none, in the same round; the wall clock of'
+          ' one flight holds the browser\'s idle wait for its frames)')
 
 
 def waiting_cost(page):
