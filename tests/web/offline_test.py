@@ -270,8 +270,13 @@ class ServedPageTest(Browser):
 
         def kept():
             return self.driver.execute_async_script('caches.keys().then(arguments[arguments.length - 1]);')
+        def settled():  # the new worker activated, none installing or waiting after it
+            return self.driver.execute_async_script('''
+                const done = arguments[arguments.length - 1];
+                navigator.serviceWorker.getRegistration().then(r => done(!!r && !r.installing && !r.waiting &&
+                                                                         !!r.active && r.active.state === 'activated'));''')
         # The new build's worker keeps its own copy and drops the old one.
-        self.page.wait_until(lambda: len(kept()) == 1 and kept() != first, 20)
+        self.page.wait_until(lambda: len(kept()) == 1 and kept() != first and settled(), 20)
         self.go_offline()
         self.driver.refresh()
         self.page.wait_until(lambda: self.page.state() == 'waiting')
