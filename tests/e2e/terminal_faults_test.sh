@@ -53,6 +53,20 @@ for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, sig
     check(f'stalled, {name}: settings', t.settings(), 'the terminal is left raw')
     t.close()
 
+# At 80 x 24 the title says a row is left out; a run ended by a signal
+# gives the terminal its own title back, as a normal end does.
+for number in (signal.SIGTERM, signal.SIGHUP):
+    name = signal.Signals(number).name
+    t = FakeTerminal([binary, '--ui=terminal', '--terminal-format=symbols'], rows=24, answer=[(0, DA)])
+    t.read(1)
+    pushed = b'\x1b[22;2t' in t.output
+    os.kill(t.pid, number)
+    how = t.ended(3)
+    t.read(0.2)
+    check(f'24 rows, {name}:', pushed and how == f'signal {number}', f'pushed {pushed}, ended as {how!r}')
+    check(f'24 rows, {name}: the title popped', t.output.rstrip(b'\r\n').endswith(b'\x1b[23;2t'), repr(t.output[-40:]))
+    t.close()
+
 # Sizes a terminal may report but no font has: refused, so the run goes
 # on in symbols (or the picture bounded) and ends at the farewell.
 cases = [

@@ -50,7 +50,6 @@ constexpr int kMinSymbolRows = machine::kTextRows - 1;
 // after, so the terminal's own title comes back.
 constexpr char kRowHiddenTitle[] =
     "\x1b[22;2t\x1b]2;perudan \xE2\x80\x94 24 of 25 rows; enlarge for all\x07";  // "—"
-constexpr char kTitleBack[] = "\x1b[23;2t";
 
 // `text` in lines of at most `width` columns, broken between words.
 std::vector<std::string> wrapped(const std::string& text, int width) {
@@ -101,12 +100,12 @@ class TerminalFrontend : public PacedFrontend {
   }
 
   ~TerminalFrontend() override {
-    session_->close(std::string(title_set_ ? kTitleBack : "") + "\x1b[0m\x1b[25;1H\r\n");
+    session_->close(std::string(title_set_ ? TerminalSession::kPopTitle : "") + "\x1b[0m\x1b[25;1H\r\n");
     std::cerr << held_messages_ << std::flush;
   }
 
   void finish(Machine& machine) override {
-    std::string last = std::string(title_set_ ? kTitleBack : "") + "\x1b[0m";
+    std::string last = std::string(title_set_ ? TerminalSession::kPopTitle : "") + "\x1b[0m";
     title_set_ = false;
     if (fits()) {
       draw(machine, /*report_errors=*/false);
@@ -249,7 +248,8 @@ class TerminalFrontend : public PacedFrontend {
   void show_title() {
     if (row_left_out() == title_set_) return;
     title_set_ = !title_set_;
-    write_all(title_set_ ? kRowHiddenTitle : kTitleBack, true);
+    write_all(title_set_ ? kRowHiddenTitle : std::string(TerminalSession::kPopTitle), true);
+    session_->set_title_pushed(title_set_);
   }
 
   // One wait for input, a resize or the deadline (none: no limit). Keys go

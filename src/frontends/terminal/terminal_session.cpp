@@ -28,6 +28,7 @@ constexpr char kHideCursor[] = "\x1b[?25l";
 // Shared with the signal handlers, hence plain data.
 struct SessionGlobals {
   volatile std::sig_atomic_t active = 0;
+  volatile std::sig_atomic_t title_pushed = 0;
   int input_fd = -1;
   int output_fd = -1;
   termios saved{};
@@ -88,10 +89,13 @@ void give_terminal_back() {
   write_without_blocking(kEmergencyRestore, sizeof kEmergencyRestore - 1);
 }
 
+// A run that ends here (not Ctrl-Z, after which it goes on) also gives the
+// terminal its own title back.
 void restore_in_emergency() {
   if (!g.active) return;
   g.active = 0;
   give_terminal_back();
+  if (g.title_pushed) write_without_blocking(TerminalSession::kPopTitle.data(), TerminalSession::kPopTitle.size());
 }
 
 // Wakes the front-end's wait for a full redraw, as after a resize.
@@ -232,12 +236,15 @@ TerminalSession::~TerminalSession() {
 
 void TerminalSession::close(std::string_view last_bytes) {
   if (!g.active) return;
+  g.title_pushed = 0;  // the last bytes pop it where it was pushed
   write_raw(last_bytes.data(), last_bytes.size());
   write_raw(kRestore, sizeof kRestore - 1);
   restore_settings(TCSADRAIN);
   g.active = 0;
   remove_handlers();
 }
+
+void TerminalSession::set_title_pushed(bool pushed) { g.title_pushed = pushed ? 1 : 0; }
 
 int TerminalSession::resize_fd() const { return g.resize_read; }
 

@@ -24,6 +24,12 @@ class TerminalSession {
   // restores the saved settings; later calls do nothing.
   void close(std::string_view last_bytes);
 
+  // Pops the title pushed before it (xterm's window operations 22 and 23).
+  static constexpr std::string_view kPopTitle = "\x1b[23;2t";
+  // While the front-end's own title is pushed and shown, an end by a
+  // signal or a crash pops it too, as close's last bytes do.
+  void set_title_pushed(bool pushed);
+
   // Readable after each SIGWINCH and SIGCONT (the picture is to be drawn
   // whole again); drain it with take_resize().
   int resize_fd() const;
