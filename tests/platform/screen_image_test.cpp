@@ -159,5 +159,24 @@ TEST(ComposeInto, RedrawsTheCellsTheRectTouchesOnly) {
   EXPECT_EQ(image.pixels, screen_image(m).pixels);
 }
 
+// The canvas's words are the screen's pixels, red in the lowest byte,
+// alpha opaque: glyphs, highlights, double-byte halves and every colour.
+TEST(ComposeInto, RgbaWordsAreTheScreensPixels) {
+  Machine m;
+  for (std::uint8_t colour = 0; colour < kPalette.size(); ++colour) fill_graphics(m, 8 * colour, 0, 8, colour);
+  put_single(m, 0, 1, 'A');
+  put_single(m, 0, 2, 'A', kHighlight);
+  put_pair(m, 0, 3, 0x889F, kHighlight, kNormal);
+  RgbaImage words;
+  EXPECT_EQ(compose_into(m, words, DirtyRect{0, 0, 80, 15}), (DirtyRect{0, 0, 87, 15}));
+  const Image image = screen_image(m);
+  for (int y = 0; y < kCellHeight; ++y) {
+    for (int x = 0; x < 88; ++x) {
+      const Rgb p = image.pixels[y * kScreenWidth + x];
+      ASSERT_EQ(words.pixels[y * kScreenWidth + x], p.r | p.g << 8 | p.b << 16 | 0xFF000000u) << x << "," << y;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace perudan::machine
