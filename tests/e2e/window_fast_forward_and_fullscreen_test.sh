@@ -10,9 +10,7 @@ e2e_init "$@"
 # shellcheck source=x_lib.sh
 source "$here/x_lib.sh"
 x_start_server
-
-# The Result screen of the first flight, as the headless program shows it.
-run '' --screenshot="$tmp/first.png" alice pw
+x_first_flight
 
 # --- F9 held: a Slow flight (3,093 balls, 52 s at one ball a frame) ends
 # within the wait; keys typed meanwhile still wait for the program.

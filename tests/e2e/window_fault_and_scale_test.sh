@@ -11,10 +11,7 @@ e2e_init "$@"
 # shellcheck source=x_lib.sh
 source "$here/x_lib.sh"
 x_start_server
-
-
-# The Result screen of the first flight, as the headless program shows it.
-run '' --screenshot="$tmp/first.png" alice pw
+x_first_flight
 
 # --- A run-time fault's message stays; the status is the fault's.
 run '\040\r1e20\r\033\r' --screenshot="$tmp/fault.png" alice pw

@@ -11,9 +11,7 @@ e2e_init "$@"
 # shellcheck source=x_lib.sh
 source "$here/x_lib.sh"
 x_start_server
-
-# The Result screen of the first flight, as the headless program shows it.
-run '' --screenshot="$tmp/first.png" alice pw
+x_first_flight
 
 # --- A window of no whole factor shows the whole picture, sharply; F12
 # saves the exact 640 x 400 screen into a new file each time, never over

@@ -10,9 +10,7 @@ e2e_init "$@"
 # shellcheck source=x_lib.sh
 source "$here/x_lib.sh"
 x_start_server
-
-# The Result screen of the first flight, as the headless program shows it.
-run '' --screenshot="$tmp/first.png" alice pw
+x_first_flight
 
 # --- The 4:3 view: 640 x 480 at --scale=1, the whole picture in it.
 if x_start --scale=1 --aspect=4:3 alice pw; then

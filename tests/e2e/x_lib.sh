@@ -16,6 +16,10 @@ x_start_server() {
   bin=$(realpath "$bin")
 }
 
+# x_first_flight: $tmp/first.png, the Result screen of the first flight in
+# the two-argument mode (alice pw), as the headless program shows it.
+x_first_flight() { run '' --screenshot="$tmp/first.png" alice pw; }
+
 # x_start [ARG...]: the window with these options (default --scale=1);
 # sets $pid and $window.
 x_start() {
