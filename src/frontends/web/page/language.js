@@ -2,8 +2,9 @@
 // the switch beside the screen, which restarts the run in it. Nothing is
 // stored.
 
-// The languages, as --language names them; the first is the default.
-// The switch's buttons in index.html (data-language) follow this list.
+// The page's one list of the languages, as --language names them; the
+// first is the default. The switch's buttons in index.html (data-language)
+// follow it, as tests/page/language.test.mjs checks.
 export const kLanguages = ['ja', 'en'];
 
 // ?lang=en as --language=en; anything else, or none, the default.
