@@ -16,6 +16,7 @@
 #include "frontends/web/page_bridge.h"
 #include "frontends/web/web_frontend.h"
 #include "platform/machine/machine.h"
+#include "platform/services/flight_log.h"
 #include "simulation/texts.h"
 
 namespace {
@@ -32,6 +33,25 @@ class WebTrace : public perudan::frontends::TraceRows {
 };
 WebTrace trace;
 std::string trace_text;
+
+// The page says when a flight begins and ends, and nothing between: its
+// first readout, and its end.
+class FlightNews : public perudan::flight_log::Listener {
+ public:
+  void readout_shown(const perudan::flight_log::Readout&) override {
+    if (flying_) return;
+    flying_ = true;
+    perudan::frontends::page::flight(true);
+  }
+  void ball_drawn() override {}
+  void flight_ended() override {
+    flying_ = false;
+    perudan::frontends::page::flight(false);
+  }
+
+ private:
+  bool flying_ = false;
+};
 
 }  // namespace
 
@@ -54,6 +74,8 @@ extern "C" int perudan_web_run(const char* user_id, int password_length, int pac
   int status;
   {
     flight_log::ScopedListener tracing(trace);
+    FlightNews news;
+    flight_log::ScopedListener telling(news);
     const simulation::ScopedLanguage chosen(std::string_view(language ? language : "") == "en"
                                                 ? simulation::Language::kEnglish
                                                 : simulation::Language::kJapanese);

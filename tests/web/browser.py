@@ -55,12 +55,13 @@ class PageServer:
         self.server.server_close()
 
 
-def start_chromium(*more):
-    """Chromium; `more` are further command-line switches."""
+def start_chromium(*more, headless=True):
+    """Chromium; `more` are further command-line switches; headless=False
+    opens its window on the display (for a screen reader)."""
     options = Options()
     options.binary_location = '/usr/bin/chromium'
     # A display larger than the window, for full screen.
-    for argument in ('--headless=new', '--disable-gpu', '--window-size=1280,1000', '--screen-info={1600x1200}',
+    for argument in (*(['--headless=new'] if headless else []), '--disable-gpu', '--window-size=1280,1000', '--screen-info={1600x1200}',
                      # Nothing but the page: no updates, sync or probes.
                      '--disable-background-networking', '--disable-component-update', '--disable-sync',
                      '--no-first-run', '--disable-quic', '--disable-default-apps', *more):

@@ -28,6 +28,10 @@ void present(const std::uint8_t* rows, int x, int y, int width, int height);
 // something to save (the page asks for its text, perudan_web_trace_csv).
 void trace_grew();
 
+// A flight begins (true) or has ended (false): the page says so once
+// each, nothing during it.
+void flight(bool begun);
+
 // Whether fast-forward (F9) is held.
 bool fast_forward();
 

@@ -5,10 +5,10 @@
 import { download, fileName } from './downloads.js';
 import { fullscreen } from './fullscreen.js';
 import { kReturn, keyBytes, takeInput, toolbarMove } from './keys.js';
-import { languageFromQuery, languageSwitch, noteIn } from './language.js';
+import { languageFromQuery, languageSwitch, noteIn, pageInLanguage } from './language.js';
 import { pageLayout } from './layout.js';
 import { LoadError, RunFailure, compileProgram, failureText, keepOffline, policyRefusals } from './offline.js';
-import { screenText } from './screen-text.js';
+import { kWords, screenText } from './screen-text.js';
 
 const kMaxPace = 100000;  // as --pace
 // As one word of a Linux command line (MAX_ARG_STRLEN); the program's
@@ -32,6 +32,7 @@ const passwordField = document.getElementById('password');
 const screenLines = document.getElementById('screen-lines');
 const screenNews = document.getElementById('screen-news');
 const textCopy = document.getElementById('text-copy');
+const screenNow = document.getElementById('screen-now');
 const encoder = new TextEncoder();
 // A new element with these properties (textContent, lang, className).
 const element = (tag, properties) => Object.assign(document.createElement(tag), properties);
@@ -128,7 +129,13 @@ class Run {
   showText(rows, highlights, input) {
     if (this.detached) return;
     this.text = { rows, highlights, input };
-    screenCopy.show(this.text);
+    expecting(screenCopy.show(this.text, this.anyKey, kWords[language]));
+  }
+  // The flight log: a flight begins, or it has ended.
+  flight(begun) {
+    if (this.detached) return;
+    screenCopy.flight(begun, kWords[language]);
+    if (begun) expecting('flight');
   }
   send(bytes) {
     if (this.detached) return;
@@ -190,6 +197,22 @@ function userIdArgument(program, userId) {
   return pointer;
 }
 
+// What the screen expects now, said with its name when it takes the
+// focus: a kind of screenKind's, 'flight', or null (none yet). Changed
+// only while the screen has not the focus: a reader would say the change
+// over the screen's own announcement.
+let expected = null;
+function expecting(kind) {
+  expected = kind;
+  if (document.activeElement !== frame) describeScreen();
+}
+function describeScreen() {
+  const words = kWords[language];
+  screenNow.textContent = words.screen + (expected ? words.stop + words.expects[expected] : '');
+  screenNow.lang = language;
+}
+frame.addEventListener('blur', describeScreen);
+
 async function start(request) {
   lastStart = request;
   if (current) current.detach();
@@ -199,6 +222,7 @@ async function start(request) {
   hint.hidden = false;
   failureNote.hidden = true;
   screenCopy.show(null);
+  expecting(null);
   // The screen's text is in the language the run speaks.
   screenLines.lang = screenNews.lang = language;
   saveData.disabled = true;
@@ -389,7 +413,9 @@ document.getElementById('aspect').addEventListener('change', () => {
   frame.focus();
   layout.fit();
 });
+pageInLanguage(document, language);
 layout.fit();
+describeScreen();
 frame.focus();
 
 const languageButtons = document.querySelectorAll('[data-language]');
@@ -397,6 +423,8 @@ const languageButtons = document.querySelectorAll('[data-language]');
 for (const button of languageButtons) button.addEventListener('click', () => frame.focus());
 languageSwitch(languageButtons, language, chosen => {
   language = chosen;
+  pageInLanguage(document, language);
+  describeScreen();
   start(lastStart).catch(failed);
 });
 
