@@ -12,12 +12,15 @@ Usage: orca_test.py PAGE_DIR (run under dbus-run-session, with
 /usr/bin/python3). Exit status 77 when Orca or a browser is missing.
 """
 import os
+import pty
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+import tty
 import unittest
 
 from browser import Page, PageServer, XServer, start_chromium
@@ -42,7 +45,15 @@ class Desktop:
         self.env = {**os.environ, 'HOME': self.home, 'XDG_CONFIG_HOME': os.path.join(self.home, '.config'),
                     'XDG_RUNTIME_DIR': os.path.join(self.home, 'run'), 'DISPLAY': self.xserver.display,
                     'GNOME_ACCESSIBILITY': '1', 'GTK_MODULES': 'gail:atk-bridge', 'NO_AT_BRIDGE': '0'}
-        self.log = os.path.join(self.home, 'orca.log')
+        # The debug log on a terminal of our own: Orca writes a file in
+        # blocks, which would hold back what it said, and a terminal by
+        # lines.
+        # Its other end stays open here: with none, reading gives an error.
+        self.log_terminal, self.log_writer = pty.openpty()
+        tty.setraw(self.log_writer)
+        self.log = os.ttyname(self.log_writer)
+        self.utterances = []
+        threading.Thread(target=self._read_log, daemon=True).start()
         quiet = {'stdout': subprocess.DEVNULL, 'stderr': subprocess.DEVNULL, 'env': self.env}
         self.processes = [subprocess.Popen(['openbox'], **quiet),
                           subprocess.Popen(['/usr/libexec/at-spi-bus-launcher', '--launch-immediately'], **quiet)]
@@ -54,12 +65,22 @@ class Desktop:
         self.wait_for_speech(lambda said: 'Screen reader on.' in said, 'Orca did not start')
         self.heard = 0
 
+    def _read_log(self):
+        rest = b''
+        while True:
+            try:
+                lines = (rest + os.read(self.log_terminal, 1 << 16)).split(b'\n')
+            except OSError:  # Orca has closed it
+                return
+            rest = lines.pop()
+            for line in lines:
+                found = re.search(r"SPEECH OUTPUT: '(.*?)'\s*\{", line.decode('utf-8', errors='replace'))
+                if found:
+                    self.utterances.append(found.group(1))
+
     def said(self):
         """Every utterance so far, in order."""
-        if not os.path.exists(self.log):
-            return []
-        with open(self.log, encoding='utf-8', errors='replace') as f:
-            return [m.group(1) for m in re.finditer(r"SPEECH OUTPUT: '(.*?)'\s*\{", f.read())]
+        return list(self.utterances)
 
     def wait_for_speech(self, heard, why, timeout=20):
         """Waits until heard(the utterances since the last mark) holds; returns them."""
@@ -89,6 +110,8 @@ class Desktop:
                 process.kill()
                 process.wait()
         self.xserver.close()
+        os.close(self.log_writer)
+        os.close(self.log_terminal)
         shutil.rmtree(self.home, ignore_errors=True)
 
 
