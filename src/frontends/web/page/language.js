@@ -16,7 +16,7 @@ export function languageFromQuery(search) {
 // The part of one of the page's notes in `language`: its element marked
 // so, or else its leading text, which is in the page's own language.
 export function noteIn(note, language) {
-  return note.querySelector(`[lang="${language}"]`) || note.firstChild;
+  return note.querySelector(`:scope > [lang="${language}"]`) || note.firstChild;
 }
 
 // The switch: its buttons (data-language) show the language chosen;
