@@ -45,11 +45,13 @@ const japanese = /[\u3040-\u30ff\u3400-\u9fff\uff01-\uff60]/;
 // part marked lang="en") and each name of two halves. The first call
 // marks each note's Japanese text lang="ja", so that it is read so
 // whichever language leads; later calls only turn the notes round. The
-// title in each language (kTitles; index.html has the Japanese one).
-export const kTitles = { ja: 'perudan — ペルダン', en: 'perudan — projectile motion simulator (ペルダン)' };
+// title is index.html's, or in English kEnglishTitle.
+export const kEnglishTitle = 'perudan — projectile motion simulator (ペルダン)';
 export function pageInLanguage(document, language) {
   document.documentElement.lang = language;
-  document.title = kTitles[language];
+  const title = document.querySelector('title');
+  title.dataset.ja = title.dataset.ja || title.textContent;
+  title.textContent = language === 'en' ? kEnglishTitle : title.dataset.ja;
   for (const english of document.body.querySelectorAll('span[lang="en"]')) {
     const note = english.parentElement;
     if (!note.dataset.notes) {

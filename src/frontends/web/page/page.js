@@ -208,7 +208,8 @@ function expecting(kind) {
 }
 function describeScreen() {
   const words = kWords[language];
-  screenNow.textContent = words.screen + (expected ? words.stop + words.expects[expected] : '');
+  const now = expected ? words.expects[expected] : '';
+  screenNow.textContent = words.screen + (now ? words.stop + now : '');
   screenNow.lang = language;
 }
 frame.addEventListener('blur', describeScreen);

@@ -60,7 +60,8 @@ export function screenKind(text, anyKey) {
 // speaks.
 export const kWords = {
   ja: {
-    stop: '。', screen: 'ペルダンの画面', title: 'タイトル画面', result: '結果画面', flight: '飛行中', landed: '飛行終了',
+    stop: '。', screen: 'ペルダンの画面', title: 'タイトル画面', result: '結果画面',
+    flight: '飛行中', landed: '飛行終了',
     highest: (time, height) => `最高点: 時間 ${time}、高さ ${height}`,
     zero: (time, distance) => `高さ０: 時間 ${time}、距離 ${distance}`,
     settings: (angle, speed, interval) => `現在の設定: 投射角 ${angle}、初速度 ${speed}、描写間隔 ${interval}`,
@@ -70,13 +71,17 @@ export const kWords = {
     now: value => `現在 ${value}`, typeValue: '数値を入力して Return',
     centreLine: '中央線変更', choice: choice => `選択 ${choice}`,
     centreKeys: 'Space で次、Return で決定、ESC でメニューへ',
-    expects: { title: 'タイトル画面、何かキーで始まります', result: '結果画面、Return、Space、+、−、ESC のキーを待っています',
-               menu: '設定メニュー、Space、Return、ESC のキーを待っています', value: '数値の入力を待っています: 数字、.、e、−、Backspace、Return',
-               instant: '数値の入力を待っています: 数字、.、e、−、Backspace、Return',
-               'centre-line': '中央線変更、Space、Return、ESC のキーを待っています', other: '', flight: '飛行中です' },
+    expects: {
+      title: 'タイトル画面、何かキーで始まります', result: '結果画面、Return、Space、+、−、ESC のキーを待っています',
+      menu: '設定メニュー、Space、Return、ESC のキーを待っています',
+      value: '数値の入力を待っています: 数字、.、e、−、Backspace、Return',
+      instant: '数値の入力を待っています: 数字、.、e、−、Backspace、Return',
+      'centre-line': '中央線変更、Space、Return、ESC のキーを待っています', other: '', flight: '飛行中です',
+    },
   },
   en: {
-    stop: '. ', screen: 'perudan\'s screen', title: 'Title screen', result: 'Result screen', flight: 'Flight under way', landed: 'Flight over',
+    stop: '. ', screen: 'perudan\'s screen', title: 'Title screen', result: 'Result screen',
+    flight: 'Flight under way', landed: 'Flight over',
     highest: (time, height) => `Highest point: time ${time}, height ${height}`,
     zero: (time, distance) => `Back to height 0: time ${time}, distance ${distance}`,
     settings: (angle, speed, interval) => `Settings: angle ${angle}, initial speed ${speed}, interval ${interval}`,
@@ -86,15 +91,15 @@ export const kWords = {
     now: value => `Now ${value}`, typeValue: 'Type a number and press Return',
     centreLine: 'Centre line', choice: choice => `Chosen: ${choice}`,
     centreKeys: 'Space next, Return choose, ESC back to the menu',
-    expects: { title: 'Title screen, any key starts', result: 'Result screen, waiting for Return, Space, +, −, or ESC',
-               menu: 'Settings menu, waiting for Space, Return or ESC',
-               value: 'waiting for a number: digits, ., e, −, Backspace, Return',
-               instant: 'waiting for a number: digits, ., e, −, Backspace, Return',
-               'centre-line': 'Centre line, waiting for Space, Return or ESC',
-               other: '', flight: 'a flight is under way' },
+    expects: {
+      title: 'Title screen, any key starts', result: 'Result screen, waiting for Return, Space, +, −, or ESC',
+      menu: 'Settings menu, waiting for Space, Return or ESC',
+      value: 'waiting for a number: digits, ., e, −, Backspace, Return',
+      instant: 'waiting for a number: digits, ., e, −, Backspace, Return',
+      'centre-line': 'Centre line, waiting for Space, Return or ESC', other: '', flight: 'a flight is under way',
+    },
   },
 };
-
 
 // The screen column (from 0) of a row's character `at`.
 const columnAt = (line, at) => [...line.slice(0, at)].reduce((column, character) => column + widthOf(character), 0);
