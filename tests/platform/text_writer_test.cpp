@@ -203,6 +203,13 @@ TEST_F(TextWriterTest, EraseBackBlanksAndCrossesRows) {
   EXPECT_EQ(row(4), "");
   expect_cursor(3, 79);
 
+  // Over the second half of a double-byte character: the first half goes
+  // too, a blank of its own.
+  write_at(5, 0, "あい");
+  erase_back(m, 1);
+  EXPECT_EQ(row(5), "あ");
+  EXPECT_EQ(m.cell(5, 2), (TextCell{' ', TextAttribute::kNormal, CellKind::kSingle}));
+
   write_at(0, 0, "x");
   erase_back(m, 3);  // stops at the corner
   expect_cursor(0, 0);
