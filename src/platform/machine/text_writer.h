@@ -10,9 +10,10 @@
 namespace perudan::machine {
 
 // "\n" goes to column 1 of the next row, "\r" to column 1 of this row.
-// ESC "[47m" and ESC "[7m" switch the highlight on, ESC "[0m" off; other
-// ESC "[" sequences are consumed without effect; a sequence may be split
-// across calls. A double-byte character (lead and trail in the same call)
+// ESC "[47m" and ESC "[7m" switch the highlight on, ESC "[0m" off, taking
+// no columns; a sequence may be split across calls. Any other byte takes
+// its column as itself, an ESC and the bytes after it too (ESC "[31m" is
+// five cells). A double-byte character (lead and trail in the same call)
 // that would straddle column 80 starts the next row instead.
 void write_text(Machine& machine, std::string_view bytes);
 
