@@ -63,7 +63,8 @@ TEST(WindowKeys, EventsGiveTheConsoleBytes) {
       {"input method commit", {text("\xEF\xBC\x91\xEF\xBC\x92")}, "\x82\x50\x82\x51"},  // １２
       {"ctrl-c", {key_down(SDLK_c, KMOD_LCTRL)}, "\x03"},
       {"right ctrl-c", {key_down(SDLK_c, KMOD_RCTRL | KMOD_LSHIFT)}, "\x03"},
-      {"ctrl with a letter", {key_down(SDLK_a, KMOD_LCTRL), key_down(SDLK_i, KMOD_LCTRL), key_down(SDLK_z, KMOD_RCTRL | KMOD_LSHIFT)},
+      {"ctrl with a letter",
+       {key_down(SDLK_a, KMOD_LCTRL), key_down(SDLK_i, KMOD_LCTRL), key_down(SDLK_z, KMOD_RCTRL | KMOD_LSHIFT)},
        "\x01\x09\x1a"},
       {"ctrl with space, @ [ \\ ] ^ _",
        {key_down(SDLK_SPACE, KMOD_LCTRL), key_down(SDLK_AT, KMOD_LCTRL), key_down(SDLK_LEFTBRACKET, KMOD_LCTRL),
