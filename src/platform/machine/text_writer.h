@@ -19,7 +19,7 @@ void write_text(Machine& machine, std::string_view bytes);
 
 // The kinds write_text gives the cells of `bytes` written at once where
 // nothing wraps: a lead byte with a trail byte after it makes a pair, any
-// other byte a single cell (for ESC, "\n" and "\r", which make none,
+// other byte a single cell (for ESC, "\n" and "\r", which may make none,
 // a single cell too: callers keep them out).
 void character_kinds(std::string_view bytes, CellKind* kinds);
 
