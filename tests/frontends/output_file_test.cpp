@@ -61,7 +61,7 @@ TEST_F(OutputFileTest, CreateNeverReplacesAFile) {
   auto file = OutputFile::create(path("new.png"), &exists, &error);
   ASSERT_NE(file, nullptr) << error;
   EXPECT_FALSE(exists);
-  std::fputs("mine", file->stream());
+  ASSERT_TRUE(file->write("mine", &error)) << error;
   write_text("new.png", "theirs");  // appears while ours is written
   EXPECT_FALSE(file->commit(&error));
   EXPECT_EQ(error, "cannot write '" + path("new.png") + "': File exists");
@@ -70,7 +70,7 @@ TEST_F(OutputFileTest, CreateNeverReplacesAFile) {
 
   auto other = OutputFile::create(path("other.png"), &exists, &error);
   ASSERT_NE(other, nullptr) << error;
-  std::fputs("mine", other->stream());
+  ASSERT_TRUE(other->write("mine", &error)) << error;
   ASSERT_TRUE(other->commit(&error)) << error;
   EXPECT_EQ(read_text("other.png"), "mine");
   EXPECT_EQ(names(), (std::vector<std::string>{"new.png", "other.png", "taken.png"}));  // no temporary file left
@@ -82,7 +82,7 @@ TEST_F(OutputFileTest, CommitReplacesTheFileAndKeepsItsMode) {
   std::string error;
   auto file = OutputFile::open(path("keep.png"), &error);
   ASSERT_NE(file, nullptr) << error;
-  std::fputs("new", file->stream());
+  ASSERT_TRUE(file->write("new", &error)) << error;
   EXPECT_EQ(read_text("keep.png"), "old");  // until the commit
   ASSERT_TRUE(file->commit(&error)) << error;
   EXPECT_EQ(read_text("keep.png"), "new");
@@ -97,15 +97,15 @@ TEST_F(OutputFileTest, PublishPutsThePartWrittenInPlaceAndWritesOnThere) {
   std::string error;
   auto file = OutputFile::open(path("trace.csv"), &error);
   ASSERT_NE(file, nullptr) << error;
-  std::fputs("first\n", file->stream());
+  ASSERT_TRUE(file->write("first\n", &error)) << error;
   EXPECT_EQ(read_text("trace.csv"), "old");
   ASSERT_TRUE(file->publish(&error)) << error;
   EXPECT_EQ(read_text("trace.csv"), "first\n");
   EXPECT_EQ(names(), std::vector<std::string>{"trace.csv"});
-  std::fputs("second\n", file->stream());
+  ASSERT_TRUE(file->write("second\n", &error)) << error;
   ASSERT_TRUE(file->publish(&error)) << error;  // now a flush of the target itself
   EXPECT_EQ(read_text("trace.csv"), "first\nsecond\n");
-  std::fputs("rest", file->stream());
+  ASSERT_TRUE(file->write("rest", &error)) << error;
   // Dropped without a commit after publishing: what was published stays.
   file.reset();
   EXPECT_EQ(read_text("trace.csv"), "first\nsecond\nrest");
@@ -117,7 +117,7 @@ TEST_F(OutputFileTest, WithoutCommitTheOldFileStaysAndNoTemporaryIsLeft) {
   std::string error;
   auto file = OutputFile::open(path("keep.png"), &error);
   ASSERT_NE(file, nullptr) << error;
-  std::fputs("half", file->stream());
+  ASSERT_TRUE(file->write("half", &error)) << error;
   // The temporary file beside it, named so that a user who finds one after
   // a kill -9 knows what it is.
   ASSERT_EQ(names().size(), 2u);
@@ -147,7 +147,7 @@ TEST_F(OutputFileTest, ALinkIsFollowedAndTargetsCompareResolved) {
   ASSERT_NE(roundabout, nullptr) << error;
   EXPECT_EQ(through_link->target(), roundabout->target());
   roundabout.reset();
-  std::fputs("new", through_link->stream());
+  ASSERT_TRUE(through_link->write("new", &error)) << error;
   ASSERT_TRUE(through_link->commit(&error)) << error;
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.png"));
   EXPECT_EQ(read_text("real.png"), "new");
@@ -178,7 +178,7 @@ TEST_F(OutputFileTest, ADanglingLinkGetsItsTargetMade) {
       continue;
     }
     ASSERT_NE(file, nullptr) << c.link << ": " << error;
-    std::fputs(c.link, file->stream());
+    ASSERT_TRUE(file->write(c.link, &error)) << error;
     ASSERT_TRUE(file->commit(&error)) << error;
     EXPECT_TRUE(fs::is_symlink(dir_ / c.link)) << c.link;
     EXPECT_EQ(read_text(c.made), c.link);
@@ -202,10 +202,7 @@ TEST_F(OutputFileTest, AFolderDeeperThanPathMaxIsWrittenIn) {
   std::string error;
   auto file = OutputFile::open("deep.png", &error);
   bool committed = false;
-  if (file) {
-    std::fputs("deep", file->stream());
-    committed = file->commit(&error);
-  }
+  if (file) committed = file->write("deep", &error) && file->commit(&error);
   ASSERT_EQ(::fchdir(here), 0);
   ::close(here);
   EXPECT_TRUE(committed) << error;
@@ -230,7 +227,7 @@ TEST_F(OutputFileTest, APipeIsWrittenOnlyWhenSomeoneReadsIt) {
   auto file = OutputFile::open(path("pipe"), &error);
   ::alarm(0);
   ASSERT_NE(file, nullptr) << error;
-  std::fputs("through", file->stream());
+  ASSERT_TRUE(file->write("through", &error)) << error;
   ASSERT_TRUE(file->commit(&error)) << error;
   char got[16] = {};
   EXPECT_EQ(::read(reader, got, sizeof got), 7);
@@ -272,11 +269,10 @@ TEST_F(OutputFileTest, FailuresAreOneLine) {
     EXPECT_EQ(error, "cannot open '" + path("read-only.png") + "' for writing: Permission denied");
   }
 
-  // A device is written directly; its failure shows at the commit.
+  // A device is written directly; its failure shows at once.
   auto full = OutputFile::open("/dev/full", &error);
   ASSERT_NE(full, nullptr) << error;
-  std::fputs("bytes", full->stream());
-  EXPECT_FALSE(full->commit(&error));
+  EXPECT_FALSE(full->write("bytes", &error));
   EXPECT_EQ(error, "cannot write '/dev/full': No space left on device");
 }
 
@@ -296,8 +292,7 @@ TEST_F(OutputFileTest, EndingSignalsAndExitLeaveNoTemporary) {
       std::string error;
       auto file = OutputFile::open(path("keep.png"), &error);
       if (!file) ::_exit(99);
-      std::fputs("half", file->stream());
-      std::fflush(file->stream());
+      if (!file->write("half", &error)) ::_exit(98);
       if (ending != 0) ::raise(ending);
       std::exit(7);
     }
