@@ -491,7 +491,7 @@ bool OutputFile::commit(std::string* error, bool* exists) {
 
 bool OutputFile::publish(std::string* error) {
   assert(replace_ && "OutputFile::publish of a new file");
-  if (published()) return true;
+  if (slot_ < 0) return true;  // written directly, or published already
   int reason = 0;
   if (put_in_place(&reason)) return true;
   return fail(reason, error);
