@@ -63,6 +63,7 @@ outputs "$reference"
 expect_status "tmpfs" 0
 
 long=$(printf 'n%.0s' {1..300})
+listing() { ls -A "$1" | paste -sd ' '; }
 for dir in "${folders[@]}"; do
   fs=${dir##*/}
   # Files already there are replaced whole, and no temporary one is left.
@@ -72,7 +73,7 @@ for dir in "${folders[@]}"; do
   for name in screen.png plot.png flights.csv; do
     cmp -s "$reference/$name" "$dir/$name" || fail "$fs: $name differs from tmpfs"
   done
-  expect_eq "$fs: folder" "flights.csv plot.png screen.png" "$(ls -A "$dir" | tr '\n' ' ' | sed 's/ $//')"
+  expect_eq "$fs: folder" "flights.csv plot.png screen.png" "$(listing "$dir")"
 
   # A run without a flight leaves the trace as it was.
   run '' --trace="$dir/flights.csv"
@@ -91,7 +92,7 @@ for dir in "${folders[@]}"; do
   expect_status "$fs: --screenshot-dir, 300-byte name" 1
   [[ $err == "perudan: cannot write screenshots into '$dir/$long': "* && -z $out ]] ||
     fail "$fs: --screenshot-dir, 300-byte name: $err"
-  expect_eq "$fs: folder after the refusals" "flights.csv plot.png screen.png" "$(ls -A "$dir" | tr '\n' ' ' | sed 's/ $//')"
+  expect_eq "$fs: folder after the refusals" "flights.csv plot.png screen.png" "$(listing "$dir")"
 done
 
 # --- the screenshot key ---------------------------------------------------
