@@ -100,6 +100,11 @@ done
 # into one folder that already holds files of the names they would take
 # first: 40 new files, each the screen as on tmpfs, the old ones as they
 # were.
+terminal_answer=$("$bin" --ui=terminal </dev/null 2>&1 >/dev/null || true)
+if [[ $terminal_answer == *'has no terminal front-end'* ]]; then
+  echo "F12 skipped: this build has no terminal front-end"
+  e2e_finish file_systems
+fi
 mkdir "$reference/shots"
 for dir in "${folders[@]}"; do mkdir "$dir/shots"; done
 python3 - "$bin" "$reference/shots" "${folders[@]/%//shots}" <<'PY' || fail "F12: the cases marked FAIL above"
