@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -42,8 +44,15 @@ void report(std::string_view line) { std::cerr << "perudan: " << line << '\n'; }
 
 // *error is a whole line, program name included, as the factories give it.
 std::unique_ptr<frontends::Frontend> open_frontend(UiChoice ui, const frontends::FrontendOptions& options,
-                                                   std::string* error) {
-  if (ui == UiChoice::kHeadless) return frontends::make_headless_frontend(STDIN_FILENO, STDOUT_FILENO, options.stop_at_ball);
+                                                   const ClosedDescriptors& closed, std::string* error) {
+  if (ui == UiChoice::kHeadless) {
+    // The run's one result would go nowhere: refused before it starts.
+    if (closed.output) {
+      *error = std::string("perudan: cannot write the screen to standard output: ") + std::strerror(EBADF);
+      return nullptr;
+    }
+    return frontends::make_headless_frontend(STDIN_FILENO, STDOUT_FILENO, options.stop_at_ball);
+  }
   if (ui != UiChoice::kAuto) {
     const RegisteredFrontend& frontend = registered(ui);
     if (frontend.available) return load_frontend(frontend.module, options, error);
@@ -52,7 +61,8 @@ std::unique_ptr<frontends::Frontend> open_frontend(UiChoice ui, const frontends:
   }
   // Piped keys never open a window or take over a terminal; a stop inside
   // a flight is a headless run.
-  if (!::isatty(STDIN_FILENO) || options.stop_at_ball > 0) return open_frontend(UiChoice::kHeadless, options, error);
+  if (!::isatty(STDIN_FILENO) || options.stop_at_ball > 0)
+    return open_frontend(UiChoice::kHeadless, options, closed, error);
 #if PERUDAN_HAVE_WINDOW
   std::string ignored;
   if (frontends::window_display_available())
@@ -60,7 +70,7 @@ std::unique_ptr<frontends::Frontend> open_frontend(UiChoice ui, const frontends:
 #endif
   // Where the terminal would be drawn on but cannot be (TERM=dumb, say),
   // its reason is the answer: headless output there would be a surprise.
-  return open_frontend(::isatty(STDOUT_FILENO) ? UiChoice::kTerminal : UiChoice::kHeadless, options, error);
+  return open_frontend(::isatty(STDOUT_FILENO) ? UiChoice::kTerminal : UiChoice::kHeadless, options, closed, error);
 }
 
 struct OutputFiles {
@@ -130,7 +140,7 @@ bool write_output_files(const machine::Machine& machine, OutputFiles* files) {
 }  // namespace
 
 int run(int argc, char** argv) {
-  open_closed_standard_descriptors();
+  const ClosedDescriptors closed = open_closed_standard_descriptors();
   const ParseResult parsed = parse_options(argc, argv);
   const Options& options = parsed.options;
 
@@ -165,7 +175,7 @@ int run(int argc, char** argv) {
   if (!distinct_output_files(files, options)) return kStatusUsage;
 
   std::string error;
-  std::unique_ptr<frontends::Frontend> frontend = open_frontend(options.ui, options.frontend, &error);
+  std::unique_ptr<frontends::Frontend> frontend = open_frontend(options.ui, options.frontend, closed, &error);
   if (!frontend) {
     std::cerr << error << '\n';
     return kStatusFailure;
