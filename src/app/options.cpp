@@ -27,8 +27,12 @@ constexpr auto kUiChoices = [] {
   for (std::size_t i = 0; i < std::size(kFrontends); ++i) choices[i + 1] = {kFrontends[i].name, kFrontends[i].choice};
   return choices;
 }();
-constexpr Named<simulation::Language> kLanguages[] = {{"ja", simulation::Language::kJapanese},
-                                                     {"en", simulation::Language::kEnglish}};
+constexpr auto kLanguageChoices = [] {
+  std::array<Named<simulation::Language>, std::size(simulation::kLanguages)> choices{};
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    choices[i] = {simulation::kLanguages[i].code, simulation::kLanguages[i].language};
+  return choices;
+}();
 
 std::string parse_pace(std::string_view name, std::string_view value, Options& options) {
   if (value == "real") {
@@ -51,7 +55,7 @@ constexpr OptionLine<Options> kOptions[] = {
      [](std::string_view, std::string_view, Options& o) { return o.version = true, std::string(); }},
     {"--ui", true, [](std::string_view n, std::string_view v, Options& o) { return pick(kUiChoices, n, v, &o.ui); }},
     {"--language", true,
-     [](std::string_view n, std::string_view v, Options& o) { return pick(kLanguages, n, v, &o.language); }},
+     [](std::string_view n, std::string_view v, Options& o) { return pick(kLanguageChoices, n, v, &o.language); }},
     {"--pace", true, parse_pace},
     {"--screenshot-dir", true,
      [](std::string_view, std::string_view v, Options& o) { return o.frontend.screenshot_dir = v, std::string(); }},
