@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -107,6 +108,9 @@ constexpr bool every_choice_has_its_line() {
   return true;
 }
 static_assert(every_choice_has_its_line(), "kFrontends needs one line per UiChoice, in the order of the choices");
+static_assert(std::end(kFrontends)[-1].automatic == AutoCondition::kAlways &&
+                  !std::end(kFrontends)[-1].automatic_falls_through,
+              "--ui=auto needs a last line that it always takes");
 
 // Any choice but kAuto.
 constexpr const RegisteredFrontend& registered(UiChoice choice) {

@@ -40,6 +40,7 @@ constexpr int kStatusUsage = 2;
 
 void report(std::string_view line) { std::cerr << "perudan: " << line << '\n'; }
 
+// Whether --ui=auto may take a front-end whose line has this condition.
 bool automatic_condition_holds(AutoCondition condition) {
   switch (condition) {
     case AutoCondition::kDisplay:
@@ -81,7 +82,7 @@ std::unique_ptr<frontends::Frontend> open_frontend(UiChoice ui, const frontends:
     if (frontend.available)
       if (auto opened = open_frontend(frontend.choice, options, &ignored)) return opened;
   }
-  return nullptr;  // never: the last line's condition always holds
+  return nullptr;  // never: the last line is taken always (frontend_registry.h)
 }
 
 struct OutputFiles {
