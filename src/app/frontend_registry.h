@@ -6,9 +6,10 @@
 //
 // To add a front-end NAME:
 // - write frontends/NAME/ (a Frontend, and NAME_module.cpp exporting the
-//   entry named here), with its own options in NAME_options.h (a struct,
-//   and the option lines that parse it) and that struct as a member of
-//   FrontendOptions (frontends/common/frontend.h);
+//   entry named here, declared in frontends/common/frontend_module.h),
+//   with its own options in NAME_options.h (a struct, and the option
+//   lines that parse it) and that struct as a member of FrontendOptions
+//   (frontends/common/frontend.h);
 // - give it a UiChoice and a line below, in --ui=auto's order of
 //   preference, with when the automatic choice takes it (run.cpp reads
 //   the line; a new kind of condition is a case there);
