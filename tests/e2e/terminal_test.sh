@@ -164,6 +164,9 @@ sleep 1
 keys C-c
 wait_end 'Ctrl-C during the flight' 130
 screen | grep -qF 'キーガイド' && fail 'Ctrl-C during the flight: the flight had ended'
+# The shell's prompt goes below the picture, not into the trail.
+[[ $(tm display -p -t main '#{cursor_x},#{cursor_y}') == 0,24 ]] ||
+  fail "Ctrl-C during the flight: cursor at $(tm display -p -t main '#{cursor_x},#{cursor_y}'), expected 0,24"
 
 # open_speed_prompt: a fresh session at the Settings menu's initial-speed
 # prompt, two-argument mode so it starts at the flight.
