@@ -34,8 +34,9 @@ ANSWERS = {
     'xterm-sixels': [(0, b'\x1b[6;17;8t\x1b[4;425;640t\x1b[?63;1;2;4;6;9;15;22c')],
     'tmux': [(0, b'\x1b[?1;2c')],
 }
-# The write system call's number, to see the program blocked in it.
-WRITE_SYSCALL = {'x86_64': 1, 'aarch64': 64}.get(platform.machine())
+# The numbers of the system calls a program waits in for a terminal to
+# take its output: write(), or poll() on a non-blocking write.
+WRITE_SYSCALLS = {'x86_64': {'1', '7', '271'}, 'aarch64': {'64', '73'}}.get(platform.machine())
 
 
 def launch(status_fd, limit_bytes, argv):
@@ -128,16 +129,23 @@ class FakeTerminal:
                     self.type(piece)
                 self.answer = None
 
+    def unread(self):
+        """Bytes the program wrote that this terminal has not read yet (of
+        the kernel's buffer, what it shows: at most some 4 KB)."""
+        return struct.unpack('i', fcntl.ioctl(self.master, termios.FIONREAD, b'\0' * 4))[0]
+
     def blocked_writing(self, seconds):
-        """Waits, reading nothing, until the program is stuck in write()."""
+        """Waits, reading nothing, until the program is stuck writing: in
+        write(), or waiting in poll() with the terminal's buffer full."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             try:
                 with open(f'/proc/{self.pid}/syscall') as f:
-                    if WRITE_SYSCALL is not None and f.read().split()[0] == str(WRITE_SYSCALL):
-                        return True
+                    call = f.read().split()[0]
             except (OSError, IndexError):
                 return False
+            if WRITE_SYSCALLS is not None and call in WRITE_SYSCALLS and self.unread() >= 4000:
+                return True
             time.sleep(0.05)
         return False
 

@@ -12,39 +12,33 @@ double seconds(LinkMeter::Clock::duration d) { return std::chrono::duration<doub
 
 }  // namespace
 
-double LinkMeter::backlog(Clock::time_point now) const {
-  if (rate_ == 0) return backlog_;
-  return std::max(0.0, backlog_ - rate_ * seconds(now - at_));
-}
-
 void LinkMeter::sent(std::size_t bytes, std::size_t late, Clock::duration waited, Clock::time_point now) {
   if (bytes == 0) return;
-  // Before any rate is known, nothing drains in the estimate: a pause
-  // long enough for any link a person uses lets it catch up.
-  double before = rate_ == 0 && now - at_ > kIdle ? 0.0 : backlog(now - waited);
+  since_refusal_ += static_cast<double>(bytes);
   if (late > 0) {
-    // Refused: the queue was full when the first of the late bytes came,
-    // and stays full while the terminal takes them as fast as it reads.
-    capacity_ = std::max(capacity_, before + static_cast<double>(bytes - late));
-    if (waited > std::chrono::milliseconds(1)) rate_ = static_cast<double>(late) / seconds(waited);
-    backlog_ = capacity_;
-  } else {
-    backlog_ = before + static_cast<double>(bytes);
+    if (refused_ && now - last_refusal_ < kLongestSample && now > last_refusal_)
+      rate_ = since_refusal_ / seconds(now - last_refusal_);
+    refused_ = true;
+    last_refusal_ = now;
+    since_refusal_ = 0;
+    hold_until_ = now + waited;
+    free_at_ = now;
   }
-  at_ = now;
+  if (rate_ > 0) {
+    const auto carried = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(late > 0 ? late : bytes) / (kShare * rate_)));
+    free_at_ = std::max(free_at_, now) + carried;
+  }
 }
 
-void LinkMeter::queued(std::size_t bytes, Clock::time_point now) {
+void LinkMeter::queued(std::size_t bytes) {
   if (bytes > 0) counted_ = true;
-  if (!counted_) return;
-  backlog_ = static_cast<double>(bytes);
-  at_ = now;
+  queued_ = bytes;
 }
 
 bool LinkMeter::behind(Clock::time_point now) const {
-  // The terminal's own count: anything still queued holds a frame back.
-  if (counted_ && rate_ == 0) return backlog(now) > 0;
-  return rate_ > 0 && backlog(now) > rate_ * seconds(kFramePeriod);
+  if (counted_ && queued_ > 0) return true;
+  return now < hold_until_ || (rate_ > 0 && free_at_ - now > kFramePeriod);
 }
 
 }  // namespace perudan::frontends

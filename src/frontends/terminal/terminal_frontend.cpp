@@ -346,7 +346,7 @@ class TerminalFrontend : public PacedFrontend {
   bool link_behind() {
     const Clock::time_point now = Clock::now();
     int queued = 0;
-    if (::ioctl(STDOUT_FILENO, TIOCOUTQ, &queued) == 0 && queued >= 0) link_.queued(static_cast<std::size_t>(queued), now);
+    if (::ioctl(STDOUT_FILENO, TIOCOUTQ, &queued) == 0 && queued >= 0) link_.queued(static_cast<std::size_t>(queued));
     return link_.behind(now);
   }
 
