@@ -80,7 +80,18 @@ def xwd_rgb(path):
     pixels = data[header + 12 * colours:]
     return width, height, lambda x, y: tuple(pixels[y * line + x * 4 + 2 - i] for i in range(3))
 
-def span(index, picture, screen):
+# The front-end's spans (picture_scale.h): smaller than the screen, each
+# text cell's pixels shared out with the gaps kept in this order.
+ROW_GAPS = [7, 8, 9, 13, 12, 10, 11, 5, 6, 4, 14, 15, 3, 2, 1]
+COLUMN_GAPS = [4, 3, 2, 5, 7, 6, 1]
+
+def span(index, picture, screen, cell, gaps):
+    if picture < screen and screen % cell == 0 and picture >= screen // cell:
+        cells = screen // cell
+        c = ((index + 1) * cells - 1) // picture
+        start = c * picture // cells
+        cuts = [0] + sorted(gaps[:(c + 1) * picture // cells - start - 1]) + [cell]
+        return c * cell + cuts[index - start], c * cell + cuts[index - start + 1]
     first, last = index * screen // picture, (index + 1) * screen // picture
     return first, max(last, first + 1)
 
@@ -100,8 +111,8 @@ pw, ph = pictured[0] * cw, pictured[1] * ch
 def index(c): return (4 if c[0] else 0) | (2 if c[1] else 0) | (1 if c[2] else 0)
 palette = [((i >> 2 & 1) * 255, (i >> 1 & 1) * 255, (i & 1) * 255) for i in range(8)]
 def expected(x, y):
-    x0, x1 = span(x, pw, width)
-    y0, y1 = span(y, ph, height)
+    x0, x1 = span(x, pw, width, 8, COLUMN_GAPS)
+    y0, y1 = span(y, ph, height, 16, ROW_GAPS)
     counts = [0] * 8
     for sy in range(y0, y1):
         for sx in range(x0, x1):
