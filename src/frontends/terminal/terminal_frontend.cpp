@@ -17,7 +17,6 @@
 extern char** environ;
 
 #include "frontends/common/paced_loop.h"
-#include "frontends/common/write_all.h"
 #include "frontends/terminal/frame_composer.h"
 #include "frontends/terminal/frame_output.h"
 #include "frontends/terminal/frame_writer.h"
@@ -207,7 +206,7 @@ class TerminalFrontend : public PacedFrontend {
         const std::vector<std::string> lines = wrapped(room_message(), std::max(columns_, 1));
         for (std::size_t i = 0; i < lines.size() && i < static_cast<std::size_t>(std::max(rows_, 1)); ++i)
           bytes += "\x1b[" + std::to_string(i + 1) + "H" + lines[i];
-        write_all(bytes, true);
+        send(bytes, true);
         cursor_.forget();
         asked_for_room_ = true;
       }
@@ -223,7 +222,7 @@ class TerminalFrontend : public PacedFrontend {
     const std::string cursor = pixels_ ? std::string() : cursor_.update(machine, frame_written, hidden_row_);
     if (!cursor.empty()) {
       writer_.cursor_moved();
-      write_all(cursor, true);
+      send(cursor, true);
     }
   }
 
@@ -234,7 +233,7 @@ class TerminalFrontend : public PacedFrontend {
       const std::string bytes = pixels_->update(machine);
       machine.clear_dirty();
       picture_current_ = true;
-      write_all(bytes, report_errors);
+      send(bytes, report_errors);
       return !bytes.empty();
     }
     if (!graphics_primed_) {
@@ -254,7 +253,7 @@ class TerminalFrontend : public PacedFrontend {
     hidden_row_ = row_left_out() ? row_to_hide(shown_, graphics_.cells(), input_row, hidden_row_) : -1;
     writer_.set_rows(std::min(rows_, machine::kTextRows));
     const std::string bytes = writer_.update(hidden_row_ < 0 ? shown_ : without_row(shown_, hidden_row_));
-    write_all(bytes, report_errors);
+    send(bytes, report_errors);
     return !bytes.empty();
   }
 
@@ -268,7 +267,7 @@ class TerminalFrontend : public PacedFrontend {
     std::string bytes = title.empty() ? std::string(TerminalSession::kPopTitle)
                                       : (title_.empty() ? kPushTitle : "") + std::string(kTitleStart) + title + "\x07";
     title_ = title;
-    write_all(bytes, true);
+    send(bytes, true);
     session_->set_title_pushed(!title_.empty());
   }
 
@@ -333,7 +332,7 @@ class TerminalFrontend : public PacedFrontend {
 
   // Keys that come while the terminal is slow to take a frame are read
   // meanwhile and reach the machine at the next wait.
-  void write_all(const std::string& bytes, bool report_errors) {
+  void send(const std::string& bytes, bool report_errors) {
     const FrameOutput out = write_frame(STDOUT_FILENO, bytes, STDIN_FILENO, [this] {
       read_keys(&early_keys_);
       read_meanwhile_ = true;
