@@ -25,14 +25,15 @@ import termios
 import time
 
 QUERY_END = b'\x1b[c'  # the device attributes query, the last one sent
-# What some terminals answer to the start-up queries, as they answer them:
-# kitty, xterm started with -ti vt340 (sixels), tmux (which answers the
-# device attributes itself, as a VT100 with no graphics, and drops the
-# kitty query).
+# What some terminals answer to the start-up queries (given all at once,
+# after the device attributes query): kitty (its graphics query too),
+# xterm started with -ti vt340 (sixels), tmux (which answers both device
+# attributes itself, naming itself in the secondary ones, 84, and as a
+# VT100 with no graphics in the primary).
 ANSWERS = {
-    'kitty': [(0, b'\x1b_Gi=31;OK\x1b\\\x1b[6;17;8t\x1b[4;425;640t\x1b[?62;c')],
-    'xterm-sixels': [(0, b'\x1b[6;17;8t\x1b[4;425;640t\x1b[?63;1;2;4;6;9;15;22c')],
-    'tmux': [(0, b'\x1b[?1;2c')],
+    'kitty': [(0, b'\x1b[>1;4000;29c\x1b_Gi=31;OK\x1b\\\x1b[6;17;8t\x1b[4;425;640t\x1b[?62;c')],
+    'xterm-sixels': [(0, b'\x1b[>41;379;0c\x1b[6;17;8t\x1b[4;425;640t\x1b[?63;1;2;4;6;9;15;22c')],
+    'tmux': [(0, b'\x1b[>84;0;0c\x1b[?1;2c')],
 }
 # The numbers of the system calls a program waits in for a terminal to
 # take its output: write(), or poll() on a non-blocking write.

@@ -2,7 +2,9 @@
 # The terminal left as it was found where the terminal is not a plain
 # one: inside a real tmux (a server of its own), reached with TERM and no
 # $TMUX as over SSH from a tmux pane, the start-up queries leave the
-# pane's title as it was, during the run and after; and where the program
+# pane's title as it was, during the run and after (and a pseudo-terminal
+# answering as tmux gets no kitty query, as kitty and xterm with sixels
+# get their formats); and where the program
 # leads its own session (`xterm -e perudan`, `ssh -t host perudan`), so
 # that no shell could take it back after Ctrl-Z, Ctrl-Z leaves it running
 # in raw mode and ESC still reaches the farewell.
@@ -30,6 +32,26 @@ tm send-keys -t main Escape
 for _ in $(seq 100); do [[ -s $tmp/status ]] && break; sleep 0.05; done
 [[ $(cat "$tmp/status" 2>/dev/null) == 0 ]] || fail "tmux: the run did not end at the farewell"
 [[ $(title) == 'the shell title' ]] || fail "tmux: the pane's title after the run is '$(title)'"
+
+# The same answers from a pseudo-terminal: tmux gets no kitty query at
+# all; kitty and xterm with sixels get their formats.
+python3 - "$bin" <<'PY' || fail "the formats chosen from the answers (above)"
+import sys
+
+from fake_terminal import ANSWERS, FakeTerminal
+
+failed = False
+for name, shows in (('tmux', None), ('kitty', b'\x1b_Ga=T'), ('xterm-sixels', b'\x1bP0;1;0q')):
+    t = FakeTerminal([sys.argv[1], '--ui=terminal', 'alice', 'pw'], x_pixels=640, y_pixels=425, answer=ANSWERS[name])
+    t.read(1.5)
+    t.close()
+    formats = [marker for marker in (b'\x1b_Ga=T', b'\x1bP0;1;0q') if marker in t.output]
+    queried = b'\x1b_Gi=31' in t.output
+    if formats != ([shows] if shows else []) or (name == 'tmux' and queried):
+        failed = True
+        print(f'FAIL: {name}: the pictures sent start with {formats}; kitty query sent: {queried}')
+sys.exit(1 if failed else 0)
+PY
 
 python3 - "$bin" <<'PY' || fail "Ctrl-Z in a session of its own"
 import os
