@@ -50,6 +50,17 @@ TEST(LinkMeterTest, RefusalsFarApartMeasureNoRate) {
   EXPECT_EQ(meter.rate(), 0);
 }
 
+// A pause (a wait for a key) between two refusals: no rate from them.
+TEST(LinkMeterTest, APauseStartsTheMeasureAfresh) {
+  LinkMeter meter;
+  meter.sent(3000, 1000, milliseconds(10), kStart);
+  meter.pause();
+  meter.sent(3000, 1000, milliseconds(10), kStart + std::chrono::seconds(3));
+  EXPECT_EQ(meter.rate(), 0);
+  meter.sent(3000, 1000, milliseconds(10), kStart + std::chrono::seconds(4));
+  EXPECT_DOUBLE_EQ(meter.rate(), 3000);
+}
+
 // Where the terminal counts what it still holds, any of it holds a frame back.
 TEST(LinkMeterTest, TheTerminalsOwnCountRules) {
   LinkMeter meter;

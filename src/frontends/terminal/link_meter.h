@@ -30,6 +30,11 @@ class LinkMeter {
   // keeps one: above zero once, it is trusted from then on.
   void queued(std::size_t bytes);
 
+  // Writes that are no flight's frames (a wait's, the first after one):
+  // the link may have idled before them, so the bytes since the last
+  // refusal no longer measure its rate; the next refusal starts afresh.
+  void pause() { refused_ = false; }
+
   // A frame that may be left out waits at `now`: the link is still busy
   // with earlier ones for more than a frame's time.
   bool behind(Clock::time_point now) const;

@@ -215,6 +215,8 @@ class TerminalFrontend : public PacedFrontend {
     // A flight's frame waits while the link still carries earlier ones;
     // the machine keeps its marks of what changed for the next frame.
     if (in_flight() && picture_current_ && link_behind()) return;
+    if (!in_flight() || !flight_frames_) link_.pause();
+    flight_frames_ = in_flight();
     show_title();
     const bool frame_written = draw(machine, true);
     // The cursor stands on the 80 x 25 grid of the symbols; a picture in
@@ -360,6 +362,7 @@ class TerminalFrontend : public PacedFrontend {
   std::string early_keys_;  // read outside a wait: with the answers, during a slow write
   bool read_meanwhile_ = false;
   LinkMeter link_;
+  bool flight_frames_ = false;  // the last frame presented was a flight's
 
   TerminalAnswers answers_;
   std::optional<PixelScreen> pixels_;  // in a pixel format
