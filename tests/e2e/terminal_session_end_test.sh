@@ -8,7 +8,7 @@
 # leads its own session (`xterm -e perudan`, `ssh -t host perudan`), so
 # that no shell could take it back after Ctrl-Z, Ctrl-Z leaves it running
 # in raw mode and ESC still reaches the farewell.
-set -uo pipefail
+set -euo pipefail
 
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
