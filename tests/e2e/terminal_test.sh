@@ -172,6 +172,9 @@ sleep 1
 keys C-c
 wait_end 'Ctrl-C during the flight' 130
 screen | grep -qF 'キーガイド' && fail 'Ctrl-C during the flight: the flight had ended'
+# The shell's prompt goes below the picture, not into the trail.
+[[ $(tm display -p -t main '#{cursor_x},#{cursor_y}') == 0,24 ]] ||
+  fail "Ctrl-C during the flight: cursor at $(tm display -p -t main '#{cursor_x},#{cursor_y}'), expected 0,24"
 
 # open_speed_prompt: a fresh session at the Settings menu's initial-speed
 # prompt, two-argument mode so it starts at the flight.
@@ -297,7 +300,15 @@ mkdir -p "$tmp/shots"
 run '' --screenshot="$tmp/first.png" user pass
 start 80 25 --screenshot-dir="$tmp/shots" user pass
 wait_for 'キーガイド'
+own_title=$(tm display -p -t main '#{pane_title}')
 keys F12
+# The pane's title tells at once where the screenshot went.
+for _ in $(seq 50); do
+  [[ $(tm display -p -t main '#{pane_title}') == "perudan — screenshot saved to '$tmp/shots/perudan-"* ]] && break
+  sleep 0.1
+done
+[[ $(tm display -p -t main '#{pane_title}') == "perudan — screenshot saved to '$tmp/shots/perudan-"*".png'" ]] ||
+  fail "F12: the title is '$(tm display -p -t main '#{pane_title}')'"
 for _ in $(seq 50); do [ -n "$(ls "$tmp/shots")" ] && break; sleep 0.1; done
 shot=$(find "$tmp/shots" -name 'perudan-*.png')
 [[ -n $shot ]] && same_png "$shot" "$tmp/first.png" || fail "F12: no screenshot equal to the headless one: '$shot'"
@@ -315,5 +326,7 @@ sleep 2
 screen | grep -qF 'キーガイド' && fail 'F9: the next flight was not paced again'
 keys C-c
 wait_end 'Ctrl-C after fast-forward' 130
+[[ $(tm display -p -t main '#{pane_title}') == "$own_title" ]] ||
+  fail "F12: the title after the run is '$(tm display -p -t main '#{pane_title}')', not '$own_title'"
 
 e2e_finish terminal
