@@ -85,7 +85,7 @@ class RunFormat {
 
   bool is_free() const { return seen_at_ == nullptr; }
 
-  void take(std::string_view format, bool fixed) {
+  [[gnu::noinline]] void take(std::string_view format, bool fixed) {
     format_ = format;
     seen_at_ = format.data();
     fixed_ = fixed;
@@ -167,7 +167,15 @@ class RunFormat {
   // before. In the chain, it is known to be shown; otherwise it is
   // compared, and joins the chain when found. False in any other case,
   // having changed nothing.
-  bool reprint(Machine& m, double value);
+  bool reprint(Machine& m, double value) {
+    if (!kept_ || !has_number_ || m.escape_length != 0 || m.attribute != attribute_) return false;
+    const int i = m.cursor_row * machine::kTextColumns + m.cursor_column;
+    if (i != shown_at_) return false;
+    if ((chain_ != chain_number() || m.text_version.value != chain_version()) && !join_chain_if_shown(m)) return false;
+    if (bits(value) != shown_value_ && !renumber(m, value)) return false;
+    m.cursor_column += shown_length_;
+    return true;
+  }
 
   bool has_number() const { return has_number_; }
 
@@ -223,8 +231,14 @@ class RunFormat {
     chain_ = 0;
   }
 
-  // Joins the chain, shown from shown_at_ on a plane of this version.
-  void join_chain(const Machine& m);
+  // Joins the chain where the line is shown from shown_at_; false if it
+  // is not.
+  bool join_chain_if_shown(const Machine& m);
+  // A number of another value, where the line is shown: stored if as
+  // wide as the one shown (false otherwise, having changed nothing).
+  bool renumber(Machine& m, double value);
+  static std::uint64_t chain_number();
+  static std::uint64_t chain_version();
 
   // Of the line's shown_length_ cells from `plane`, the bits that differ
   // from `line` (an array, or a word of each cell's byte), gathered a word
@@ -322,27 +336,21 @@ struct Chain {
 };
 Chain chain;
 
-bool RunFormat::reprint(Machine& m, double value) {
-  if (!kept_ || !has_number_ || m.escape_length != 0 || m.attribute != attribute_) return false;
-  const int i = m.cursor_row * machine::kTextColumns + m.cursor_column;
-  if (i != shown_at_) return false;
-  if (chain_ != chain.number || m.text_version.value != chain.version) {
-    if (!shows_line(m, i)) return false;
-    join_chain(m);
-  }
-  if (bits(value) != shown_value_) {
-    char digits[kMaxFormattedLength];
-    const std::string_view number = format_f(value, digits);
-    if (static_cast<int>(number.size()) != width_) return false;
-    replace_number(m, m.cursor_row, m.cursor_column + prefix_, number);
-    shown_value_ = bits(value);
-    chain.version = m.text_version.value;
-  }
-  m.cursor_column += shown_length_;
+inline std::uint64_t RunFormat::chain_number() { return chain.number; }
+inline std::uint64_t RunFormat::chain_version() { return chain.version; }
+
+bool RunFormat::renumber(Machine& m, double value) {
+  char digits[kMaxFormattedLength];
+  const std::string_view number = format_f(value, digits);
+  if (static_cast<int>(number.size()) != width_) return false;
+  replace_number(m, m.cursor_row, m.cursor_column + prefix_, number);
+  shown_value_ = bits(value);
+  chain.version = m.text_version.value;
   return true;
 }
 
-void RunFormat::join_chain(const Machine& m) {
+bool RunFormat::join_chain_if_shown(const Machine& m) {
+  if (!shows_line(m, shown_at_)) return false;
   if (m.text_version.value != chain.version) {
     chain.version = m.text_version.value;
     ++chain.number;
@@ -360,9 +368,10 @@ void RunFormat::join_chain(const Machine& m) {
       ++k;
     }
   }
-  if (chain.claimed == Chain::kClaims) return;
+  if (chain.claimed == Chain::kClaims) return true;
   chain.claims[chain.claimed++] = Chain::Claim{from, to, this};
   chain_ = chain.number;
+  return true;
 }
 
 // The formats met, by where they live (the readout's six come back for
