@@ -9,7 +9,8 @@
   instructions from callgrind (the ball count too: one _ellipse a ball).
   Goal: under 2 us a ball.
 - Start-up: a session that ends at the title screen (no keys) against
-  /bin/true started the same way. Goal: within 3 times.
+  /bin/true started the same way, CPU time (user and system) in pairs.
+  Goal: within 2.2 times.
 - Peak resident memory of a session with flights, menus and the farewell.
   Goal: under 10 MB. Needs GNU time (/usr/bin/time) and, for instructions,
   valgrind.
@@ -146,12 +147,31 @@ def fuzz_speed(target):
     print(f'Program fuzz target: {speed} executions per second (30 s from the committed corpus, seed 1)')
 
 
+def cpu_seconds(command):
+    """User and system time of one run with empty standard input, from wait4."""
+    with open(os.devnull, 'rb') as stdin, open(os.devnull, 'wb') as stdout:
+        process = subprocess.Popen(command, stdin=stdin, stdout=stdout, stderr=stdout)
+        _, _, usage = os.wait4(process.pid, 0)
+        process.returncode = 0
+    return usage.ru_utime + usage.ru_stime
+
+
 def start_up():
+    # Paired: the program and /bin/true in turn, each pair's ratio of CPU
+    # time, so that the machine's drift cancels; the median pair quoted.
     repeats = 200
-    program = wall_seconds([BINARY, '--ui=headless'], b'', repeats)
-    true = wall_seconds(['/bin/true'], b'', repeats)
-    print(f'Start-up to the title screen: {program * 1e3:.2f} ms, /bin/true {true * 1e3:.2f} ms: '
-          f'{program / true:.1f} times (goal: within 3 times)')
+    programs, trues, ratios = [], [], []
+    for _ in range(repeats):
+        program = cpu_seconds([BINARY, '--ui=headless'])
+        true = cpu_seconds(['/bin/true'])
+        programs.append(program)
+        trues.append(true)
+        if true > 0:
+            ratios.append(program / true)
+    print(f'Start-up to the title screen (CPU, {repeats} pairs): {statistics.median(programs) * 1e3:.2f} ms, '
+          f'/bin/true {statistics.median(trues) * 1e3:.2f} ms: {statistics.median(ratios):.2f} times, the median pair '
+          f'(quartiles {statistics.quantiles(ratios)[0]:.2f} and {statistics.quantiles(ratios)[2]:.2f}; '
+          f'goal: within 2.2 times)')
 
 
 def peak_memory():
