@@ -7,7 +7,7 @@
 - Cost per ball of a Slow flight (interval 0.003 s, about 3,100 balls):
   nanoseconds from timing sessions with and without the flights,
   instructions from callgrind (the ball count too: one _ellipse a ball).
-  Goal: under 2 us a ball.
+  Goals: under 2 us and at most 2,400 instructions a ball.
 - Start-up: a session that ends at the title screen (no keys) against
   /bin/true started the same way, CPU time (user and system) in pairs.
   Goal: within 2.2 times.
@@ -23,7 +23,8 @@
 - With --extended, a second program built with the other extended type
   (say build/perudan and build-soft/perudan, -DPERUDAN_SOFT_EXTENDED=ON):
   the instructions per Slow ball of each and their ratio. Goal: the
-  software type within 2 times the hardware one.
+  software type at most 4,000 instructions a ball (and within 2 times the
+  hardware one).
 """
 import os
 import shutil
@@ -116,7 +117,7 @@ def flight_cost():
     if shutil.which('valgrind'):
         instructions, balls = slow_ball_instructions()
         print(f'Slow flight: {balls} balls')
-        print(f'  instructions per ball: {instructions:,.0f} (goal: at most 3,400)')
+        print(f'  instructions per ball: {instructions:,.0f} (goal: at most 2,400)')
     else:
         balls = 3093  # what callgrind counts on x86-64
         print(f'Slow flight: about {balls} balls (valgrind not installed: no instruction count)')
@@ -193,7 +194,7 @@ def extended_types():
     if first_balls != other_balls:
         sys.exit(f'headless_bench: {first_balls} balls against {other_balls}: the programs disagree')
     print(f'Instructions per Slow ball: {first:,.0f} ({BINARY}), {other:,.0f} ({OTHER}): '
-          f'{other / first:.2f} times (goal for the software extended type: at most 2 times)')
+          f'{other / first:.2f} times (goal for the software extended type: at most 4,000 instructions, 2 times)')
 
 
 if __name__ == '__main__':

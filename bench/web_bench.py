@@ -24,10 +24,10 @@ or fails. Run with Debian's Python (it has selenium):
   the ratio of the fastest rounds are printed beside it. The wall clock of
   one flight is printed too: a flight lasts about one frame, so that
   figure is mostly the frame's wait.
-  Measured (Chromium 156, a shared 15-core machine), three runs: native
-  0.27 to 0.47 us a ball within a run; ?pace=0 1.8 us, 4.5 to 4.9 times
-  native (rounds from 3.8 to 7.1 times; the fastest rounds 4.5 to 5.2
-  times); ?pace=100000 1.3 to 1.4 us, 3.5 to 4.0 times.
+  Measured (Chromium 156, a shared 15-core machine), two runs: native
+  0.15 to 0.16 us a ball; ?pace=0 0.63 to 0.73 us, 4.4 times native
+  (rounds from 3.0 to 5.7 times); ?pace=100000 0.57 to 0.74 us, 3.9 to 4.0
+  times.
 - The renderer's main-thread time (Chromium's TaskDuration) over 5 s at
   the title screen: what a waiting page costs.
 - perudan.html opened from disk (file://): from navigation to the title
