@@ -195,7 +195,6 @@ class RunFormat {
     machine::write_characters(m, std::string_view(line_.data(), static_cast<std::size_t>(length)), line_kinds_.data());
     place(m.cursor_row * machine::kTextColumns + column);
     attribute_ = m.attribute;
-    std::fill_n(line_attributes_.begin(), length, attribute_);
     shown_value_ = value_bits;
     width_ = width;
     // A line reaching column 80 moved the cursor on, and from the last row
@@ -301,7 +300,8 @@ class RunFormat {
   std::array<char, kRowBytes> suffix_{};
   std::array<CellKind, kRowBytes> suffix_kinds_{};
   // The line last written whole (kept_), shown_length_ long, with the
-  // cells it made; its number, the value with shown_value_'s bits, is
+  // bytes and kinds of the cells it made, all of attribute_; its number,
+  // the value with shown_value_'s bits, is
   // width_ wide. It was last found or written from cell shown_at_; while
   // chain_ is the chain's number, it is in the chain.
   bool kept_ = false;
@@ -309,7 +309,6 @@ class RunFormat {
   std::uint64_t chain_ = 0;
   std::array<char, kRowBytes> line_{};
   std::array<CellKind, kRowBytes> line_kinds_{};
-  std::array<machine::TextAttribute, machine::kTextColumns> line_attributes_{};
   machine::TextAttribute attribute_ = machine::TextAttribute::kNormal;
   int shown_length_ = 0, width_ = 0;
   std::uint64_t shown_value_ = 0;
