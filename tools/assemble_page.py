@@ -136,9 +136,11 @@ def single_file(index, css, program_js, page_js, wasm):
     html = substitute(html, '<link rel="stylesheet" href="page.css">', '<style>' + css + '</style>', 'index.html')
     program_js, page_js = inline_script(program_js), inline_script(page_js)
     # The program as a data block, which no browser runs and no policy
-    # governs; offline.js decodes it.
+    # governs: gzip-compressed (a third of its size, which base64 makes a
+    # third larger again), with no time or name inside; offline.js decodes
+    # and inflates it.
     program = ('<script type="application/octet-stream" id="perudan-program">' +
-               base64.b64encode(wasm).decode() + '</script>')
+               base64.b64encode(gzip.compress(wasm, 9, mtime=0)).decode() + '</script>')
     html = substitute(html, '<script src="perudan.js"></script>', '<script>' + program_js + '</script>', 'index.html')
     # Inline, the modules run as one plain script, which no browser refuses.
     html = substitute(html, '<script type="module" src="page.js"></script>\n<script src="module-refusal.js"></script>',

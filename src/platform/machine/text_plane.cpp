@@ -51,8 +51,12 @@ std::string text_cells_utf8(const Machine& machine, int row, int first, int end)
 }
 
 std::string text_row_utf8(const Machine& machine, int row) {
-  // A blank is the only character that decodes to U+0020.
-  std::string text = text_cells_utf8(machine, row, 0, kTextColumns);
+  // A blank is the only character that decodes to U+0020. Single-byte
+  // blanks at the row's end would only be cut off again, and the cells
+  // before them show what they would show with them: they are left out.
+  int end = kTextColumns;
+  while (end > 0 && machine.cell(row, end - 1).kind == CellKind::kSingle && machine.cell(row, end - 1).byte == ' ') --end;
+  std::string text = text_cells_utf8(machine, row, 0, end);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
