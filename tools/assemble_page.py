@@ -5,12 +5,14 @@ build knows written in, the icons, a .gz and a .br copy of each
 compressible file, and SINGLE, the whole page as one HTML file, its
 modules made one plain script.
 
-Usage: assemble_page.py SOURCE_DIR ICON_DIR PAGE_DIR SINGLE BROTLI
+Usage: assemble_page.py SOURCE_DIR ICON_DIR PAGE_DIR SINGLE BROTLI LANGUAGES_H
 
 SOURCE_DIR holds index.html, page.js (the entry module) and the modules it
 imports, module-refusal.js, page.css, service-worker.js and
 perudan.webmanifest; ICON_DIR the icons perudan-192.png and
-perudan-512.png; BROTLI is the brotli command.
+perudan-512.png; BROTLI is the brotli command. LANGUAGES_H is the
+program's list of languages, from which the module languages.js is
+written (tools/languages_js.py).
 """
 import base64
 import gzip
@@ -20,6 +22,8 @@ import re
 import subprocess
 import sys
 import zlib
+
+import languages_js
 
 ICONS = ['perudan-192.png', 'perudan-512.png']
 COMPRESSIBLE = ('.html', '.js', '.css', '.wasm', '.webmanifest')
@@ -132,9 +136,11 @@ def single_file(index, css, program_js, page_js, wasm):
     html = substitute(html, '<link rel="stylesheet" href="page.css">', '<style>' + css + '</style>', 'index.html')
     program_js, page_js = inline_script(program_js), inline_script(page_js)
     # The program as a data block, which no browser runs and no policy
-    # governs; offline.js decodes it.
+    # governs: gzip-compressed (a third of its size, which base64 makes a
+    # third larger again), with no time or name inside; offline.js decodes
+    # and inflates it.
     program = ('<script type="application/octet-stream" id="perudan-program">' +
-               base64.b64encode(wasm).decode() + '</script>')
+               base64.b64encode(gzip.compress(wasm, 9, mtime=0)).decode() + '</script>')
     html = substitute(html, '<script src="perudan.js"></script>', '<script>' + program_js + '</script>', 'index.html')
     # Inline, the modules run as one plain script, which no browser refuses.
     html = substitute(html, '<script type="module" src="page.js"></script>\n<script src="module-refusal.js"></script>',
@@ -163,12 +169,13 @@ def compress(page_dir, brotli):
 
 
 def main():
-    if len(sys.argv) != 6:
-        fail('usage: assemble_page.py SOURCE_DIR ICON_DIR PAGE_DIR SINGLE BROTLI')
-    source_dir, icon_dir, page_dir, single, brotli = sys.argv[1:]
+    if len(sys.argv) != 7:
+        fail('usage: assemble_page.py SOURCE_DIR ICON_DIR PAGE_DIR SINGLE BROTLI LANGUAGES_H')
+    source_dir, icon_dir, page_dir, single, brotli, languages_h = sys.argv[1:]
+    generated = {'languages.js': languages_js.languages_js(read(languages_h).decode())}
 
     def source(name):
-        return read(os.path.join(source_dir, name)).decode()
+        return generated[name] if name in generated else read(os.path.join(source_dir, name)).decode()
 
     wasm = read(os.path.join(page_dir, 'perudan.wasm'))
     page_modules = modules(source, 'page.js')

@@ -3,6 +3,7 @@
 // why it could not be had.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { gzipSync } from 'node:zlib';
 
 import { LoadError, RunFailure, compileProgram, crc32, failureText, kDamaged, kOtherBuild, loadFailure }
   from '../../src/frontends/web/page/offline.js';
@@ -11,6 +12,8 @@ import { LoadError, RunFailure, compileProgram, crc32, failureText, kDamaged, kO
 const program = Uint8Array.of(0, 0x61, 0x73, 0x6D, 1, 0, 0, 0);
 const check = program.length + ':' + crc32(program);
 const base64 = bytes => Buffer.from(bytes).toString('base64');
+// As the single file holds it: gzip-compressed, in base64.
+const embeddedText = bytes => base64(gzipSync(bytes));
 
 // A server that answers each fetch with the next of `answers` (bytes, a
 // status, or an error to throw), recording the cache mode asked for.
@@ -37,9 +40,14 @@ test('CRC-32 as eight hex digits', () => {
 });
 
 test('the program inside the single file runs only when whole', async () => {
-  assert.ok(await compileProgram({ embedded: ' ' + base64(program) + '\n', check }) instanceof WebAssembly.Module);
-  for (const [name, embedded] of [['empty', ''], ['not base64', '*AAA'], ['cut short', base64(program.subarray(0, 5))],
-                                  ['altered', base64(Uint8Array.of(0, 0x61, 0x73, 0x6D, 2, 0, 0, 0))]]) {
+  assert.ok(await compileProgram({ embedded: ' ' + embeddedText(program) + '\n', check }) instanceof WebAssembly.Module);
+  const compressed = gzipSync(program);
+  const altered = Uint8Array.from(compressed);
+  altered[12] ^= 1;
+  for (const [name, embedded] of [['empty', ''], ['not base64', '*AAA'], ['not compressed', base64(program)],
+                                  ['compressed, cut short', base64(compressed.subarray(0, compressed.length - 3))],
+                                  ['compressed, altered', base64(altered)],
+                                  ['another program', embeddedText(Uint8Array.of(0, 0x61, 0x73, 0x6D, 2, 0, 0, 0))]]) {
     const { fetch, asked } = server(program);
     await assert.rejects(compileProgram({ embedded, fetch, check }), new LoadError(kDamaged), name);
     assert.deepEqual(asked, [], name + ': nothing fetched');

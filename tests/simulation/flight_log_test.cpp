@@ -7,6 +7,7 @@
 
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/machine/text_plane.h"
@@ -86,6 +87,28 @@ TEST_F(FlightLogTest, AFaultInTheBallsConversionLeavesItsReadoutWithoutABall) {
   ASSERT_EQ(recorder.reports.size(), 2 * 47 + 1u);  // 47 balls, from 0 to 9.2 s
   EXPECT_EQ(std::vector<std::string>(recorder.reports.end() - 3, recorder.reports.end()),
             (std::vector<std::string>{"readout 9.199996", "ball", "readout 9.399996"}));
+}
+
+// Each report reaches the listeners in the order they began to listen.
+TEST(FlightLogOrder, ListenersHearEachReportInTheOrderTheyCame) {
+  class Named : public flight_log::Listener {
+   public:
+    Named(std::string name, std::string& heard) : name_(std::move(name)), heard_(heard) {}
+    void readout_shown(const flight_log::Readout&) override { heard_ += name_; }
+    void ball_drawn() override { heard_ += name_; }
+    void flight_ended() override { heard_ += name_; }
+
+   private:
+    std::string name_;
+    std::string& heard_;
+  };
+  std::string heard;
+  Named a("a", heard), b("b", heard), c("c", heard);
+  flight_log::ScopedListener first(a), second(b), third(c);
+  flight_log::readout_shown(0, 0, 0, 0, 0, 0);
+  flight_log::ball_drawn();
+  flight_log::flight_ended();
+  EXPECT_EQ(heard, "abcabcabc");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ void PacedFrontend::begin_wait(machine::Machine& machine) {
   fast_forward(false);
   pacer_.restart();
   unpaced_balls_ = 0;
+  in_flight_ = false;
   present(machine);
 }
 
@@ -37,6 +38,7 @@ void PacedFrontend::poll_keys(machine::Machine& machine) {
 }
 
 void PacedFrontend::frame_done(machine::Machine& machine) {
+  in_flight_ = true;
   // Paced, within a frame: the ball is counted, its time unread.
   if (!pacer_.needs_time()) {
     pacer_.ball_done(looked_);

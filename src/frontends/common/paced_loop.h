@@ -54,6 +54,10 @@ class PacedFrontend : public Frontend {
     if (on != pacer_.unpaced()) pacer_.set_unpaced(on);
   }
   bool fast_forwarding() const { return pacer_.unpaced(); }
+  // Between a ball of a flight and the program's next wait: a frame
+  // presented then may be left out (the next one shows its changes too),
+  // while the frame at a wait is what the user is to see.
+  bool in_flight() const { return in_flight_; }
   // F12: the screen as shown into a new file; the line that tells where.
   // Inline, so that a front-end without it (the page's) links no PNG.
   std::string screenshot(const machine::Machine& machine) const { return save_screenshot(machine, screenshot_dir_); }
@@ -73,6 +77,7 @@ class PacedFrontend : public Frontend {
   bool unpaced_pace_;              // --pace=0
   PacerClock::time_point looked_{};  // when the clock was last read
   int unpaced_balls_ = 0;          // balls run as fast as possible since the last wait
+  bool in_flight_ = false;
 };
 
 }  // namespace perudan::frontends

@@ -46,7 +46,6 @@ class TraceFile {
   TraceCsv csv_;
   bool published_ = false;  // the first flight is in place
   bool written_ = false;
-  long long whole_size_ = 0;  // bytes of whole flights in the file
   std::string error_;
 };
 

@@ -47,6 +47,10 @@ void print_formatted(std::string_view format, std::span<const PrintArg> args, bo
 // printf fuzz target checks it).
 void print_formatted_by_pieces(std::string_view format, std::span<const PrintArg> args);
 
+// print_formatted of a fixed format with one argument, a number: the live
+// readout's lines, printed for every ball without gathering arguments.
+void print_fixed_number(std::string_view format, double value);
+
 template <class... Args>
 void printf(std::string_view format, Args&&... args) {
   const PrintArg list[] = {PrintArg(args)..., PrintArg(0.0)};
@@ -58,6 +62,13 @@ template <class... Args>
 void printf(machine::literals::SjisLiteral format, Args&&... args) {
   const PrintArg list[] = {PrintArg(args)..., PrintArg(0.0)};
   print_formatted(format.text(), std::span<const PrintArg>(list, sizeof...(Args)), true);
+}
+
+// With one number: the readout's way.
+template <class Number>
+  requires std::is_same_v<std::remove_cvref_t<Number>, float> || std::is_same_v<std::remove_cvref_t<Number>, double>
+void printf(machine::literals::SjisLiteral format, Number&& value) {
+  print_fixed_number(format.text(), static_cast<double>(value));
 }
 
 // Only the "%f" format: reads a number from the line buffer into *value.

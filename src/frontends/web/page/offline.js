@@ -46,16 +46,21 @@ async function fetchProgram(fetch, cache) {
   return new Uint8Array(await response.arrayBuffer());
 }
 
-function embeddedProgram(text) {
+// The single file holds the program gzip-compressed, in base64: the
+// browser's own decompression (DecompressionStream) inflates it.
+async function embeddedProgram(text) {
   try {
-    return Uint8Array.from(atob(text.trim()), c => c.charCodeAt(0));
+    const compressed = Uint8Array.from(atob(text.trim()), c => c.charCodeAt(0));
+    const inflated = new Blob([compressed]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Uint8Array(await new Response(inflated).arrayBuffer());
   } catch {
     throw new LoadError(kDamaged);
   }
 }
 
-// The program compiled. from: embedded, the base64 text inside the single
-// file, or null for the folder's perudan.wasm, fetched with fetch; caches,
+// The program compiled. from: embedded, the text inside the single file
+// (see embeddedProgram), or null for the folder's perudan.wasm, fetched
+// with fetch; caches,
 // the browser's (undefined where it has none); check, what the program
 // must be (this build's).
 export async function compileProgram({ embedded, fetch, caches, check = kProgramCheck }) {
@@ -63,7 +68,7 @@ export async function compileProgram({ embedded, fetch, caches, check = kProgram
     throw new LoadError('このブラウザーは WebAssembly を実行できません / this browser cannot run WebAssembly');
   }
   const ours = bytes => bytes.length + ':' + crc32(bytes) === check;
-  let bytes = embedded !== null ? embeddedProgram(embedded) : await fetchProgram(fetch, 'default');
+  let bytes = await (embedded !== null ? embeddedProgram(embedded) : fetchProgram(fetch, 'default'));
   if (!ours(bytes)) {
     if (embedded !== null) throw new LoadError(kDamaged);
     // Once more past the browser's cache, which may hold an older one.
