@@ -4,9 +4,11 @@ AT-SPI bus, with the page in headed Firefox ESR and Chromium
 (--force-renderer-accessibility), keys as real X key events (xdotool), so
 that Orca handles them as a person's, with Orca's default settings. What
 Orca says is read from its debug log (its speech goes through
-speech-dispatcher to libao's null driver). In both languages: the Result
-screen's results are spoken, 30 typed at the speed prompt reaches the
-program, and the screen says its name when it takes the focus.
+speech-dispatcher to libao's null driver). In both languages, a whole
+session by keys alone: the Result screen's results are spoken, the key
+bar and the screen say their names on focus, 30 typed at the speed
+prompt reaches the program, the new flight's results and the farewell
+are spoken.
 
 Usage: orca_test.py PAGE_DIR (run under dbus-run-session, with
 /usr/bin/python3). Exit status 77 when Orca or a browser is missing.
@@ -186,16 +188,24 @@ class OrcaTest(unittest.TestCase):
         self.assertIn('30.000000', said)
         self.assertIn('30.000000', self.page.script('return perudan.text().rows[22]'))
 
+        # The new flight's results, then the farewell and the end.
+        said = spoken(self.type_and_hear(['Return'], lambda said: '34.438766' in said, 'the new flight was not spoken'))
+        for value in ('2.651098', '5.302196', '79.532967'):
+            self.assertIn(value, said)
+        self.type_and_hear(['Escape'], lambda said: words['ended'] in said, 'the farewell was not spoken')
+        self.assertEqual((self.page.state(), self.page.status()), ('ended', 0))
+
     def test_a_session_in_japanese(self):
         self.check_a_session('ja', {'highest': '最高点', 'zero': '高さ０', 'keys': 'キー: Space', 'screen': 'ペルダンの画面',
                                     'expects': '結果画面、Return', 'menu': '設定メニュー', 'now': '初速度変更。現在 50.000000',
-                                    'result': '結果画面', 'heading': 'heading'})
+                                    'result': '結果画面', 'heading': 'heading',
+                                    'ended': 'ご利用ありがとうございました。御感想等のメールをお待ちしてます。 プログラムは終了しました。'})
 
     def test_a_session_in_english(self):
         self.check_a_session('en', {'highest': 'Highest point', 'zero': 'Back to height 0', 'keys': 'Keys: Space',
                                     'screen': "perudan's screen", 'expects': 'Result screen, waiting',
                                     'menu': 'Settings menu', 'now': 'Now 50.000000', 'result': 'Result screen',
-                                    'heading': 'heading'})
+                                    'heading': 'heading', 'ended': 'The program has ended.'})
 
 
 class OrcaFirefoxTest(OrcaTest):
