@@ -29,6 +29,20 @@ from browser import Page, PageServer, XServer, start_chromium
 from marionette import Firefox
 
 PAGE_DIR = None
+# Orca itself, except that it neither refuses to start beside another
+# user's Orca (any process named orca, also another run of this test or
+# a helper's reader) nor takes that name itself, so that no --replace
+# elsewhere ends it: each runs in a session bus of its own.
+ORCA = """
+import sys
+sys.argv = ['orca', *sys.argv[1:]]
+namespace = {'__name__': 'orca_of_the_test', '__file__': '/usr/bin/orca'}
+with open('/usr/bin/orca', encoding='utf-8') as f:
+    exec(compile(f.read(), '/usr/bin/orca', 'exec'), namespace)
+namespace['otherOrcas'] = lambda: []
+namespace['setProcessName'] = lambda name: None
+sys.exit(namespace['main']())
+"""
 NEEDED = ['orca', 'speech-dispatcher', 'xdotool', 'openbox', 'busctl', 'Xvfb', '/usr/libexec/at-spi-bus-launcher']
 
 
@@ -63,7 +77,7 @@ class Desktop:
         for status in ('IsEnabled', 'ScreenReaderEnabled'):
             subprocess.run(['busctl', '--user', 'set-property', 'org.a11y.Bus', '/org/a11y/bus', 'org.a11y.Status',
                             status, 'b', 'true'], check=True, env=self.env)
-        self.processes.append(subprocess.Popen(['orca', '--replace', '--debug-file=' + self.log], **quiet))
+        self.processes.append(subprocess.Popen([sys.executable, '-c', ORCA, '--debug-file=' + self.log], **quiet))
         self.wait_for_speech(lambda said: 'Screen reader on.' in said, 'Orca did not start')
         self.heard = 0
 
