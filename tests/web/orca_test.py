@@ -197,9 +197,9 @@ class OrcaTest(unittest.TestCase):
         desktop.key('3', '0', 'Return')
         self.page.settle()
         self.assertNotIn(words['heading'], spoken(desktop.said()[desktop.heard:]), 'a digit went to browse mode')
-        said = spoken(self.type_and_hear(['Escape'], lambda said: words['result'] in said,
+        said = spoken(self.type_and_hear(['Escape'], lambda said: '30.000000' in said,
                                          'the Result screen again was not spoken'))
-        self.assertIn('30.000000', said)
+        self.assertIn(words['result'], said)
         self.assertIn('30.000000', self.page.script('return perudan.text().rows[22]'))
 
         # The new flight's results, then the farewell and the end.
@@ -212,13 +212,13 @@ class OrcaTest(unittest.TestCase):
     def test_a_session_in_japanese(self):
         self.check_a_session('ja', {'highest': '最高点', 'zero': '高さ０', 'keys': 'キー: Space', 'screen': 'ペルダンの画面',
                                     'expects': '結果画面、Return', 'menu': '設定メニュー', 'now': '初速度変更。現在 50.000000',
-                                    'result': '結果画面', 'heading': 'heading',
+                                    'result': '結果画面。最高点', 'heading': 'heading',
                                     'ended': 'ご利用ありがとうございました。御感想等のメールをお待ちしてます。 プログラムは終了しました。'})
 
     def test_a_session_in_english(self):
         self.check_a_session('en', {'highest': 'Highest point', 'zero': 'Back to height 0', 'keys': 'Keys: Space',
                                     'screen': "perudan's screen", 'expects': 'Result screen, waiting',
-                                    'menu': 'Settings menu', 'now': 'Now 50.000000', 'result': 'Result screen',
+                                    'menu': 'Settings menu', 'now': 'Now 50.000000', 'result': 'Result screen. Highest point',
                                     'heading': 'heading', 'ended': 'The program has ended.'})
 
 
