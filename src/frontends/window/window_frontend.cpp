@@ -34,7 +34,9 @@ constexpr auto kBlinkHalf = std::chrono::milliseconds(250);
 constexpr Uint64 kFrameWaitMs = 100;
 
 constexpr char kTitle[] = "perudan \xE2\x80\x94 \xE3\x83\x9A\xE3\x83\xAB\xE3\x83\x80\xE3\x83\xB3";  // "perudan — ペルダン"
-constexpr char kHostKeyHint[] = "F9 fast-forward \xC2\xB7 F11 fullscreen \xC2\xB7 F12 screenshot";  // "·"
+constexpr char kHostKeyHint[] =
+    "F8 pause \xC2\xB7 F9 fast-forward \xC2\xB7 F11 fullscreen \xC2\xB7 F12 screenshot";  // "·"
+constexpr char kPausedHint[] = "paused \xC2\xB7 F8 go on \xC2\xB7 F7 one ball";
 constexpr char kFarewellHint[] = "press a key or click to close";
 
 std::string too_big_message(int scale, PixelAspect aspect, const SDL_Rect& usable) {
@@ -235,6 +237,12 @@ class WindowFrontend final : public PacedFrontend {
       case HostKey::kFastForward:
         fast_forward(host->pressed);
         break;
+      case HostKey::kPause:
+        toggle_pause();
+        break;
+      case HostKey::kStep:
+        step();
+        break;
       case HostKey::kFullscreen:
         fullscreen_ = !fullscreen_;
         SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -272,6 +280,8 @@ class WindowFrontend final : public PacedFrontend {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event, machine);
   }
+
+  void paused_changed(bool paused) override { set_window_title(window_, title(paused ? kPausedHint : kHostKeyHint)); }
 
   // Until a key press, a click or closing; the host keys still work (a
   // screenshot of the farewell, fullscreen).
