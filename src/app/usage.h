@@ -72,6 +72,9 @@ Keys:
   Ctrl-C               at any wait, end at once, without the farewell
 
 Host keys (window and terminal; the program never sees them):
+  F8                   pause: the flight holds after the ball on screen;
+                       again, it goes on (the real pace's clock stopped)
+  F7                   while paused: the next ball and its readout
   F9                   fast-forward: the flight runs unpaced while held
                        (window) or, toggled, until it ends (terminal)
   F12                  screenshot: the screen as shown, 640x400, into a
