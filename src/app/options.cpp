@@ -28,7 +28,7 @@ bool parse_count(std::string_view text, int max, int* value) {
 
 bool is_value_option(std::string_view name) {
   return name == "--ui" || name == "--screenshot" || name == "--graphics-png" || name == "--pace" || name == "--scale" ||
-         name == "--stop-at-ball" || name == "--trace" || name == "--terminal-format" || name == "--terminal-symbols" || name == "--aspect" ||
+         name == "--stop-at-ball" || name == "--trace" || name == "--flights" || name == "--terminal-format" || name == "--terminal-symbols" || name == "--aspect" ||
          name == "--screenshot-dir" || name == "--language";
 }
 
@@ -111,6 +111,8 @@ std::string apply_option(std::string_view word, Options& options) {
     options.frontend.pace = 1;  // paced, whatever came before
   } else if (name == "--trace") {
     options.trace_path = value;
+  } else if (name == "--flights") {
+    options.flights_path = value;
   } else if (name == "--stop-at-ball") {
     if (!parse_count(value, kMaxBall, &options.frontend.stop_at_ball) || options.frontend.stop_at_ball == 0)
       return "invalid value " + quoted(value) + " for '--stop-at-ball' (a whole number from 1 to " +

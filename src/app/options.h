@@ -17,6 +17,7 @@ struct Options {
   std::string screenshot_path;    // both planes; empty = none
   std::string graphics_png_path;  // graphics plane alone; empty = none
   std::string trace_path;         // CSV of every instant of every flight; empty = none
+  std::string flights_path;       // CSV of each flight's Result screen; empty = none
   simulation::Language language = simulation::Language::kJapanese;  // of every text the program shows
   frontends::FrontendOptions frontend;
   // Positions in argv of the program's arguments, in order. Kept as

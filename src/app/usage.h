@@ -52,6 +52,10 @@ Options:
                        readout prints them; FILE is replaced once the
                        first flight is written, and each flight is on
                        disk when the Result screen shows
+  --flights=FILE       write one row per flight to FILE as CSV, as its
+                       Result screen shows it: flight,angle,speed,
+                       interval,top_t,top_y,zero_t,zero_x (written as
+                       --trace writes its file)
   --stop-at-ball=N     headless: end the run right after ball N of the
                        session is drawn, as when input runs out (for a
                        picture of a flight in progress)

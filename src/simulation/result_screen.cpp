@@ -2,6 +2,7 @@
 // settings, the key guide, and the drawing-interval keys "+" and "-".
 #include "platform/services/console.h"
 #include "platform/services/extended.h"
+#include "platform/services/flight_log.h"
 #include "platform/services/graphics.h"
 #include "simulation/keys.h"
 #include "simulation/stages.h"
@@ -114,6 +115,8 @@ Stage result_screen(State& s) {
   _lineto(640, 315);
   print_settings(s);
   print_key_guide();
+  flight_log::result_shown({s.jiyuu_kakudo, s.jiyuu_speed_0, s.jiyuu_tmp_13, s.jiyuu_zouka, s.jiyuu_max_time,
+                            s.jiyuu_max_height_y, s.jiyuu_height0_time, s.jiyuu_height0_x});
 
   for (;;) {
     s.jiyuu_get = getch();

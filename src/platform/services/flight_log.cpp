@@ -41,4 +41,8 @@ void flight_ended() {
   for (Listener* listener : listeners()) listener->flight_ended();
 }
 
+void result_shown(const Result& values) {
+  for (Listener* listener : listeners()) listener->result_shown(values);
+}
+
 }  // namespace perudan::flight_log

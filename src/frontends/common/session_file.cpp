@@ -1,4 +1,4 @@
-#include "frontends/common/trace_file.h"
+#include "frontends/common/session_file.h"
 
 #include <unistd.h>
 
@@ -10,20 +10,18 @@
 
 namespace perudan::frontends {
 
-std::unique_ptr<TraceFile> TraceFile::open(const std::string& path, std::string* error) {
+std::unique_ptr<SessionFile> SessionFile::open(const std::string& path, std::string* error) {
   std::unique_ptr<OutputFile> file = OutputFile::open(path, error);
   if (!file) return nullptr;
-  // Each flight goes out in one write, so that a failure leaves no row
+  // Each part goes out in one write, so that a failure leaves no row
   // half in a buffer to be written after the cut.
   std::setvbuf(file->stream(), nullptr, _IONBF, 0);
-  return std::unique_ptr<TraceFile>(new TraceFile(std::move(file)));
+  return std::unique_ptr<SessionFile>(new SessionFile(std::move(file)));
 }
 
-TraceFile::TraceFile(std::unique_ptr<OutputFile> file)
-    : file_(std::move(file)), target_(file_->target()), csv_([this](std::string_view text) { write(text); }) {}
+SessionFile::SessionFile(std::unique_ptr<OutputFile> file) : file_(std::move(file)), target_(file_->target()) {}
 
-// Called with the rows of each flight as it ends, and once at the end.
-void TraceFile::write(std::string_view text) {
+void SessionFile::write(std::string_view text) {
   if (!file_) return;
   written_ = true;
   if (!file_->at_target()) {
@@ -50,8 +48,7 @@ void TraceFile::write(std::string_view text) {
   published_ = true;
 }
 
-bool TraceFile::finish(std::string* error) {
-  csv_.finish();
+bool SessionFile::finish(std::string* error) {
   // Without a single row the old file stays; the temporary one goes.
   if (file_ && written_) file_->commit(&error_);
   file_.reset();
