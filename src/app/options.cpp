@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 #include "frontends/common/quoted.h"
@@ -24,12 +25,6 @@ bool parse_count(std::string_view text, int max, int* value) {
   if (text.empty() || ec != std::errc() || stop != end || parsed < 0 || parsed > max) return false;
   *value = parsed;
   return true;
-}
-
-bool is_value_option(std::string_view name) {
-  return name == "--ui" || name == "--screenshot" || name == "--graphics-png" || name == "--pace" || name == "--scale" ||
-         name == "--stop-at-ball" || name == "--trace" || name == "--flights" || name == "--terminal-format" || name == "--terminal-symbols" || name == "--aspect" ||
-         name == "--screenshot-dir" || name == "--language";
 }
 
 template <typename Choice>
@@ -74,10 +69,70 @@ std::string pick(const Table& choices, std::string_view name, std::string_view v
   return "invalid value " + quoted(value) + " for " + quoted(name) + " (" + names + ")";
 }
 
-std::string apply_terminal_option(std::string_view name, std::string_view value, Options& options) {
-  if (name == "--terminal-format") return pick(kTerminalFormats, name, value, &options.frontend.terminal_format);
-  return pick(kTerminalSymbols, name, value, &options.frontend.terminal_symbols);
+std::string parse_pace(std::string_view name, std::string_view value, Options& options) {
+  if (value == "real") {
+    options.frontend.pace_real = true;
+    options.frontend.pace = 1;  // paced, whatever came before
+    return "";
+  }
+  if (!parse_count(value, kMaxPace, &options.frontend.pace))
+    return "invalid value " + quoted(value) + " for " + quoted(name) + " (real, or a whole number from 0 to " +
+           std::to_string(kMaxPace) + ")";
+  options.frontend.pace_real = false;
+  return "";
 }
+
+std::string parse_scale(std::string_view name, std::string_view value, Options& options) {
+  if (!parse_count(value, kMaxScale, &options.frontend.scale))
+    return "invalid value " + quoted(value) + " for " + quoted(name) + " (a whole number from 0 to " +
+           std::to_string(kMaxScale) + ")";
+  return "";
+}
+
+std::string parse_stop_at_ball(std::string_view name, std::string_view value, Options& options) {
+  if (!parse_count(value, kMaxBall, &options.frontend.stop_at_ball) || options.frontend.stop_at_ball == 0)
+    return "invalid value " + quoted(value) + " for " + quoted(name) + " (a whole number from 1 to " +
+           std::to_string(kMaxBall) + ")";
+  return "";
+}
+
+// One option: its name, whether it takes a value ("--name=value") and what
+// it does with the value, returning the error line or "".
+struct OptionLine {
+  std::string_view name;
+  bool takes_value;
+  std::string (*apply)(std::string_view name, std::string_view value, Options& options);
+};
+
+constexpr OptionLine kOptions[] = {
+    {"--help", false, [](std::string_view, std::string_view, Options& o) { return o.help = true, std::string(); }},
+    {"--version", false, [](std::string_view, std::string_view, Options& o) { return o.version = true, std::string(); }},
+    {"--ui", true, [](std::string_view n, std::string_view v, Options& o) { return pick(kUiChoices, n, v, &o.ui); }},
+    {"--language", true,
+     [](std::string_view n, std::string_view v, Options& o) { return pick(kLanguages, n, v, &o.language); }},
+    {"--pace", true, parse_pace},
+    {"--scale", true, parse_scale},
+    {"--aspect", true,
+     [](std::string_view n, std::string_view v, Options& o) { return pick(kAspects, n, v, &o.frontend.aspect); }},
+    {"--screenshot-dir", true,
+     [](std::string_view, std::string_view v, Options& o) { return o.frontend.screenshot_dir = v, std::string(); }},
+    {"--terminal-format", true,
+     [](std::string_view n, std::string_view v, Options& o) {
+       return pick(kTerminalFormats, n, v, &o.frontend.terminal_format);
+     }},
+    {"--terminal-symbols", true,
+     [](std::string_view n, std::string_view v, Options& o) {
+       return pick(kTerminalSymbols, n, v, &o.frontend.terminal_symbols);
+     }},
+    {"--screenshot", true,
+     [](std::string_view, std::string_view v, Options& o) { return o.screenshot_path = v, std::string(); }},
+    {"--graphics-png", true,
+     [](std::string_view, std::string_view v, Options& o) { return o.graphics_png_path = v, std::string(); }},
+    {"--trace", true, [](std::string_view, std::string_view v, Options& o) { return o.trace_path = v, std::string(); }},
+    {"--flights", true,
+     [](std::string_view, std::string_view v, Options& o) { return o.flights_path = v, std::string(); }},
+    {"--stop-at-ball", true, parse_stop_at_ball},
+};
 
 // Applies one "--name[=value]" word; returns the error line or "".
 std::string apply_option(std::string_view word, Options& options) {
@@ -86,46 +141,14 @@ std::string apply_option(std::string_view word, Options& options) {
   const bool has_value = equals != std::string_view::npos;
   const std::string_view value = has_value ? word.substr(equals + 1) : std::string_view();
 
-  if (name == "--help" || name == "--version") {
-    if (has_value) return "option " + quoted(name) + " takes no value";
-    (name == "--help" ? options.help : options.version) = true;
-    return "";
+  for (const OptionLine& option : kOptions) {
+    if (option.name != name) continue;
+    if (!option.takes_value && has_value) return "option " + quoted(name) + " takes no value";
+    if (option.takes_value && value.empty())
+      return "option " + quoted(name) + " needs a value, as in " + quoted(std::string(name) + "=...");
+    return option.apply(name, value, options);
   }
-
-  if (!is_value_option(name)) return "unknown option " + quoted(name);
-  if (!has_value || value.empty())
-    return "option " + quoted(name) + " needs a value, as in " + quoted(std::string(name) + "=...");
-
-  if (name == "--ui") return pick(kUiChoices, name, value, &options.ui);
-  if (name == "--terminal-format" || name == "--terminal-symbols") return apply_terminal_option(name, value, options);
-  if (name == "--aspect") return pick(kAspects, name, value, &options.frontend.aspect);
-  if (name == "--language") return pick(kLanguages, name, value, &options.language);
-  if (name == "--screenshot-dir") {
-    options.frontend.screenshot_dir = value;
-  } else if (name == "--screenshot") {
-    options.screenshot_path = value;
-  } else if (name == "--graphics-png") {
-    options.graphics_png_path = value;
-  } else if (name == "--pace" && value == "real") {
-    options.frontend.pace_real = true;
-    options.frontend.pace = 1;  // paced, whatever came before
-  } else if (name == "--trace") {
-    options.trace_path = value;
-  } else if (name == "--flights") {
-    options.flights_path = value;
-  } else if (name == "--stop-at-ball") {
-    if (!parse_count(value, kMaxBall, &options.frontend.stop_at_ball) || options.frontend.stop_at_ball == 0)
-      return "invalid value " + quoted(value) + " for '--stop-at-ball' (a whole number from 1 to " +
-             std::to_string(kMaxBall) + ")";
-  } else {
-    const bool pace = name == "--pace";
-    const int max = pace ? kMaxPace : kMaxScale;
-    if (!parse_count(value, max, pace ? &options.frontend.pace : &options.frontend.scale))
-      return "invalid value " + quoted(value) + " for " + quoted(name) +
-             (pace ? " (real, or a whole number from 0 to " : " (a whole number from 0 to ") + std::to_string(max) + ")";
-    if (pace) options.frontend.pace_real = false;
-  }
-  return "";
+  return "unknown option " + quoted(name);
 }
 
 }  // namespace
