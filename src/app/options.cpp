@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/start_options.h"
 #include "frontends/common/quoted.h"
 
 namespace perudan::app {
@@ -96,6 +97,13 @@ std::string parse_stop_at_ball(std::string_view name, std::string_view value, Op
   return "";
 }
 
+// --speed, --angle, --interval, --centre-line.
+std::string parse_start_setting(std::string_view name, std::string_view value, Options& options) {
+  std::string accepted;
+  if (choose_start_setting(name.substr(2), value, &options.start, &accepted)) return "";
+  return "invalid value " + quoted(value) + " for " + quoted(name) + " (" + accepted + ")";
+}
+
 // One option: its name, whether it takes a value ("--name=value") and what
 // it does with the value, returning the error line or "".
 struct OptionLine {
@@ -132,6 +140,10 @@ constexpr OptionLine kOptions[] = {
     {"--flights", true,
      [](std::string_view, std::string_view v, Options& o) { return o.flights_path = v, std::string(); }},
     {"--stop-at-ball", true, parse_stop_at_ball},
+    {"--speed", true, parse_start_setting},
+    {"--angle", true, parse_start_setting},
+    {"--interval", true, parse_start_setting},
+    {"--centre-line", true, parse_start_setting},
 };
 
 // Applies one "--name[=value]" word; returns the error line or "".

@@ -190,6 +190,7 @@ int run(int argc, char** argv) {
   int status;
   {
     const simulation::ScopedLanguage language(options.language);
+    const simulation::ScopedStartSettings start(options.start);
     status = run_program(*machine, *frontend, command_line, &message);
   }
   tracing.reset();

@@ -26,6 +26,14 @@ Options:
   --language=ja|en     the language of every text on the screen: ja
                        (default), the original Japanese, or en, English
                        in the same places, every number where it stands
+  --speed=V            start with the initial speed V m/s and
+  --angle=DEG          the launch angle DEG, stored as the Settings menu
+                       stores a typed number
+  --interval=S         start with the drawing interval S seconds (0.01
+                       to 5, the nearest value the + and - keys reach
+                       from 0.2), or high, middle or slow
+  --centre-line=LINE   start with the horizontal axis upper, middle or
+                       lower (default), as the Centre-line sub-menu sets it
   --pace=N             balls of the flight shown per frame at 60 frames
                        a second (default 1; 0 = as fast as possible)
   --pace=real          each ball when its time of flight has passed: the
