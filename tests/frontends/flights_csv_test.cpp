@@ -45,7 +45,7 @@ TEST_F(FlightsCsvTest, OneRowPerFlightAtItsFirstResultScreen) {
 TEST_F(FlightsCsvTest, NoRowWithoutAResultScreenAfterAFlight) {
   csv.result_shown(result(50.0f, 0, 0.2f));
   csv.readout_shown({});
-  csv.ball_drawn();
+  csv.ball_drawn({0, 0, 4, 4});
   csv.finish();
   EXPECT_TRUE(pieces.empty());
   EXPECT_TRUE(csv.rows().empty());

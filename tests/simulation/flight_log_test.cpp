@@ -36,7 +36,7 @@ class Recorder : public flight_log::Listener {
     for (const float value : values) reported.push_back(flight_log::as_printed(value));
     EXPECT_EQ(on_screen, reported);
   }
-  void ball_drawn() override { reports.emplace_back("ball"); }
+  void ball_drawn(const flight_log::Ball&) override { reports.emplace_back("ball"); }
   void flight_ended() override { reports.emplace_back("end"); }
   void result_shown(const flight_log::Result& r) override {
     static const char* const kModes[] = {"", "High", "Middle", "Slow"};

@@ -30,7 +30,7 @@ struct FlightRow {
 class FlightRows : public flight_log::Listener {
  public:
   void readout_shown(const flight_log::Readout&) override {}
-  void ball_drawn() override {}
+  void ball_drawn(const flight_log::Ball&) override {}
   void flight_ended() override {
     ++flights_;
     result_due_ = true;

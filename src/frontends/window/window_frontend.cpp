@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "frontends/common/paced_loop.h"
+#include "frontends/common/trail.h"
 #include "frontends/window/window_canvas.h"
 #include "frontends/window/window_display.h"
 #include "frontends/window/window_fit.h"
@@ -267,6 +268,7 @@ class WindowFrontend final : public PacedFrontend {
       canvas_.invalidate();  // shown, exposed, resized, ...: draw again to be safe
     }
     if (event.type == SDL_KEYDOWN) blink_start_ = Clock::now();  // the cursor stays on while typing
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) probe(event.button.x, event.button.y);
     const bool host_key = handle_host_key(event, machine);
     const ConsoleInput input = console_input(event, previous_event_);
     previous_event_ = event;
@@ -279,6 +281,24 @@ class WindowFrontend final : public PacedFrontend {
   void handle_pending(Machine& machine) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event, machine);
+  }
+
+  // A click on a ball of the trail puts its readout in the title; a click
+  // elsewhere gives the title its keys back. SDL gives the click in window
+  // units, the placement is in the surface's pixels.
+  void probe(int x, int y) {
+    int window_width = 0, window_height = 0;
+    SDL_GetWindowSize(window_, &window_width, &window_height);
+    const ScreenPlacement& p = canvas_.placement();
+    if (window_width <= 0 || window_height <= 0 || p.width <= 0 || p.height <= 0) return;
+    const double surface_x = (x + 0.5) * canvas_.surface_width() / window_width;
+    const double surface_y = (y + 0.5) * canvas_.surface_height() / window_height;
+    const int ball = trail_.nearest((surface_x - p.x) * machine::kScreenWidth / p.width,
+                                    (surface_y - p.y) * machine::kScreenHeight / p.height);
+    if (ball >= 0)
+      set_window_title(window_, title(probe_line(trail_.balls()[ball])));
+    else
+      set_window_title(window_, title(paused() ? kPausedHint : kHostKeyHint));
   }
 
   void paused_changed(bool paused) override { set_window_title(window_, title(paused ? kPausedHint : kHostKeyHint)); }
@@ -312,6 +332,8 @@ class WindowFrontend final : public PacedFrontend {
   bool ended_by_window_ = false;
   bool fullscreen_ = false;
   Clock::time_point blink_start_ = Clock::now();
+  Trail trail_;
+  flight_log::ScopedListener trailing_{trail_};
 };
 
 }  // namespace

@@ -18,6 +18,12 @@ namespace perudan::flight_log {
 // speed (m/s).
 using Readout = std::array<float, 6>;
 
+// Where a ball is drawn: the box of its disc in screen pixels, corners
+// included, as the Plot hands it to _ellipse.
+struct Ball {
+  int x0, y0, x1, y1;
+};
+
 // What the Result screen shows of a flight and the settings, as it gives
 // them to its "%f": the settings block (degrees, m/s, and the drawing
 // interval: `interval_mode` 0 for a fixed interval of `interval` s, 1 High,
@@ -41,7 +47,7 @@ class Listener {
   virtual void readout_shown(const Readout& values) = 0;
   // The ball of that instant is drawn: reported as its drawing starts,
   // since showing it may end the run (a closed window, a break).
-  virtual void ball_drawn() = 0;
+  virtual void ball_drawn(const Ball& ball) = 0;
   // The flight run has ended; the Result screen comes next.
   virtual void flight_ended() = 0;
   // The Result screen is shown: after each flight, and again after "+",
@@ -64,7 +70,7 @@ class ScopedListener {
 
 // The reports, called by the Plot.
 void readout_shown(float time, float x, float y, float speed_x, float speed_y, float speed);
-void ball_drawn();
+void ball_drawn(const Ball& ball);
 void flight_ended();
 // Called by the Result screen.
 void result_shown(const Result& values);
