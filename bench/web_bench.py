@@ -49,7 +49,10 @@ RUNS = 5
 def sizes(page_dir):
     print('Transferred size (goal: at most 1 MB compressed)')
     total_raw = total_gzip = total_brotli = 0
-    for name in ('index.html', 'page.js', 'page.css', 'perudan.js', 'perudan.wasm'):
+    # What a visit loads: the page, its modules and style sheet, the program.
+    loaded = sorted(name for name in os.listdir(page_dir)
+                    if name.endswith(('.html', '.js', '.css', '.wasm')) and name != 'service-worker.js')
+    for name in loaded:
         with open(os.path.join(page_dir, name), 'rb') as file:
             data = file.read()
         packed = len(gzip.compress(data, 9))
@@ -57,10 +60,10 @@ def sizes(page_dir):
         total_raw += len(data)
         total_gzip += packed
         total_brotli += brotli
-        print(f'  {name:14} {len(data):9,} bytes raw {packed:9,} gzip {brotli:9,} brotli')
-    print(f'  {"total":14} {total_raw:9,} bytes raw {total_gzip:9,} gzip {total_brotli:9,} brotli')
+        print(f'  {name:17} {len(data):9,} bytes raw {packed:9,} gzip {brotli:9,} brotli')
+    print(f'  {"total":17} {total_raw:9,} bytes raw {total_gzip:9,} gzip {total_brotli:9,} brotli')
     single = os.path.join(os.path.dirname(os.path.abspath(page_dir)), 'perudan.html')
-    print(f'  {"perudan.html":14} {os.path.getsize(single):9,} bytes (goal: at most 1.6 MB)')
+    print(f'  {"perudan.html":17} {os.path.getsize(single):9,} bytes (goal: at most 1.6 MB)')
 
 
 def time_to_title(page):
