@@ -78,7 +78,7 @@ Stage result_screen(State& s) {
   print_settings(s);
   print_key_guide();
   flight_log::result_shown({s.jiyuu_kakudo, s.jiyuu_speed_0, s.jiyuu_tmp_13, s.jiyuu_zouka, s.jiyuu_max_time,
-                            s.jiyuu_max_height_y, s.jiyuu_height0_time, s.jiyuu_height0_x});
+                            s.jiyuu_max_height_y, s.jiyuu_height0_time, s.jiyuu_height0_x, s.jiyuu_tmp_3});
 
   for (;;) {
     s.jiyuu_get = getch();

@@ -11,7 +11,7 @@ namespace {
 
 flight_log::Result result(float speed, int mode, float interval) {
   return {60.0f, speed, mode, interval, 4.418496f, std::numeric_limits<float>::infinity(), -8.5f,
-          std::numeric_limits<float>::quiet_NaN()};
+          std::numeric_limits<float>::quiet_NaN(), 3};
 }
 
 class FlightsCsvTest : public ::testing::Test {

@@ -28,13 +28,15 @@ struct Ball {
 // them to its "%f": the settings block (degrees, m/s, and the drawing
 // interval: `interval_mode` 0 for a fixed interval of `interval` s, 1 High,
 // 2 Middle, 3 Slow), the highest point's time (s) and height (m), and the
-// return to height 0's time (s) and distance (m).
+// return to height 0's time (s) and distance (m); and where the axis lies,
+// `centre_line` 1 upper, 2 middle, 3 lower.
 struct Result {
   float angle, speed;
   int interval_mode;
   float interval;
   float top_time, top_height;
   float zero_time, zero_distance;
+  int centre_line;
 };
 
 // A value as the readout prints it: "%f" of the float passed as a double.
