@@ -188,6 +188,17 @@ class PageTest(unittest.TestCase):
 
 
 class Chromium(Lesson, PageTest):
+    def test_the_probes_announcement_reaches_the_accessibility_tree(self):
+        self.page.open('?pace=0&lang=en')
+        self.settle(b'x')
+        self.assertIn('trace row 1', self.probe_at(19.5, 289.5))
+        nodes = self.page.driver.execute_cdp_cmd('Accessibility.getFullAXTree', {})['nodes']
+        live = [n for n in nodes if any(p['name'] == 'live' and p['value']['value'] == 'polite'
+                                        for p in n.get('properties', []))]
+        said = ' '.join(n.get('name', {}).get('value', '') for n in live)
+        self.assertIn('time t = 0.000000 s', said)
+        self.assertIn('flight 1, trace row 1', said)
+
     def test_printing_gives_one_page(self):
         keys = b'x\r+\r'
         self.page.open('?pace=0&lang=en&speed=40&angle=45')
