@@ -195,7 +195,9 @@ class Chromium(Lesson, PageTest):
         nodes = self.page.driver.execute_cdp_cmd('Accessibility.getFullAXTree', {})['nodes']
         live = [n for n in nodes if any(p['name'] == 'live' and p['value']['value'] == 'polite'
                                         for p in n.get('properties', []))]
-        said = ' '.join(n.get('name', {}).get('value', '') for n in live)
+        by_id = {n['nodeId']: n for n in nodes}
+        said = ' '.join(by_id[child].get('name', {}).get('value', '') for n in live for child in n.get('childIds', [])
+                        if child in by_id)
         self.assertIn('time t = 0.000000 s', said)
         self.assertIn('flight 1, trace row 1', said)
 
