@@ -5,12 +5,14 @@ build knows written in, the icons, a .gz and a .br copy of each
 compressible file, and SINGLE, the whole page as one HTML file, its
 modules made one plain script.
 
-Usage: assemble_page.py SOURCE_DIR ICON_DIR PAGE_DIR SINGLE BROTLI
+Usage: assemble_page.py SOURCE_DIR ICON_DIR PAGE_DIR SINGLE BROTLI LANGUAGES_H
 
 SOURCE_DIR holds index.html, page.js (the entry module) and the modules it
 imports, module-refusal.js, page.css, service-worker.js and
 perudan.webmanifest; ICON_DIR the icons perudan-192.png and
-perudan-512.png; BROTLI is the brotli command.
+perudan-512.png; BROTLI is the brotli command. LANGUAGES_H is the
+program's list of languages, from which the module languages.js is
+written (tools/languages_js.py).
 """
 import base64
 import gzip
@@ -20,6 +22,8 @@ import re
 import subprocess
 import sys
 import zlib
+
+import languages_js
 
 ICONS = ['perudan-192.png', 'perudan-512.png']
 COMPRESSIBLE = ('.html', '.js', '.css', '.wasm', '.webmanifest')
@@ -163,12 +167,13 @@ def compress(page_dir, brotli):
 
 
 def main():
-    if len(sys.argv) != 6:
-        fail('usage: assemble_page.py SOURCE_DIR ICON_DIR PAGE_DIR SINGLE BROTLI')
-    source_dir, icon_dir, page_dir, single, brotli = sys.argv[1:]
+    if len(sys.argv) != 7:
+        fail('usage: assemble_page.py SOURCE_DIR ICON_DIR PAGE_DIR SINGLE BROTLI LANGUAGES_H')
+    source_dir, icon_dir, page_dir, single, brotli, languages_h = sys.argv[1:]
+    generated = {'languages.js': languages_js.languages_js(read(languages_h).decode())}
 
     def source(name):
-        return read(os.path.join(source_dir, name)).decode()
+        return generated[name] if name in generated else read(os.path.join(source_dir, name)).decode()
 
     wasm = read(os.path.join(page_dir, 'perudan.wasm'))
     page_modules = modules(source, 'page.js')

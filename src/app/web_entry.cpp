@@ -82,8 +82,8 @@ std::string shortest(float value) {
 
 // user_id (UTF-8) null: no arguments, the title screen; otherwise the
 // two-argument mode. pace as --pace=N, or pace_real non-zero as
-// --pace=real; language ("ja" or "en") as --language, any other is
-// Japanese. Returns the exit status.
+// --pace=real; language as --language (a code of simulation::kLanguages),
+// any other is the first, Japanese. Returns the exit status.
 extern "C" int perudan_web_run(const char* user_id, int password_length, int pace, int pace_real,
                                const char* language) {
   using namespace perudan;
@@ -100,9 +100,8 @@ extern "C" int perudan_web_run(const char* user_id, int password_length, int pac
   {
     flight_log::ScopedListener tracing(trace), tabling(flights), trailing(trail);
     const simulation::ScopedStartSettings starting(start_settings);
-    const simulation::ScopedLanguage chosen(std::string_view(language ? language : "") == "en"
-                                                ? simulation::Language::kEnglish
-                                                : simulation::Language::kJapanese);
+    const simulation::LanguageLine* coded = simulation::language_coded(language ? language : "");
+    const simulation::ScopedLanguage chosen(coded ? coded->language : simulation::kLanguages[0].language);
     status = app::run_program(*machine, *frontend, command_line, &message);
   }
   trace.finish();

@@ -45,7 +45,9 @@ TEST(StartOptions, NamesAndNumbersAsTheProgramTakesThem) {
   for (const char* typed : {"40", "-2.5", "+.5", "1e30", "1E-50", "0x1p3"}) {
     const bool taken = choose_start_setting("speed", typed, &settings, &accepted);
     EXPECT_EQ(taken, std::string(typed) != "0x1p3") << typed;
-    if (taken) EXPECT_EQ(settings.speed, typed);
+    if (taken) {
+      EXPECT_EQ(settings.speed, typed);
+    }
   }
   for (const char* refused : {"", ".", "-", "1e39", "-3.5e38", "40 ", "inf"})
     EXPECT_FALSE(choose_start_setting("angle", refused, &settings, &accepted)) << refused;

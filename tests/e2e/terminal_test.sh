@@ -148,10 +148,18 @@ expect_pane 'farewell' < <(farewell_screen)
 [[ $(tm display -p -t main '#{cursor_x},#{cursor_y}') == 0,3 ]] ||
   fail "farewell: cursor at $(tm display -p -t main '#{cursor_x},#{cursor_y}'), expected 0,3"
 
-# --- Ctrl-C at the title screen and during a long flight (continuous
-# High: about 1200 balls at 60 a second).
+# --- Idling on the title screen takes little of a core (only a loop that
+# spins gets near a tenth); then Ctrl-C there and during a long flight
+# (continuous High: about 1200 balls at 60 a second).
 start 80 25
 wait_for '何かキーを押して下さい'
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+before=$(cpu_ticks "$(cat "$tmp/pid")")
+sleep 2
+after=$(cpu_ticks "$(cat "$tmp/pid")")
+percent=$(((after - before) * 100 / ($(getconf CLK_TCK) * 2)))
+echo "idle CPU on the title screen: ${percent} %"
+[ "$percent" -lt 10 ] || fail "idle CPU on the title screen: ${percent} %"
 keys C-c
 wait_end 'Ctrl-C at the title screen' 130
 

@@ -127,6 +127,12 @@ TEST_F(ConsoleTest, PrintfLineWrittenOverIsPutBack) {
          _settextposition(4, 57);
          printf("a");
        }},
+      {"the two bytes of a double-byte character written apart, as two single cells", [] {
+         const std::string kou = "向"_sj;
+         _settextposition(4, 56);
+         printf(std::string_view(kou).substr(0, 1));
+         printf(std::string_view(kou).substr(1));
+       }},
       {"a digit", [] {
          _settextposition(4, 62);
          printf("9");

@@ -161,6 +161,7 @@ TYPED_TEST(ExtendedTest, ResultBits) {
       {"half the smallest subnormal is 0", [] { return power_of_two<Ext>(-16445) / 2; }, {0, 0x0000}},
       {"three quarters of it round up", [] { return power_of_two<Ext>(-16445) * 0.75; }, {1, 0x0000}},
       {"one and a half of it round to even", [] { return power_of_two<Ext>(-16445) * 1.5; }, {2, 0x0000}},
+      {"two and a half of it round to even", [] { return power_of_two<Ext>(-16445) * 2.5; }, {2, 0x0000}},
       {"a subnormal divided", [] { return power_of_two<Ext>(-16440) / 3; }, {0x000000000000000b, 0x0000}},
       {"a subnormal operand", [] { return power_of_two<Ext>(-16445) * 0x1p100; }, {0x8000000000000000, 0x0026}},
       {"a float subnormal widens exactly", [] { return Ext(0x1p-149f); }, {0x8000000000000000, 0x3f6a}},

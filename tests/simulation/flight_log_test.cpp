@@ -8,6 +8,7 @@
 
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/machine/text_plane.h"
@@ -135,6 +136,28 @@ TEST_F(FlightLogTest, TheResultScreenReportsTheValuesItShows) {
     ASSERT_EQ(recorder.reports.size(), 2u) << c.speed;
     EXPECT_TRUE(recorder.reports[0].starts_with("result ")) << recorder.reports[0];
   }
+}
+
+// Each report reaches the listeners in the order they began to listen.
+TEST(FlightLogOrder, ListenersHearEachReportInTheOrderTheyCame) {
+  class Named : public flight_log::Listener {
+   public:
+    Named(std::string name, std::string& heard) : name_(std::move(name)), heard_(heard) {}
+    void readout_shown(const flight_log::Readout&) override { heard_ += name_; }
+    void ball_drawn(const flight_log::Ball&) override { heard_ += name_; }
+    void flight_ended() override { heard_ += name_; }
+
+   private:
+    std::string name_;
+    std::string& heard_;
+  };
+  std::string heard;
+  Named a("a", heard), b("b", heard), c("c", heard);
+  flight_log::ScopedListener first(a), second(b), third(c);
+  flight_log::readout_shown(0, 0, 0, 0, 0, 0);
+  flight_log::ball_drawn({0, 0, 4, 4});
+  flight_log::flight_ended();
+  EXPECT_EQ(heard, "abcabcabc");
 }
 
 }  // namespace

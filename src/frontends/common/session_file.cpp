@@ -1,11 +1,5 @@
 #include "frontends/common/session_file.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "frontends/common/quoted.h"
 
 namespace perudan::frontends {
@@ -13,9 +7,6 @@ namespace perudan::frontends {
 std::unique_ptr<SessionFile> SessionFile::open(const std::string& path, std::string* error) {
   std::unique_ptr<OutputFile> file = OutputFile::open(path, error);
   if (!file) return nullptr;
-  // Each part goes out in one write, so that a failure leaves no row
-  // half in a buffer to be written after the cut.
-  std::setvbuf(file->stream(), nullptr, _IONBF, 0);
   return std::unique_ptr<SessionFile>(new SessionFile(std::move(file)));
 }
 
@@ -30,17 +21,11 @@ void SessionFile::write(std::string_view text) {
     file_.reset();
     return;
   }
+  // Each part goes out in one write, which a failure takes back whole
+  // once the file is in place: the rows of a part cut short would read
+  // as numbers.
   std::string error;
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), file_->stream()) != text.size()) {
-    error_ = "cannot write " + quoted(file_->path()) + ": " + std::strerror(errno ? errno : EIO);
-    // The rows of a flight cut short would read as numbers.
-    [[maybe_unused]] const int ignored = ::ftruncate(::fileno(file_->stream()), whole_size_);
-    file_.reset();
-    return;
-  }
-  whole_size_ += static_cast<long long>(text.size());
-  if (!published_ && !file_->publish(&error)) {
+  if (!file_->write(text, &error) || (!published_ && !file_->publish(&error))) {
     error_ = error;
     file_.reset();
     return;

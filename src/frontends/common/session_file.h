@@ -46,7 +46,6 @@ class SessionFile {
   FileTarget target_;
   bool published_ = false;  // the first part is in place
   bool written_ = false;
-  long long whole_size_ = 0;  // bytes of whole parts in the file
   std::string error_;
 };
 

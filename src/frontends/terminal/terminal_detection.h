@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/common/frontend.h"
+#include "frontends/terminal/terminal_options.h"
 
 namespace perudan::frontends {
 

@@ -89,7 +89,7 @@ class TerminalFrontend : public PacedFrontend {
       : PacedFrontend(options, kPollWait),
         session_(std::move(session)),
         answers_(findings.answers),
-        graphics_(options.terminal_symbols),
+        graphics_(options.terminal.symbols),
         writer_(mode) {
     if (findings.format != TerminalFormat::kSymbols) pixels_.emplace(findings.format, environ);
     // The answers may still be on their way: the decoder consumes them.
@@ -344,11 +344,11 @@ std::unique_ptr<Frontend> make_terminal_frontend(const FrontendOptions& options,
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
   TerminalFindings findings;
-  findings.asked = wants_queries(options.terminal_format, environment);
+  findings.asked = wants_queries(options.terminal.format, environment);
   if (findings.asked) findings.answers = query_terminal(STDIN_FILENO, STDOUT_FILENO, &findings.early_bytes);
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) size = winsize{};
-  findings.format = choose_format(options.terminal_format, environment, findings.answers,
+  findings.format = choose_format(options.terminal.format, environment, findings.answers,
                                   cell_size(size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel, findings.answers));
   return std::make_unique<TerminalFrontend>(std::move(session), options, mode, findings);
 }

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/frontend.h"
 #include "frontends/window/window_fit.h"
 #include "platform/machine/screen_image.h"
 

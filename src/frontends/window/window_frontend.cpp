@@ -62,7 +62,7 @@ struct Frame {
 class WindowFrontend final : public PacedFrontend {
  public:
   explicit WindowFrontend(const FrontendOptions& options)
-      : PacedFrontend(options, std::chrono::milliseconds(kPollWaitMs)), options_(options) {}
+      : PacedFrontend(options, std::chrono::milliseconds(kPollWaitMs)), options_(options.window) {}
   ~WindowFrontend() override { close(); }
   WindowFrontend(const WindowFrontend&) = delete;
   WindowFrontend& operator=(const WindowFrontend&) = delete;
@@ -324,7 +324,7 @@ class WindowFrontend final : public PacedFrontend {
     }
   }
 
-  FrontendOptions options_;
+  WindowOptions options_;
   bool sdl_started_ = false;
   SDL_Window* window_ = nullptr;
   WindowCanvas canvas_;

@@ -2,21 +2,34 @@
 // the switch beside the screen, which restarts the run in it. Nothing is
 // stored.
 
-// The page's one list of the languages, as --language names them; the
-// first is the default. The switch's buttons in index.html (data-language)
-// follow it, as tests/page/language.test.mjs checks.
-export const kLanguages = ['ja', 'en'];
+// `languages` is the program's list, [{ code, name }] with the default
+// first: languages.js, which the build writes from the program's own
+// (page.js passes it in).
 
 // ?lang=en as --language=en; anything else, or none, the default.
-export function languageFromQuery(search) {
+export function languageFromQuery(search, languages) {
   const asked = new URLSearchParams(search).get('lang');
-  return kLanguages.includes(asked) ? asked : kLanguages[0];
+  return languages.some(language => language.code === asked) ? asked : languages[0].code;
 }
 
 // The part of one of the page's notes in `language`: its element marked
 // so, or else its leading text, which is in the page's own language.
 export function noteIn(note, language) {
   return note.querySelector(`[lang="${language}"]`) || note.firstChild;
+}
+
+// The switch's buttons, one a language in the list's order, each named in
+// its own language, put into `group`.
+export function languageButtons(document, group, languages) {
+  return languages.map((language, index) => {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.dataset.language = button.lang = language.code;
+    button.textContent = language.name;
+    if (index > 0) group.append(' ');
+    group.append(button);
+    return button;
+  });
 }
 
 // The switch: its buttons (data-language) show the language chosen;

@@ -8,7 +8,8 @@ import { probePanel, screenPoint, probeValues } from './probe.js';
 import { settingsFromQuery, settingsInWords, settingsLink, shareLink } from './settings.js';
 import { fullscreen } from './fullscreen.js';
 import { kReturn, keyBytes, takeInput, toolbarMove } from './keys.js';
-import { languageFromQuery, languageSwitch, noteIn } from './language.js';
+import { languageButtons, languageFromQuery, languageSwitch, noteIn } from './language.js';
+import { kLanguages } from './languages.js';
 import { pageLayout } from './layout.js';
 import { LoadError, RunFailure, compileProgram, failureText, keepOffline, policyRefusals } from './offline.js';
 import { screenText } from './screen-text.js';
@@ -51,7 +52,7 @@ const element = (tag, properties) => Object.assign(document.createElement(tag), 
 const paceText = new URLSearchParams(location.search).get('pace');
 const paceReal = paceText === 'real';
 const pace = paceText !== null && /^[0-9]{1,6}$/.test(paceText) ? Math.min(Number(paceText), kMaxPace) : 1;
-let language = languageFromQuery(location.search);
+let language = languageFromQuery(location.search, kLanguages);
 
 const fullScreen = fullscreen({
   document, navigator, stage, exit: exitFullscreen, side: document.getElementById('side'),
@@ -509,10 +510,10 @@ document.getElementById('aspect').addEventListener('change', () => {
 layout.fit();
 frame.focus();
 
-const languageButtons = document.querySelectorAll('[data-language]');
+const switchButtons = languageButtons(document, document.getElementById('language'), kLanguages);
 // A tool used: the keys are the program's again.
-for (const button of languageButtons) button.addEventListener('click', () => frame.focus());
-languageSwitch(languageButtons, language, chosen => {
+for (const button of switchButtons) button.addEventListener('click', () => frame.focus());
+languageSwitch(switchButtons, language, chosen => {
   language = chosen;
   start(lastStart).catch(failed);
 });
