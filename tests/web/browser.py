@@ -78,7 +78,10 @@ class XServer:
 
     def __init__(self, size='1280x1024'):
         read, write = os.pipe()
-        self.process = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0', size + 'x24', '-nolisten', 'tcp'],
+        # No autorepeat: on a loaded machine a key that xdotool holds for
+        # its delay would repeat (a second Tab moves the focus on again).
+        self.process = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0', size + 'x24', '-nolisten', 'tcp',
+                                         '-ardelay', '60000'],
                                         pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as reported:

@@ -186,7 +186,7 @@ class OrcaTest(unittest.TestCase):
 
         # The key bar speaks its button; back on the screen, its name.
         self.type_and_hear(['Tab'], lambda said: 'push button' in said, 'the key bar was silent')
-        self.page.wait_until(lambda: self.page.script('return document.activeElement.id') != 'frame', 5)
+        self.page.wait_until(lambda: self.page.script("return document.activeElement.closest('#keybar') !== null"), 5)
         said = spoken(self.type_and_hear(['shift+Tab'], lambda said: words['screen'] in said,
                                          'the screen did not say its name'))
         self.assertIn(words['expects'], said, 'nor what it expects')
