@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/start_options.h"
 #include "frontends/common/option_line.h"
 #include "frontends/common/quoted.h"
 
@@ -47,6 +48,13 @@ std::string parse_pace(std::string_view name, std::string_view value, Options& o
   return "";
 }
 
+// --speed, --angle, --interval, --centre-line.
+std::string parse_start_setting(std::string_view name, std::string_view value, Options& options) {
+  std::string accepted;
+  if (choose_start_setting(name.substr(2), value, &options.start, &accepted)) return "";
+  return "invalid value " + quoted(value) + " for " + quoted(name) + " (" + accepted + ")";
+}
+
 // The launcher's options and those every front-end reads; each
 // front-end's own are in its line of the registry.
 constexpr OptionLine<Options> kOptions[] = {
@@ -64,6 +72,12 @@ constexpr OptionLine<Options> kOptions[] = {
     {"--graphics-png", true,
      [](std::string_view, std::string_view v, Options& o) { return o.graphics_png_path = v, std::string(); }},
     {"--trace", true, [](std::string_view, std::string_view v, Options& o) { return o.trace_path = v, std::string(); }},
+    {"--flights", true,
+     [](std::string_view, std::string_view v, Options& o) { return o.flights_path = v, std::string(); }},
+    {"--speed", true, parse_start_setting},
+    {"--angle", true, parse_start_setting},
+    {"--interval", true, parse_start_setting},
+    {"--centre-line", true, parse_start_setting},
 };
 
 // Applies one "--name[=value]" word; returns the error line or "".

@@ -24,7 +24,9 @@
 #include "frontends/common/png_writer.h"
 #include "frontends/common/quoted.h"
 #include "frontends/common/screenshot_key.h"
-#include "frontends/common/trace_file.h"
+#include "frontends/common/flights_csv.h"
+#include "frontends/common/session_file.h"
+#include "frontends/common/trace_csv.h"
 #include "frontends/headless/headless_frontend.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/screen_image.h"
@@ -96,7 +98,8 @@ std::unique_ptr<frontends::Frontend> open_frontend(UiChoice ui, const frontends:
 struct OutputFiles {
   std::unique_ptr<frontends::PngFile> screenshot;
   std::unique_ptr<frontends::PngFile> graphics;
-  std::unique_ptr<frontends::TraceFile> trace;
+  std::unique_ptr<frontends::SessionCsvFile<frontends::TraceCsv>> trace;
+  std::unique_ptr<frontends::SessionCsvFile<frontends::FlightsCsv>> flights;
 };
 
 // Opened before the run so that a bad path is reported at once.
@@ -119,7 +122,13 @@ bool open_output_files(const Options& options, OutputFiles* files) {
       return false;
     }
   }
-  if (!options.trace_path.empty() && !(files->trace = frontends::TraceFile::open(options.trace_path, &error))) {
+  if (!options.trace_path.empty() &&
+      !(files->trace = frontends::SessionCsvFile<frontends::TraceCsv>::open(options.trace_path, &error))) {
+    report(error);
+    return false;
+  }
+  if (!options.flights_path.empty() &&
+      !(files->flights = frontends::SessionCsvFile<frontends::FlightsCsv>::open(options.flights_path, &error))) {
     report(error);
     return false;
   }
@@ -134,7 +143,8 @@ bool distinct_output_files(const OutputFiles& files, const Options& options) {
     const std::string* path;
   } outputs[] = {{"--screenshot", files.screenshot ? &files.screenshot->target() : nullptr, &options.screenshot_path},
                  {"--graphics-png", files.graphics ? &files.graphics->target() : nullptr, &options.graphics_png_path},
-                 {"--trace", files.trace ? &files.trace->target() : nullptr, &options.trace_path}};
+                 {"--trace", files.trace ? &files.trace->target() : nullptr, &options.trace_path},
+                 {"--flights", files.flights ? &files.flights->target() : nullptr, &options.flights_path}};
   for (const auto& a : outputs)
     for (const auto& b : outputs)
       if (&a < &b && a.target && b.target && *a.target == *b.target) {
@@ -204,18 +214,25 @@ int run(int argc, char** argv) {
   ProgramCommandLine command_line("perudan", arguments, password_length);
   auto machine = std::make_unique<machine::Machine>();
   std::string message;
-  std::optional<flight_log::ScopedListener> tracing;
+  std::optional<flight_log::ScopedListener> tracing, tabling;
   if (files.trace) tracing.emplace(files.trace->listener());
+  if (files.flights) tabling.emplace(files.flights->listener());
   int status;
   {
     const simulation::ScopedLanguage language(options.language);
+    const simulation::ScopedStartSettings start(options.start);
     status = run_program(*machine, *frontend, command_line, &message);
   }
   tracing.reset();
+  tabling.reset();
   frontend.reset();  // gives the terminal back before anything is written to it
   write_run_end_message(message);
   if (!write_output_files(*machine, &files) && status == 0) status = kStatusFailure;
   if (files.trace && !files.trace->finish(&error)) {
+    report(error);
+    if (status == 0) status = kStatusFailure;
+  }
+  if (files.flights && !files.flights->finish(&error)) {
     report(error);
     if (status == 0) status = kStatusFailure;
   }

@@ -36,7 +36,7 @@ const KeyCase kKeyCases[] = {
     {"ArrowsDropped", "\x1b[A\x1b[B\x1b[C\x1b[D", false, ""},
     {"ApplicationArrowsDropped", "\x1bOA\x1bOD", false, ""},
     {"FunctionKeysDropped", "\x1bOP\x1b[15~\x1b[21~\x1b[1;5P", false, ""},
-    {"HostKeysGiveNoKeys", "\x1b[20~\x1b[24~\x1b[24;2~x", false, "x"},
+    {"HostKeysGiveNoKeys", "\x1b[18~\x1b[19~\x1b[20~\x1b[24~\x1b[24;2~x", false, "x"},
     {"LinuxConsoleFunctionKeyDropped", "\x1b[[A", false, ""},
     {"TerminalReportDropped", "\x1b[?1;2c\x1b[12;40R", false, ""},
     // A late answer to the kitty graphics query, between two keys.
@@ -78,11 +78,12 @@ TEST_P(KeyDecoderTest, DecodesKeys) {
 TEST(KeyDecoder, TellsTheHostKeysApart) {
   KeyDecoder decoder;
   std::string keys;
-  // F9, F12, Shift+F12, then F10 (no host key), Delete and a number
-  // that only begins like F9's.
-  for (unsigned char byte : std::string("\x1b[20~\x1b[24~\x1b[24;2~\x1b[21~\x1b[3~\x1b[200~")) decoder.feed(byte, &keys);
-  EXPECT_EQ(decoder.take_host_keys(),
-            (std::vector<HostKey>{HostKey::kFastForward, HostKey::kScreenshot, HostKey::kScreenshot}));
+  // F9, F12, Shift+F12, F8, F7, then F10 (no host key), Delete and a
+  // number that only begins like F9's.
+  for (unsigned char byte : std::string("\x1b[20~\x1b[24~\x1b[24;2~\x1b[19~\x1b[18~\x1b[21~\x1b[3~\x1b[200~"))
+    decoder.feed(byte, &keys);
+  EXPECT_EQ(decoder.take_host_keys(), (std::vector<HostKey>{HostKey::kFastForward, HostKey::kScreenshot,
+                                                            HostKey::kScreenshot, HostKey::kPause, HostKey::kStep}));
   EXPECT_EQ(keys, "\b");
   EXPECT_TRUE(decoder.take_host_keys().empty());
 }

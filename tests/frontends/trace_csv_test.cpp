@@ -21,13 +21,13 @@ class TraceCsvTest : public ::testing::Test {
 
 TEST_F(TraceCsvTest, EachFlightIsHandedOverWhenItEndsWithTheHeaderFirst) {
   csv.readout_shown(readout(0.0f));
-  csv.ball_drawn();
+  csv.ball_drawn({0, 0, 4, 4});
   csv.readout_shown(readout(0.2f));  // ended the flight outside the area
   EXPECT_TRUE(pieces.empty());
   csv.flight_ended();
   // A single-instant Plot is a flight of its own.
   csv.readout_shown(readout(3.0f));
-  csv.ball_drawn();
+  csv.ball_drawn({0, 0, 4, 4});
   csv.flight_ended();
   csv.finish();
   EXPECT_EQ(pieces, (std::vector<std::string>{"flight,t,x,y,vx,vy,v,drawn\n"
@@ -38,7 +38,7 @@ TEST_F(TraceCsvTest, EachFlightIsHandedOverWhenItEndsWithTheHeaderFirst) {
 
 TEST_F(TraceCsvTest, FinishHandsOverTheFlightInProgress) {
   csv.readout_shown(readout(0.0f));
-  csv.ball_drawn();
+  csv.ball_drawn({0, 0, 4, 4});
   csv.readout_shown(readout(0.2f));  // a fault before its ball
   csv.finish();
   EXPECT_EQ(pieces, (std::vector<std::string>{"flight,t,x,y,vx,vy,v,drawn\n"

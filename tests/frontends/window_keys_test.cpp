@@ -76,7 +76,8 @@ TEST(WindowKeys, EventsGiveTheConsoleBytes) {
       {"ctrl with a digit", {key_down(SDLK_5, KMOD_LCTRL)}, ""},
       {"plain c", {key_down(SDLK_c), text("c")}, "c"},
       {"host keys give the program nothing",
-       {key_down(SDLK_F9), key_up(SDLK_F9), key_down(SDLK_F11), key_down(SDLK_F12), key_down(SDLK_RETURN, KMOD_LALT),
+       {key_down(SDLK_F9), key_up(SDLK_F9), key_down(SDLK_F7), key_down(SDLK_F8), key_down(SDLK_F11), key_down(SDLK_F12),
+        key_down(SDLK_RETURN, KMOD_LALT),
         key_down(SDLK_RETURN, KMOD_RALT)},
        ""},
   };
@@ -101,6 +102,7 @@ TEST(WindowKeys, HostKeys) {
   using Events = std::vector<std::optional<HostKeyEvent>>;
   const HostKeyEvent fast_on{HostKey::kFastForward, true}, fast_off{HostKey::kFastForward, false};
   const HostKeyEvent fullscreen{HostKey::kFullscreen, true}, screenshot{HostKey::kScreenshot, true};
+  const HostKeyEvent pause{HostKey::kPause, true}, step{HostKey::kStep, true};
   const struct {
     const char* name;
     std::vector<SDL_Event> events;
@@ -113,6 +115,10 @@ TEST(WindowKeys, HostKeys) {
        {key_down(SDLK_F11), repeated(key_down(SDLK_F11)), key_up(SDLK_F11), key_down(SDLK_RETURN, KMOD_LALT)},
        {fullscreen, std::nullopt, std::nullopt, fullscreen}},
       {"screenshot once per press", {key_down(SDLK_F12), repeated(key_down(SDLK_F12))}, {screenshot, std::nullopt}},
+      {"pause once per press, step repeated while held",
+       {key_down(SDLK_F8), repeated(key_down(SDLK_F8)), key_up(SDLK_F8), key_down(SDLK_F7), repeated(key_down(SDLK_F7)),
+        key_up(SDLK_F7)},
+       {pause, std::nullopt, std::nullopt, step, step, std::nullopt}},
       {"program keys are no host keys",
        {key_down(SDLK_RETURN), key_down(SDLK_TAB), key_down(SDLK_F1), text("x")},
        {std::nullopt, std::nullopt, std::nullopt, std::nullopt}},

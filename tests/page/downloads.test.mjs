@@ -8,6 +8,7 @@ test('files are named perudan-YYYYMMDD-HHMMSS from the local clock', () => {
   assert.equal(fileName('png', new Date(2027, 0, 4, 9, 5, 7)), 'perudan-20270104-090507.png');
   assert.equal(fileName('csv', new Date(1999, 11, 31, 23, 59, 59)), 'perudan-19991231-235959.csv');
   assert.match(fileName('png'), /^perudan-[0-9]{8}-[0-9]{6}\.png$/);
+  assert.equal(fileName('csv', new Date(2027, 0, 4, 9, 5, 7), 'perudan-flights'), 'perudan-flights-20270104-090507.csv');
 });
 
 test('a blob is saved through a link to it, which is let go afterwards', async () => {

@@ -30,7 +30,7 @@ struct TraceRow {
 class TraceRows : public flight_log::Listener {
  public:
   void readout_shown(const flight_log::Readout& values) override { rows_.push_back({values, flight_, false}); }
-  void ball_drawn() override {
+  void ball_drawn(const flight_log::Ball&) override {
     if (!rows_.empty()) rows_.back().drawn = true;
   }
   void flight_ended() override {

@@ -196,7 +196,7 @@ void KeyDecoder::ground(std::uint8_t byte, std::string* keys) {
 
 // ESC [ parameters intermediates final: Delete (ESC [ 3 ~, also with a
 // modifier, ESC [ 3 ; m ~) is the only key of this program among them;
-// F9 and F12 are host keys.
+// F7, F8, F9 and F12 are host keys.
 void KeyDecoder::csi(std::uint8_t byte, std::string* keys) {
   const bool first = !csi_started_;
   csi_started_ = true;
@@ -211,6 +211,8 @@ void KeyDecoder::csi(std::uint8_t byte, std::string* keys) {
     if (byte == 'c' && parameters_.starts_with('?')) reply_expected_ = false;  // the device attributes
     if (byte != '~') return;
     if (is_numbered_key(parameters_, "3")) keys->push_back(static_cast<char>(kBackspace));
+    if (is_numbered_key(parameters_, "18")) host_keys_.push_back(HostKey::kStep);
+    if (is_numbered_key(parameters_, "19")) host_keys_.push_back(HostKey::kPause);
     if (is_numbered_key(parameters_, "20")) host_keys_.push_back(HostKey::kFastForward);
     if (is_numbered_key(parameters_, "24")) host_keys_.push_back(HostKey::kScreenshot);
   } else {

@@ -51,8 +51,9 @@ class KeyDecoder {
   // True while bytes are held back waiting for what follows them.
   bool waiting() const { return state_ != State::kGround; }
 
-  // The host keys decoded since the last call, in order: F9 fast-forward
-  // and F12 screenshot (ESC [ 20 ~ and ESC [ 24 ~, with any modifier).
+  // The host keys decoded since the last call, in order: F7 step, F8
+  // pause, F9 fast-forward and F12 screenshot (ESC [ 18, 19, 20 and 24 ~,
+  // with any modifier).
   // They never reach the keys.
   std::vector<HostKey> take_host_keys() { return std::exchange(host_keys_, {}); }
 

@@ -309,6 +309,8 @@ class TerminalFrontend : public PacedFrontend {
   // else when the terminal is given back.
   void act_on(HostKey key, const Machine& machine) {
     if (key == HostKey::kFastForward) fast_forward(!fast_forwarding());
+    if (key == HostKey::kPause) toggle_pause();
+    if (key == HostKey::kStep) step();
     if (key != HostKey::kScreenshot) return;
     const std::string line = screenshot(machine);
     constexpr std::string_view kProgram = "perudan: ";

@@ -45,7 +45,7 @@ class WebFrontend final : public PacedFrontend {
   // Between the frames the browser has the page: it draws, and the page
   // takes keys; only a shown frame (or time left before the next) gives it
   // back, so a frame computed without being shown costs no wake-up. F9 is
-  // the page's to tell.
+  // the page's to tell, and so are F8 and F7 (waking a held flight's wait).
   bool wait_for_input(Machine& machine, std::optional<PacerClock::time_point> deadline) override {
     if (deadline) {
       const double ms = std::chrono::duration<double, std::milli>(*deadline - PacerClock::now()).count();
@@ -57,8 +57,11 @@ class WebFrontend final : public PacedFrontend {
       page::wait_for_input();
     }
     take_input(machine);
+    for (const char key : page::take_host_keys()) key == 'P' ? toggle_pause() : step();
     return false;
   }
+
+  void paused_changed(bool paused) override { page::set_paused(paused); }
 
   // Typed text arrives as UTF-8 and goes to the queue as Shift-JIS, as the
   // window's text events do; a break ends the run at once.

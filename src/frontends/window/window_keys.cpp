@@ -81,7 +81,11 @@ std::optional<HostKeyEvent> host_key_event(const SDL_Event& event) {
   const bool pressed = event.type == SDL_KEYDOWN;
   const SDL_Keysym& keysym = event.key.keysym;
   if (keysym.sym == SDLK_F9) return HostKeyEvent{HostKey::kFastForward, pressed};
-  if (!pressed || event.key.repeat) return std::nullopt;
+  if (!pressed) return std::nullopt;
+  // Held, F7 goes on stepping, one ball per repeat.
+  if (keysym.sym == SDLK_F7) return HostKeyEvent{HostKey::kStep, true};
+  if (event.key.repeat) return std::nullopt;
+  if (keysym.sym == SDLK_F8) return HostKeyEvent{HostKey::kPause, true};
   if (keysym.sym == SDLK_F11 || is_alt_return(keysym)) return HostKeyEvent{HostKey::kFullscreen, true};
   if (keysym.sym == SDLK_F12) return HostKeyEvent{HostKey::kScreenshot, true};
   return std::nullopt;

@@ -33,8 +33,8 @@ struct HostKeyEvent {
 };
 
 // The host key that `event` presses or releases: F9 fast-forward (its
-// repeats too), F11 or Alt+Return fullscreen, F12 screenshot (not
-// repeated: one file per press).
+// repeats too), F7 step (its repeats too), F8 pause, F11 or Alt+Return
+// fullscreen, F12 screenshot (not repeated: one file per press).
 std::optional<HostKeyEvent> host_key_event(const SDL_Event& event);
 
 }  // namespace perudan::frontends

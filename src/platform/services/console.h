@@ -75,6 +75,14 @@ void printf(machine::literals::SjisLiteral format, Number&& value) {
 // Returns 1 when stored, 0 when no number was there.
 int scanf(std::string_view format, float* value);
 
+// For settings chosen before the run, as if typed at a value prompt:
+// whether `text` is exactly one number as scanf "%f" reads it, whose store
+// into a float raises no fault (a finite value beyond the float range
+// would; one beyond the double range is an infinity and stores as such).
+bool is_storable_number(std::string_view text);
+// Stores such a text into *value as scanf "%f" stores what it reads.
+void store_number(std::string_view text, float* value);
+
 // Drops what is left of the typed line in scanf's buffer, up to and
 // including its line end, so the next scanf waits for a new line.
 void discard_typed_line();

@@ -1,10 +1,11 @@
 // The page's downloads: the picture and the flights' data, saved as files.
 
 // perudan-YYYYMMDD-HHMMSS and the extension, from the local clock, as the
-// window's screenshot key names its files.
-export function fileName(extension, now = new Date()) {
+// window's screenshot key names its files (`prefix` for another kind:
+// perudan-flights-...).
+export function fileName(extension, now = new Date(), prefix = 'perudan') {
   const two = number => String(number).padStart(2, '0');
-  return `perudan-${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
+  return `${prefix}-${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
     `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.${extension}`;
 }
 

@@ -3,6 +3,9 @@
 // wakes it at its times. The program runs only when it has something to
 // do: while it waits for a key it is suspended and no timer is set.
 import { download, fileName } from './downloads.js';
+import { flightRows, showFlights } from './flights.js';
+import { probePanel, screenPoint, probeValues } from './probe.js';
+import { settingsFromQuery, settingsInWords, settingsLink, shareLink } from './settings.js';
 import { fullscreen } from './fullscreen.js';
 import { kReturn, keyBytes, takeInput, toolbarMove } from './keys.js';
 import { languageButtons, languageFromQuery, languageSwitch, noteIn } from './language.js';
@@ -22,6 +25,13 @@ const frame = document.getElementById('frame');
 const hint = document.getElementById('hint');
 const loading = document.getElementById('loading');
 const fastForwardButton = document.querySelector('[data-action="fast-forward"]');
+const pauseButton = document.querySelector('[data-action="pause"]');
+const saveFlights = document.querySelector('[data-action="flights"]');
+const shareButton = document.querySelector('[data-action="share-link"]');
+const flightsBody = document.querySelector('#flights tbody');
+const settingsNote = document.getElementById('settings-note');
+const printSettings = document.getElementById('print-settings');
+const view = document.getElementById('view');
 const exitFullscreen = document.getElementById('exit-fullscreen');
 const endedNote = document.getElementById('ended');
 const failureNote = document.getElementById('failure');
@@ -56,6 +66,29 @@ const layout = pageLayout({
   aspect: document.getElementById('aspect'), layout: document.getElementById('layout'), full: fullScreen.full,
 }, window);
 const screenCopy = screenText(screenLines, screenNews, element);
+const sharing = shareLink({ output: document.getElementById('share'), clipboard: navigator.clipboard });
+
+// The probe marks its ball on the view, drawn over it; the view shown
+// afresh from the screen takes the mark away.
+const probe = probePanel({
+  panel: document.getElementById('probe'), lines: document.getElementById('probe-lines'),
+  news: document.getElementById('probe-news'), language: () => language,
+  find: (x, y, index) => (current && current.program
+    ? probeValues(current.program.UTF8ToString(current.program._perudan_web_probe(x, y, index)))
+    : null),
+  mark: box => {
+    layout.showOnView(0, 0, canvas.width, canvas.height);
+    const context2d = view.getContext('2d');
+    const sx = view.width / canvas.width, sy = view.height / canvas.height;
+    const cx = (box.x0 + box.x1 + 1) / 2 * sx, cy = (box.y0 + box.y1 + 1) / 2 * sy;
+    context2d.lineWidth = Math.max(2, sx);
+    context2d.strokeStyle = '#ff40ff';
+    context2d.beginPath();
+    context2d.ellipse(cx, cy, 7 * sx, 7 * sy, 0, 0, 2 * Math.PI);
+    context2d.stroke();
+  },
+  unmark: () => layout.showOnView(0, 0, canvas.width, canvas.height),
+});
 
 // One per run. A restart detaches the old one: its program stays
 // suspended for good (nothing resumes it) and is collected.
@@ -71,6 +104,44 @@ class Run {
     this.fastForwardHeld = false;  // F9 or the key bar's control held
     this.fastForwardLatched = false;  // the control tapped: until the flight ends
     this.text = null;  // the screen as text, as showText last gave it
+    this.hostKeys = '';  // F8 ('P') and F7 ('S') not yet taken by the program
+    this.paused = false;
+    this.hasFlights = false;
+    this.settings = '';  // as the Result screen last showed them, in the address's form
+  }
+  // F8 and F7, which wake a held flight.
+  hostKey(key) {
+    if (this.detached) return;
+    this.hostKeys += key;
+    const wake = this.wake;
+    this.wake = null;
+    if (wake) wake();
+  }
+  takeHostKeys() {
+    const keys = this.hostKeys;
+    this.hostKeys = '';
+    return keys;
+  }
+  setPaused(paused) {
+    if (this.detached) return;
+    this.paused = paused;
+    if (paused) canvas.dataset.paused = 'true';
+    else delete canvas.dataset.paused;
+    pauseButton.setAttribute('aria-pressed', String(paused));
+  }
+  flightsGrew() {
+    if (this.detached) return;
+    this.hasFlights = showFlights(flightsBody, flightRows(this.flightsText()), element);
+    saveFlights.disabled = !this.hasFlights;
+  }
+  flightsText() {
+    return this.program ? this.program.UTF8ToString(this.program._perudan_web_flights_csv()) : '';
+  }
+  settingsShown() {
+    if (this.detached) return;
+    this.settings = this.program.UTF8ToString(this.program._perudan_web_settings());
+    shareButton.disabled = this.settings === '';
+    printSettings.textContent = settingsInWords(this.settings, language);
   }
   // Read by the program after each ball: the flight unpaced.
   get fastForward() {
@@ -90,7 +161,7 @@ class Run {
     return takeInput(this.input, view);
   }
   waitForInput() {
-    if (this.input.length > 0) return Promise.resolve();
+    if (this.input.length > 0 || this.hostKeys !== '') return Promise.resolve();
     return new Promise(resolve => { this.wake = resolve; });
   }
   sleepFor(delay) {
@@ -112,6 +183,7 @@ class Run {
     layout.showOnView(x, y, width, height);
     canvas.dataset.frames = String(Number(canvas.dataset.frames) + 1);
     loading.hidden = true;
+    probe.remark();
   }
   setState(state) {
     if (this.detached) return;
@@ -203,6 +275,12 @@ async function start(request) {
   // The screen's text is in the language the run speaks.
   screenLines.lang = screenNews.lang = language;
   saveData.disabled = true;
+  saveFlights.disabled = shareButton.disabled = true;
+  flightsBody.replaceChildren();
+  printSettings.textContent = '';
+  probe.close();
+  pauseButton.setAttribute('aria-pressed', 'false');
+  delete canvas.dataset.paused;
   delete canvas.dataset.status;
   canvas.dataset.state = 'running';
   compiled = compiled || await compileProgram({
@@ -221,6 +299,16 @@ async function start(request) {
   });
   await instantiated;  // its failure (a LinkError) would leave created waiting
   const program = run.program = await created;
+  // The settings the address chose; one the program would not take is
+  // said, and the default stays.
+  const refused = [];
+  for (const [parameter, setting, value] of settingsFromQuery(location.search)) {
+    const accepted = program.ccall('perudan_web_start_setting', 'string', ['string', 'string'], [setting, value]);
+    if (accepted) refused.push(`${parameter}=${value}: ${accepted}`);
+  }
+  settingsNote.textContent = refused.length
+    ? '使えない設定は既定値にしました / not taken, the default is used: ' + refused.join('; ') : '';
+  settingsNote.hidden = refused.length === 0;
   const userId = userIdArgument(program, request.userId);
   const status = await program.ccall('perudan_web_run', 'number', ['number', 'number', 'number', 'number', 'string'],
                                      [userId, request.passwordLength, pace, paceReal ? 1 : 0, language],
@@ -267,6 +355,17 @@ document.addEventListener('keydown', event => {
   if (event.key === 'F9') {
     event.preventDefault();
     holdFastForward(true);
+    return;
+  }
+  if (event.key === 'F8' || event.key === 'F7') {
+    event.preventDefault();
+    if (current) current.hostKey(event.key === 'F8' ? 'P' : 'S');
+    return;
+  }
+  // Esc closes the probe first; it reaches the program only once closed.
+  if (event.key === 'Escape' && probe.open()) {
+    event.preventDefault();
+    probe.close();
     return;
   }
   if (!programHasFocus()) return;
@@ -322,8 +421,16 @@ fastForwardButton.addEventListener('contextmenu', event => event.preventDefault(
 
 // At the title screen, and wherever the program takes any key, a tap or
 // click on the screen is a key (Return); never at a prompt.
-frame.addEventListener('click', () => {
-  if (current && current.anyKey && canvas.dataset.state === 'waiting') send(Uint8Array.of(kReturn));
+// Elsewhere a tap on a ball of the trail opens the probe, and a tap away
+// from the trail closes it.
+frame.addEventListener('click', event => {
+  if (current && current.anyKey && canvas.dataset.state === 'waiting') {
+    send(Uint8Array.of(kReturn));
+    return;
+  }
+  if (canvas.dataset.state === 'ended') return;  // the farewell has no trail
+  const point = screenPoint(event.clientX, event.clientY, view.getBoundingClientRect());
+  probe.tap(point.x, point.y);
 });
 
 // The password field never holds the password: each input turns what it
@@ -362,6 +469,16 @@ const actions = {
       download(document, new Blob([current.traceText()], { type: 'text/csv' }), fileName('csv'));
     }
   },
+  flights: () => {
+    if (current && current.hasFlights) {
+      download(document, new Blob([current.flightsText()], { type: 'text/csv' }), fileName('csv', new Date(), 'perudan-flights'));
+    }
+  },
+  'share-link': () => {
+    if (current && current.settings) sharing.share(settingsLink(location.href, current.settings, language, paceText));
+  },
+  pause: () => { if (current) current.hostKey('P'); },
+  step: () => { if (current) current.hostKey('S'); },
   fullscreen: () => fullScreen.toggle(),
   text: () => {
     const shown = textCopy.classList.toggle('shown');
@@ -406,9 +523,12 @@ window.perudan = {
   send: bytes => send(Uint8Array.from(bytes)),
   pendingInput: () => (current ? current.input.length : 0),
   trace: () => (current ? current.traceText() : ''),
+  flights: () => (current ? current.flightsText() : ''),
   text: () => (current ? current.text : null),
 };
 
 start(lastStart).catch(failed);
+// The printed page's date.
+document.getElementById('print-date').textContent = new Date().toLocaleString(document.documentElement.lang);
 
 if (!embedded) keepOffline(navigator);

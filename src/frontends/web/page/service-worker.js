@@ -8,9 +8,9 @@
 // Written by the build: a digest of the files below.
 const kBuild = '@PERUDAN_BUILD@';
 // The page's modules are named here too (the build fails on one left out).
-const kFiles = ['index.html', 'page.js', 'downloads.js', 'fullscreen.js', 'keys.js', 'language.js', 'languages.js',
-                'layout.js', 'offline.js', 'screen-text.js', 'module-refusal.js', 'page.css', 'perudan.js',
-                'perudan.wasm', 'perudan.webmanifest', 'perudan-192.png', 'perudan-512.png'];
+const kFiles = ['index.html', 'page.js', 'downloads.js', 'flights.js', 'fullscreen.js', 'keys.js', 'language.js',
+                'languages.js', 'layout.js', 'offline.js', 'probe.js', 'screen-text.js', 'settings.js', 'module-refusal.js',
+                'page.css', 'perudan.js', 'perudan.wasm', 'perudan.webmanifest', 'perudan-192.png', 'perudan-512.png'];
 // Other copies of the page on the same server keep their own caches.
 const kPrefix = 'perudan ' + self.registration.scope + ' ';
 const kCache = kPrefix + kBuild;

@@ -1,20 +1,18 @@
-#include "frontends/common/trace_file.h"
+#include "frontends/common/session_file.h"
 
 #include "frontends/common/quoted.h"
 
 namespace perudan::frontends {
 
-std::unique_ptr<TraceFile> TraceFile::open(const std::string& path, std::string* error) {
+std::unique_ptr<SessionFile> SessionFile::open(const std::string& path, std::string* error) {
   std::unique_ptr<OutputFile> file = OutputFile::open(path, error);
   if (!file) return nullptr;
-  return std::unique_ptr<TraceFile>(new TraceFile(std::move(file)));
+  return std::unique_ptr<SessionFile>(new SessionFile(std::move(file)));
 }
 
-TraceFile::TraceFile(std::unique_ptr<OutputFile> file)
-    : file_(std::move(file)), target_(file_->target()), csv_([this](std::string_view text) { write(text); }) {}
+SessionFile::SessionFile(std::unique_ptr<OutputFile> file) : file_(std::move(file)), target_(file_->target()) {}
 
-// Called with the rows of each flight as it ends, and once at the end.
-void TraceFile::write(std::string_view text) {
+void SessionFile::write(std::string_view text) {
   if (!file_) return;
   written_ = true;
   if (!file_->at_target()) {
@@ -23,8 +21,8 @@ void TraceFile::write(std::string_view text) {
     file_.reset();
     return;
   }
-  // Each flight goes out in one write, which a failure takes back whole
-  // once the file is in place: the rows of a flight cut short would read
+  // Each part goes out in one write, which a failure takes back whole
+  // once the file is in place: the rows of a part cut short would read
   // as numbers.
   std::string error;
   if (!file_->write(text, &error) || (!published_ && !file_->publish(&error))) {
@@ -35,8 +33,7 @@ void TraceFile::write(std::string_view text) {
   published_ = true;
 }
 
-bool TraceFile::finish(std::string* error) {
-  csv_.finish();
+bool SessionFile::finish(std::string* error) {
   // Without a single row the old file stays; the temporary one goes.
   if (file_ && written_) file_->commit(&error_);
   file_.reset();
