@@ -10,7 +10,7 @@
   Goals: under 2 us and at most 2,400 instructions a ball.
 - Start-up: a session that ends at the title screen (no keys) against
   /bin/true started the same way, CPU time (user and system) in pairs.
-  Goal: within 2.2 times.
+  Goal: within 2.2 times (measured 1.92 and 1.93 times, two runs).
 - Peak resident memory of a session with flights, menus and the farewell.
   Goal: under 10 MB. Needs GNU time (/usr/bin/time) and, for instructions,
   valgrind.

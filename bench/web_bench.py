@@ -24,10 +24,10 @@ or fails. Run with Debian's Python (it has selenium):
   the ratio of the fastest rounds are printed beside it. The wall clock of
   one flight is printed too: a flight lasts about one frame, so that
   figure is mostly the frame's wait.
-  Measured (Chromium 156, a shared 15-core machine), two runs: native
-  0.15 to 0.16 us a ball; ?pace=0 0.63 to 0.73 us, 4.4 times native
-  (rounds from 3.0 to 5.7 times); ?pace=100000 0.57 to 0.74 us, 3.9 to 4.0
-  times.
+  Measured (Chromium 156, a shared 15-core machine), one run: native
+  0.14 us a ball; ?pace=0 0.83 us, 5.9 times native (rounds from 5.3 to
+  7.9 times; before the flights table and the probe, 4.4 times);
+  ?pace=100000 0.65 us, 4.5 times.
 - The renderer's main-thread time (Chromium's TaskDuration) over 5 s at
   the title screen: what a waiting page costs.
 - perudan.html opened from disk (file://): from navigation to the title

@@ -3,27 +3,11 @@
 #include <dlfcn.h>
 
 #include <filesystem>
-#include <system_error>
 
+#include "app/module_path.h"
 #include "frontends/common/quoted.h"
 
 namespace perudan::app {
-
-namespace {
-
-// Only two folders are searched, both found from the running executable
-// and never from the environment or the working directory: its own (a
-// build tree) and ../lib/perudan beside it (an installation, PREFIX/bin
-// and PREFIX/lib/perudan). Null when the module is in neither.
-std::filesystem::path module_path(const char* file) {
-  std::error_code ignored;
-  const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
-  for (const std::filesystem::path& path : {folder / file, (folder / ".." / "lib" / "perudan" / file).lexically_normal()})
-    if (std::filesystem::exists(path, ignored)) return path;
-  return {};
-}
-
-}  // namespace
 
 std::unique_ptr<frontends::Frontend> load_frontend(const frontends::FrontendModule& module,
                                                    const frontends::FrontendOptions& options, std::string* error) {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # `cmake --install` into a fresh prefix: the files a Debian user expects,
-# the installed program run headless, and both front-end modules found in
-# PREFIX/lib/perudan (the terminal in tmux, the window under Xvfb). The
-# manual page names every option of --help, and each of its named values;
-# the desktop entry validates.
+# the installed program run headless, and its modules found in
+# PREFIX/lib/perudan (the PNG encoder by a screenshot, the terminal in
+# tmux, the window under Xvfb). The manual page names every option of
+# --help, and each of its named values; the desktop entry validates.
 set -uo pipefail
 
 # shellcheck source=lib.sh
@@ -21,7 +21,7 @@ cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || fail "cm
 window_module=""
 [ -e "$build/perudan-window.so" ] && window_module=lib/perudan/perudan-window.so
 expect_file "installed files" <(cd "$prefix" && find . -type f | sed 's|^\./||' | sort) <<EOF
-$(printf '%s\n' bin/perudan lib/perudan/perudan-terminal.so $window_module share/applications/perudan.desktop \
+$(printf '%s\n' bin/perudan lib/perudan/perudan-png.so lib/perudan/perudan-terminal.so $window_module share/applications/perudan.desktop \
   share/doc/perudan/changelog.gz share/doc/perudan/copyright share/icons/hicolor/256x256/apps/perudan.png \
   share/man/man1/perudan.1.gz | sed '/^$/d' | sort)
 EOF
@@ -33,6 +33,10 @@ bin=$tmp/perudan
 cd "$tmp" || exit 1
 run_ok 'x\033'
 expect_eq "installed farewell" " ご利用ありがとうございました" "$(head -1 <<<"$out")"
+# The PNG encoder is a module too, loaded at the first picture.
+run_ok 'x\033' --screenshot="$tmp/screen.png"
+[ "$(head -c 8 "$tmp/screen.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
+  fail "installed --screenshot wrote no PNG: $err"
 
 # The manual page lists every option that --help lists.
 man_text=$(zcat "$prefix/share/man/man1/perudan.1.gz" | sed 's/\\-/-/g')

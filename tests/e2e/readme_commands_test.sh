@@ -29,7 +29,7 @@ expect_eq "build-and-run.sh --version" "0|perudan 1.0.0" "$status|$version"
 
 prefix=$tmp/prefix
 cmake --install build --prefix "$prefix" >"$tmp/install.log" 2>&1 || fail "cmake --install: $(tail -5 "$tmp/install.log")"
-for file in bin/perudan lib/perudan/perudan-terminal.so share/man/man1/perudan.1.gz share/applications/perudan.desktop; do
+for file in bin/perudan lib/perudan/perudan-png.so lib/perudan/perudan-terminal.so share/man/man1/perudan.1.gz share/applications/perudan.desktop; do
   [ -e "$prefix/$file" ] || fail "cmake --install did not install $file"
 done
 

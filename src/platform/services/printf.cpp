@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -82,8 +83,6 @@ class RunFormat {
   bool is(std::string_view format, bool fixed) const {
     return seen_at_ == format.data() && format_.size() == format.size() && ((fixed && fixed_) || format_ == format);
   }
-
-  bool is_free() const { return seen_at_ == nullptr; }
 
   [[gnu::noinline]] void take(std::string_view format, bool fixed) {
     format_ = format;
@@ -375,26 +374,29 @@ bool RunFormat::join_chain_if_shown(const Machine& m) {
 
 // The formats met, by where they live (the readout's six come back for
 // every ball): a few slots probed from one picked by the address, the
-// first of them taken where the format is in none. One program runs in a
-// process, on one thread.
+// first of them taken where the format is in none. A slot holds its format
+// from the first time it is met: the table itself is a page of pointers
+// in zeroed storage, so a run that prints little never touches the rest
+// at start-up. One program runs in a process, on one thread.
 constexpr std::size_t kFormatSlots = 256, kProbes = 8;
-std::array<RunFormat, kFormatSlots> formats;
+std::array<std::unique_ptr<RunFormat>, kFormatSlots> formats;
 
 // Inline: the readout's formats are found in a probe or two.
 inline RunFormat& run_format_for(std::string_view format, bool fixed) {
   const std::size_t home = (reinterpret_cast<std::uintptr_t>(format.data()) * 0x9E3779B97F4A7C15u) >> 56;
   static_assert(kFormatSlots == 256, "the eight top bits of the product pick the slot");
   for (std::size_t i = 0; i < kProbes; ++i) {
-    RunFormat& slot = formats[(home + i) % kFormatSlots];
-    if (slot.is(format, fixed)) [[likely]]
-      return slot;
-    if (slot.is_free()) {
-      slot.take(format, fixed);
-      return slot;
+    std::unique_ptr<RunFormat>& slot = formats[(home + i) % kFormatSlots];
+    if (slot && slot->is(format, fixed)) [[likely]]
+      return *slot;
+    if (!slot) {
+      slot = std::make_unique<RunFormat>();
+      slot->take(format, fixed);
+      return *slot;
     }
   }
-  formats[home].take(format, fixed);
-  return formats[home];
+  formats[home]->take(format, fixed);
+  return *formats[home];
 }
 
 // Piece by piece, for every format.

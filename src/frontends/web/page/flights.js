@@ -14,14 +14,27 @@ export function intervalText(field) {
   return modes[field] || field + ' s';
 }
 
+// The rows each table body shows, as fields: a flight adds one row to a
+// table that may hold hundreds, and building them all again at every
+// flight cost the page more than the flight itself.
+const shownRows = new WeakMap();
+
 // Fills `body` (the table's tbody) with the rows, and says whether there
-// are any (the save button, the print).
+// are any (the save button, the print). The rows it already shows as they
+// stand are kept; from the first that differs (a new run) on, it is
+// filled anew.
 export function showFlights(body, rows, element) {
-  body.replaceChildren(...rows.map(row => {
+  const shown = shownRows.get(body) || [];
+  let kept = 0;
+  while (kept < shown.length && kept < rows.length && shown[kept].join() === rows[kept].join()) kept++;
+  const made = rows.slice(kept).map(row => {
     const tr = element('tr', {});
     const cells = [row[0], row[1], row[2], intervalText(row[3]), row[4], row[5], row[6], row[7]];
     for (const text of cells) tr.append(element('td', { textContent: text }));
     return tr;
-  }));
+  });
+  if (kept === shown.length) body.append(...made);
+  else body.replaceChildren(...[...body.children].slice(0, kept), ...made);
+  shownRows.set(body, rows);
   return rows.length > 0;
 }
