@@ -25,8 +25,9 @@ void sleep_for(double ms);
 void present(const std::uint8_t* rows, int x, int y, int width, int height);
 
 // A flight of the session's trace has ended: the page's CSV download has
-// something to save (the page asks for its text, perudan_web_trace_csv).
-void trace_grew();
+// something to save (the page asks for its text, perudan_web_trace_part):
+// the flights kept, and how many older ones were dropped for them.
+void trace_grew(int kept_flights, int dropped_flights);
 
 // Whether fast-forward (F9) is held.
 bool fast_forward();
