@@ -7,8 +7,8 @@ compressible file, and SINGLE, the whole page as one HTML file.
 Usage: assemble_page.py SOURCE_DIR ICON_DIR PAGE_DIR SINGLE BROTLI
 
 SOURCE_DIR holds index.html, page.js, page.css, service-worker.js and
-perudan.webmanifest; ICON_DIR the icons perudan-192.png and
-perudan-512.png; BROTLI is the brotli command.
+perudan.webmanifest; ICON_DIR the icons perudan-192.png, perudan-512.png
+and perudan-maskable.png; BROTLI is the brotli command.
 """
 import base64
 import gzip
@@ -19,7 +19,7 @@ import subprocess
 import sys
 import zlib
 
-ICONS = ['perudan-192.png', 'perudan-512.png']
+ICONS = ['perudan-192.png', 'perudan-512.png', 'perudan-maskable.png']
 COMPRESSIBLE = ('.html', '.js', '.css', '.wasm', '.webmanifest')
 
 
@@ -133,6 +133,8 @@ def main():
         fail('service-worker.js: no kFiles list')
     files = re.findall(r"'([^']+)'", listed.group(1))
     worker = substitute(worker, '@PERUDAN_BUILD@', build_digest(page_dir, files), 'service-worker.js')
+    digests = ' '.join(name + ':' + hashlib.sha256(read(os.path.join(page_dir, name))).hexdigest() for name in files)
+    worker = substitute(worker, '@PERUDAN_DIGESTS@', digests, 'service-worker.js')
     write(os.path.join(page_dir, 'service-worker.js'), worker.encode())
 
     write(single, single_file(index, css, read(os.path.join(page_dir, 'perudan.js')).decode(), page_js,

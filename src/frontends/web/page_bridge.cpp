@@ -9,6 +9,7 @@ EM_JS(int, perudan_page_take_input, (std::uint8_t * buffer, int capacity),
       { return Module.perudanPage.takeInput(HEAPU8.subarray(buffer, buffer + capacity)); });
 EM_ASYNC_JS(void, perudan_page_wait_for_input, (), { await Module.perudanPage.waitForInput(); });
 EM_ASYNC_JS(void, perudan_page_sleep_for, (double ms), { await Module.perudanPage.sleepFor(ms); });
+EM_JS(double, perudan_page_until_next_frame, (), { return Module.perudanPage.untilNextFrame(); });
 EM_JS(void, perudan_page_present, (const std::uint8_t* rows, int bytes, int x, int y, int width, int height), {
   Module.perudanPage.present(HEAPU8.subarray(rows, rows + bytes), x, y, width, height);
 });
@@ -31,6 +32,7 @@ namespace perudan::frontends::page {
 int take_input(std::uint8_t* buffer, int capacity) { return perudan_page_take_input(buffer, capacity); }
 void wait_for_input() { perudan_page_wait_for_input(); }
 void sleep_for(double ms) { perudan_page_sleep_for(ms); }
+double until_next_frame() { return perudan_page_until_next_frame(); }
 void present(const std::uint8_t* rows, int x, int y, int width, int height) {
   perudan_page_present(rows, machine::kScreenWidth * 4 * height, x, y, width, height);
 }

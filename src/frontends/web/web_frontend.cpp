@@ -42,14 +42,22 @@ class WebFrontend final : public PacedFrontend {
     page::set_state(now ? "waiting" : "running");
   }
 
-  // Between the frames the browser has the page: it draws, and the page
-  // takes keys; only a shown frame (or time left before the next) gives it
-  // back, so a frame computed without being shown costs no wake-up. F9 is
-  // the page's to tell.
+  // Between the display's frames the browser has the page. A paced flight
+  // waits for the frame before which its next ball is due, its balls so
+  // far on the canvas to be shown with the frame it has waited for; a ball
+  // due before the next frame is drawn at once, for that frame too. So
+  // the program wakes once a frame, whatever the balls' times. Unpaced,
+  // only a shown frame gives the page back, so a frame computed without
+  // being shown costs no wake-up. F9 is the page's to tell.
   bool wait_for_input(Machine& machine, std::optional<PacerClock::time_point> deadline) override {
     if (deadline) {
       const double ms = std::chrono::duration<double, std::milli>(*deadline - PacerClock::now()).count();
-      if (shown_ || ms > 0) page::sleep_for(ms);
+      if (ms > 0 && ms > page::until_next_frame()) {
+        present(machine);
+        page::sleep_for(ms);
+      } else if (ms <= 0 && shown_) {
+        page::sleep_for(0);
+      }
       shown_ = false;
       if (const bool held = page::fast_forward(); held != fast_forwarding()) fast_forward(held);
     } else {
@@ -58,6 +66,12 @@ class WebFrontend final : public PacedFrontend {
     }
     take_input(machine);
     return false;
+  }
+
+  PacerClock::time_point seen_at() const override {
+    const PacerClock::time_point now = PacerClock::now();
+    return now + std::chrono::duration_cast<PacerClock::duration>(
+                     std::chrono::duration<double, std::milli>(page::until_next_frame()));
   }
 
   // Typed text arrives as UTF-8 and goes to the queue as Shift-JIS, as the
