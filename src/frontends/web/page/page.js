@@ -24,6 +24,7 @@
   const exitFullscreen = document.getElementById('exit-fullscreen');
   const endedNote = document.getElementById('ended');
   const failureNote = document.getElementById('failure');
+  const keptNote = document.getElementById('kept');
   const keybar = document.getElementById('keybar');
   const saveData = document.querySelector('[data-action="data"]');
   const aspect = document.getElementById('aspect');
@@ -42,6 +43,10 @@
   const paceText = new URLSearchParams(location.search).get('pace');
   const paceReal = paceText === 'real';
   const pace = paceText !== null && /^[0-9]{1,6}$/.test(paceText) ? Math.min(Number(paceText), kMaxPace) : 1;
+  // ?keep=N keeps the newest flights within N instants for "Save data"
+  // rather than the program's most (for tests: it can only be fewer).
+  const keepText = new URLSearchParams(location.search).get('keep');
+  const keepRows = keepText !== null && /^[0-9]{1,9}$/.test(keepText) ? Number(keepText) : 0;
 
   // ?lang=en as --language=en; the switch beside the screen restarts the
   // run in the language chosen. Nothing is stored.
@@ -57,7 +62,7 @@
     constructor() {
       this.input = [];  // Uint8Arrays, one per key or typed character
       this.wake = null;
-      this.timer = null;
+      this.cancelSleep = null;  // ends a sleep's timer or frame request
       this.detached = false;
       this.program = null;  // its instance, which keeps the trace
       this.hasTrace = false;  // a flight has ended: there are data to save
@@ -70,15 +75,30 @@
     get fastForward() {
       return this.fastForwardHeld || this.fastForwardLatched;
     }
-    traceGrew() {
+    // The program keeps the newest flights within its bound: once it drops
+    // older ones, a note says how many it keeps.
+    traceGrew(kept, dropped) {
       if (this.detached) return;
       this.hasTrace = true;
       saveData.disabled = false;
+      if (dropped > 0) showKept(kept, dropped);
     }
-    // The CSV of the flights so far, made only now: the program keeps
-    // each instant as its values.
-    traceText() {
-      return this.hasTrace ? this.program.UTF8ToString(this.program._perudan_web_trace_csv()) : '';
+    // The CSV of the flights so far as the program hands it over, in parts
+    // of about 1 MB (never one string, which a long session would make
+    // longer than the browser's longest), made only now: the program keeps
+    // each instant as its values. Its memory for them goes back after.
+    traceParts() {
+      const parts = [];
+      if (!this.hasTrace) return parts;
+      const program = this.program;
+      for (let index = 0; ; ++index) {
+        const text = program._perudan_web_trace_part(index);
+        const end = program.HEAPU8.indexOf(0, text);
+        if (end === text) break;
+        parts.push(program.HEAPU8.slice(text, end));
+      }
+      program._perudan_web_trace_done();
+      return parts;
     }
     // Whole pieces while they fit; a piece larger than the whole buffer
     // (a long perudan.send) goes in parts, each cut between characters.
@@ -103,14 +123,44 @@
       if (this.input.length > 0) return Promise.resolve();
       return new Promise(resolve => { this.wake = resolve; });
     }
+    // A paced flight's wait: until the display's frame before whose end
+    // the time has come, so that the ball due then is drawn for that frame,
+    // and the program wakes at most once a frame. A page out of sight has
+    // no frames: there the wait is a timer, in whole milliseconds rounded
+    // up (a timer rounds down, which would wake it early to wait again).
     sleepFor(delay) {
       return new Promise(resolve => {
-        if (delay > 0) {
-          this.timer = setTimeout(() => { this.timer = null; resolve(); }, delay);
+        const done = () => {
+          this.cancelSleep = null;
+          if (!this.detached) resolve();
+        };
+        if (delay <= 0) {
+          yieldNow(done);
+          return;
+        }
+        const due = performance.now() + delay;
+        const nextFrame = () => {
+          const request = requestAnimationFrame(time => {
+            displayFrame.seen(time);
+            if (due <= displayFrame.next()) done();
+            else nextFrame();
+          });
+          this.cancelSleep = () => cancelAnimationFrame(request);
+        };
+        // Long waits (seconds between balls) by a timer up to the last frames.
+        const lead = delay - 3 * displayFrame.interval;
+        if (document.hidden || lead > 0) {
+          const timer = setTimeout(() => (document.hidden ? done() : nextFrame()),
+                                   Math.ceil(document.hidden ? delay : lead));
+          this.cancelSleep = () => clearTimeout(timer);
         } else {
-          yieldNow(() => { if (!this.detached) resolve(); });
+          nextFrame();
         }
       });
+    }
+    // Read by the program: how long until what it draws now is seen.
+    untilNextFrame() {
+      return Math.max(displayFrame.next() - performance.now(), 0);
     }
     // rows: the screen's rows from y on, whole rows, of which the
     // rectangle (x, y, width, height) is put on the canvas.
@@ -151,8 +201,38 @@
     detach() {
       this.detached = true;
       this.wake = null;
-      if (this.timer !== null) clearTimeout(this.timer);
+      if (this.cancelSleep) this.cancelSleep();
     }
+  }
+
+  // The display's frames as the waits see them: when the last one began
+  // and how far apart they are (measured; 60 a second until then). Only
+  // while a flight waits for frames is the next one known.
+  const displayFrame = {
+    interval: 1000 / 60,
+    last: -Infinity,
+    seen(time) {
+      const gap = time - this.last;
+      if (gap > 4 && gap < 50) this.interval = gap;
+      this.last = time;
+    },
+    // When what is drawn now is seen: the end of the frame being made.
+    next() {
+      const end = this.last + this.interval;
+      return end > performance.now() ? end : -Infinity;
+    },
+  };
+
+  // "Save data" keeps the newest flights: the note says how many, and how
+  // many older ones are gone.
+  function showKept(kept, dropped) {
+    const wasHidden = keptNote.hidden;
+    keptNote.replaceChildren(
+      `保存データは最新の ${kept} 回の飛行です（古い ${dropped} 回は削除）。`,
+      element('span', { lang: 'en', textContent: `Save data keeps the newest ${kept} flights; ${dropped} older ` +
+                        (dropped === 1 ? 'one was' : 'ones were') + ' dropped to stay within memory.' }));
+    keptNote.hidden = false;
+    if (wasHidden) fit();
   }
 
   // A zero-delay turn of the event loop (setTimeout would wait 4 ms or,
@@ -173,8 +253,16 @@
   // Why the program could not be loaded, in words for whoever opened the page.
   class LoadError extends Error {}
   // The program, loaded and running, was stopped by the browser's runtime
-  // (out of memory, say): not a status of its own.
-  class RunFailure extends Error {}
+  // (out of memory, say): not a status of its own. Its message names what
+  // stopped it: the runtime's error, or what was thrown (a C++ exception
+  // nothing caught is the runtime's object for it, perhaps without words).
+  class RunFailure extends Error {
+    constructor(error) {
+      const said = error instanceof Error ? [error.name, error.message].filter(Boolean).join(': ') : String(error);
+      const memory = error instanceof RangeError || /memory|bad_alloc|\bOOM\b/i.test(said);
+      super((memory ? 'メモリー不足 / out of memory: ' : '') + (said || 'an error without a name'));
+    }
+  }
   // The program's size and CRC-32, written in by the build: a program of
   // another build (an old copy in a cache) or a damaged one is told apart
   // from this build's before it runs.
@@ -211,10 +299,21 @@
         '): no network, and no copy kept from an earlier visit');
     }
     if (!response.ok) {
-      throw new LoadError('perudan.wasm: ' + response.status + ' ' + response.statusText +
-        ' — サーバーにファイルがありません / the server lacks the file: copy the whole folder');
+      const answer = 'perudan.wasm: ' + response.status + ' ' + response.statusText + ' — ';
+      if (response.status >= 500) {
+        throw new LoadError(answer + 'サーバーのエラーです / the server failed to send it: reload the page later, ' +
+          'or tell whoever runs the server');
+      }
+      throw new LoadError(answer + (response.status === 404 || response.status === 410
+        ? 'サーバーにファイルがありません / the server lacks the file: copy the whole folder'
+        : 'サーバーが拒否しました / the server refused it'));
     }
-    return new Uint8Array(await response.arrayBuffer());
+    try {
+      return new Uint8Array(await response.arrayBuffer());
+    } catch (error) {
+      throw new LoadError('perudan.wasm: サーバーの応答が途中で切れました / the server\'s answer broken off (' +
+        error.message + '): reload the page');
+    }
   }
 
   function embeddedProgram() {
@@ -308,6 +407,7 @@
     // The screen's text is in the language the run speaks.
     screenLines.lang = screenNews.lang = language;
     saveData.disabled = true;
+    keptNote.hidden = true;
     delete canvas.dataset.status;
     canvas.dataset.state = 'running';
     compiled = compiled || await compile();
@@ -325,9 +425,10 @@
     await instantiated;  // its failure (a LinkError) would leave created waiting
     const program = run.program = await created;
     const userId = userIdArgument(program, request.userId);
-    const status = await program.ccall('perudan_web_run', 'number', ['number', 'number', 'number', 'number', 'string'],
-                                       [userId, request.passwordLength, pace, paceReal ? 1 : 0, language],
-                                       { async: true }).catch(error => { throw new RunFailure(error.message); });
+    const status = await program.ccall('perudan_web_run', 'number',
+                                       ['number', 'number', 'number', 'number', 'string', 'number'],
+                                       [userId, request.passwordLength, pace, paceReal ? 1 : 0, language, keepRows],
+                                       { async: true }).catch(error => { throw new RunFailure(error); });
     program._free(userId);
     if (run.detached) return;
     // The last screen stays, as the old machine's did after the program.
@@ -549,7 +650,7 @@
     restart: () => start(lastStart).catch(failed),
     save: () => canvas.toBlob(blob => download(blob, fileName('png')), 'image/png'),
     data: () => {
-      if (current && current.hasTrace) download(new Blob([current.traceText()], { type: 'text/csv' }), fileName('csv'));
+      if (current && current.hasTrace) download(new Blob(current.traceParts(), { type: 'text/csv' }), fileName('csv'));
     },
     fullscreen: () => toggleFullscreen(),
     text: () => {
@@ -718,7 +819,8 @@
   window.perudan = {
     send: bytes => send(Uint8Array.from(bytes)),
     pendingInput: () => (current ? current.input.length : 0),
-    trace: () => (current ? current.traceText() : ''),
+    trace: () => (current ? current.traceParts().map(part => new TextDecoder().decode(part)).join('') : ''),
+    memory: () => (current && current.program ? current.program.HEAPU8.length : 0),  // the program's, in bytes
     text: () => (current ? current.text : null),
   };
 

@@ -3,10 +3,11 @@
 // comes from the server while it answers, so a new build shows at once,
 // and from the copy when it does not: no answer, an error of the server
 // (5xx) or an answer cut short. Only this build's files are kept and
-// served from the copy (each is checked against its digest), and a file
-// missing from the copy, or spoilt, is kept again from the server's next
-// good answer. A new build has a new worker (its build digest differs),
-// whose copy replaces the old one.
+// served from the copy (each checked against its digest); when one is
+// found missing from it (the page clears a copy it finds wrong) or
+// spoilt, the whole copy is made again while the server answers. A new
+// build has a new worker (its build digest differs), whose copy replaces
+// the old one.
 'use strict';
 
 // Written by the build: a digest of the files below, and each one's SHA-256.
@@ -76,18 +77,41 @@ async function isOurs(name, answer) {
   return answer.response.status === 200 && answer.body !== null && await sha256(answer.body) === kDigests.get(name);
 }
 
-async function keep(name, answer) {
+// The kept copy of this build's file `name` (at `key`, its address), if
+// it is intact; a spoilt one is removed. Not caches.open, which would
+// make the cache anew.
+async function keptCopy(key, name) {
+  const kept = await caches.match(key, { cacheName: kCache });
+  if (!kept || !name) return kept;
+  if (await sha256(await kept.clone().arrayBuffer()) === kDigests.get(name)) return kept;
   const cache = await caches.open(kCache);
-  await cache.put(new URL(name, self.registration.scope).href, answer.response.clone());
+  await cache.delete(key);
+  return undefined;
+}
+
+// Every file of this build in the copy: each one missing fetched past the
+// browser's cache, checked and kept. Fails if the server has another build.
+async function fill() {
+  const cache = await caches.open(kCache);
+  await Promise.all(kFiles.map(async name => {
+    const key = new URL(name, self.registration.scope).href;
+    if (await keptCopy(key, name)) return;
+    const answer = await fromNetwork(new Request(key), 'reload');
+    if (!await isOurs(name, answer)) throw new Error(name + ' is not of this build');
+    await cache.put(key, answer.response);
+  }));
+}
+
+// The copy made whole again once a file was found missing from it (the
+// page clears a copy it finds wrong) or spoilt; one at a time.
+let refilling = null;
+function refill() {
+  refilling = refilling || fill().catch(() => {}).finally(() => { refilling = null; });
+  return refilling;
 }
 
 self.addEventListener('install', event => {
-  // Past the browser's cache: the copy is this build's files.
-  event.waitUntil(Promise.all(kFiles.map(async name => {
-    const answer = await fromNetwork(new Request(name), 'reload');
-    if (!await isOurs(name, answer)) throw new Error(name + ' is not of this build');
-    await keep(name, answer);
-  })).then(() => self.skipWaiting()));
+  event.waitUntil(fill().then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', event => {
@@ -97,26 +121,13 @@ self.addEventListener('activate', event => {
     .then(() => self.clients.claim()));
 });
 
-// The kept copy of the request's file if it is this build's; a spoilt
-// one is removed. Not caches.open, which would make the cache anew.
-async function keptCopy(request, name) {
-  const kept = await caches.match(copyKey(request), { cacheName: kCache });
-  if (!kept || !name) return kept;
-  if (await sha256(await kept.clone().arrayBuffer()) === kDigests.get(name)) return kept;
-  const cache = await caches.open(kCache);
-  await cache.delete(copyKey(request));
-  return undefined;
-}
-
-async function respond(request) {
+async function respond(event) {
+  const request = event.request;
   const name = fileOf(request);
-  const copy = keptCopy(request, name).catch(() => undefined);
+  const copy = keptCopy(copyKey(request), name).catch(() => undefined);
   const network = fromNetwork(request, 'no-cache');
-  // A file missing from the copy (or spoilt) is kept again.
   if (name) {
-    Promise.all([network, copy]).then(async ([answer, kept]) => {
-      if (!kept && await isOurs(name, answer)) await keep(name, answer);
-    }).catch(() => {});
+    event.waitUntil(Promise.all([copy, network]).then(([kept]) => kept || refill(), () => {}));
   }
   const late = new Promise(resolve => setTimeout(resolve, kPatienceMs))
     .then(() => copy).then(kept => (kept ? { response: kept } : network));
@@ -133,6 +144,6 @@ async function respond(request) {
 self.addEventListener('fetch', event => {
   const request = event.request;
   if (request.method === 'GET' && request.url.startsWith(self.registration.scope)) {
-    event.respondWith(respond(request));
+    event.respondWith(respond(event));
   }
 });
