@@ -235,7 +235,7 @@ class Page:
         return None if text is None else int(text)
 
     def frames(self):
-        return int(self.canvas_data('frames'))
+        return self.script('return perudan.frames()')
 
     def send(self, data):
         self.script('perudan.send(arguments[0])', list(data))
