@@ -7,9 +7,10 @@
 - Cost per ball of a Slow flight (interval 0.003 s, about 3,100 balls):
   nanoseconds from timing sessions with and without the flights,
   instructions from callgrind (the ball count too: one _ellipse a ball).
-  Goal: under 2 us a ball.
+  Goals: under 2 us and at most 2,400 instructions a ball.
 - Start-up: a session that ends at the title screen (no keys) against
-  /bin/true started the same way. Goal: within 3 times.
+  /bin/true started the same way, CPU time (user and system) in pairs.
+  Goal: within 2.2 times.
 - Peak resident memory of a session with flights, menus and the farewell.
   Goal: under 10 MB. Needs GNU time (/usr/bin/time) and, for instructions,
   valgrind.
@@ -22,7 +23,8 @@
 - With --extended, a second program built with the other extended type
   (say build/perudan and build-soft/perudan, -DPERUDAN_SOFT_EXTENDED=ON):
   the instructions per Slow ball of each and their ratio. Goal: the
-  software type within 2 times the hardware one.
+  software type at most 4,000 instructions a ball (and within 2 times the
+  hardware one).
 """
 import os
 import shutil
@@ -115,7 +117,7 @@ def flight_cost():
     if shutil.which('valgrind'):
         instructions, balls = slow_ball_instructions()
         print(f'Slow flight: {balls} balls')
-        print(f'  instructions per ball: {instructions:,.0f} (goal: at most 3,400)')
+        print(f'  instructions per ball: {instructions:,.0f} (goal: at most 2,400)')
     else:
         balls = 3093  # what callgrind counts on x86-64
         print(f'Slow flight: about {balls} balls (valgrind not installed: no instruction count)')
@@ -146,12 +148,31 @@ def fuzz_speed(target):
     print(f'Program fuzz target: {speed} executions per second (30 s from the committed corpus, seed 1)')
 
 
+def cpu_seconds(command):
+    """User and system time of one run with empty standard input, from wait4."""
+    with open(os.devnull, 'rb') as stdin, open(os.devnull, 'wb') as stdout:
+        process = subprocess.Popen(command, stdin=stdin, stdout=stdout, stderr=stdout)
+        _, _, usage = os.wait4(process.pid, 0)
+        process.returncode = 0
+    return usage.ru_utime + usage.ru_stime
+
+
 def start_up():
+    # Paired: the program and /bin/true in turn, each pair's ratio of CPU
+    # time, so that the machine's drift cancels; the median pair quoted.
     repeats = 200
-    program = wall_seconds([BINARY, '--ui=headless'], b'', repeats)
-    true = wall_seconds(['/bin/true'], b'', repeats)
-    print(f'Start-up to the title screen: {program * 1e3:.2f} ms, /bin/true {true * 1e3:.2f} ms: '
-          f'{program / true:.1f} times (goal: within 3 times)')
+    programs, trues, ratios = [], [], []
+    for _ in range(repeats):
+        program = cpu_seconds([BINARY, '--ui=headless'])
+        true = cpu_seconds(['/bin/true'])
+        programs.append(program)
+        trues.append(true)
+        if true > 0:
+            ratios.append(program / true)
+    print(f'Start-up to the title screen (CPU, {repeats} pairs): {statistics.median(programs) * 1e3:.2f} ms, '
+          f'/bin/true {statistics.median(trues) * 1e3:.2f} ms: {statistics.median(ratios):.2f} times, the median pair '
+          f'(quartiles {statistics.quantiles(ratios)[0]:.2f} and {statistics.quantiles(ratios)[2]:.2f}; '
+          f'goal: within 2.2 times)')
 
 
 def peak_memory():
@@ -173,7 +194,7 @@ def extended_types():
     if first_balls != other_balls:
         sys.exit(f'headless_bench: {first_balls} balls against {other_balls}: the programs disagree')
     print(f'Instructions per Slow ball: {first:,.0f} ({BINARY}), {other:,.0f} ({OTHER}): '
-          f'{other / first:.2f} times (goal for the software extended type: at most 2 times)')
+          f'{other / first:.2f} times (goal for the software extended type: at most 4,000 instructions, 2 times)')
 
 
 if __name__ == '__main__':

@@ -6,7 +6,7 @@ or fails. Run with Debian's Python (it has selenium):
 
 - Transferred size: the page's files raw, gzip-compressed (level 9) and
   as the build's brotli copies (.br), goal at most 1 MB compressed; and
-  the single-file page beside the folder (goal at most 1.6 MB).
+  the single-file page beside the folder (goal at most 600 KB).
 - Time from navigation to the title screen (data-state "waiting"), median
   of 5 loads with the browser's cache off.
 - Per ball of a Slow flight (interval 0.003 s, 3,093 balls), in 5 rounds,
@@ -14,7 +14,7 @@ or fails. Run with Debian's Python (it has selenium):
   ?pace=100000 (shown only when the program waits), against the native
   headless program's CPU time a ball (user and system time from wait4, of
   a session of 60 Slow flights less one without them, so that start-up
-  cancels). The page's figure the goal uses (at most 4 times native at
+  cancels). The page's figure the goal uses (at most 3.5 times native at
   ?pace=0) is CPU time as well: the renderer main thread's time
   (Chromium's TaskDuration, which counts the program, the canvas and the
   browser's own work for the frames, and not its idle wait between them)
@@ -24,10 +24,10 @@ or fails. Run with Debian's Python (it has selenium):
   the ratio of the fastest rounds are printed beside it. The wall clock of
   one flight is printed too: a flight lasts about one frame, so that
   figure is mostly the frame's wait.
-  Measured (Chromium 156, a shared 15-core machine), three runs: native
-  0.27 to 0.47 us a ball within a run; ?pace=0 1.8 us, 4.5 to 4.9 times
-  native (rounds from 3.8 to 7.1 times; the fastest rounds 4.5 to 5.2
-  times); ?pace=100000 1.3 to 1.4 us, 3.5 to 4.0 times.
+  Measured (Chromium 156, a shared 15-core machine), two runs: native
+  0.15 to 0.16 us a ball; ?pace=0 0.63 to 0.73 us, 4.4 times native
+  (rounds from 3.0 to 5.7 times); ?pace=100000 0.57 to 0.74 us, 3.9 to 4.0
+  times.
 - The renderer's main-thread time (Chromium's TaskDuration) over 5 s at
   the title screen: what a waiting page costs.
 - A paced flight: a Slow flight at ?pace=real (9.28 s of flight) and one
@@ -37,6 +37,8 @@ or fails. Run with Debian's Python (it has selenium):
   zero-delay turns it asked for) a second, the frames shown a second, and
   the flight's wall clock against its own time (a flight whose balls fell
   behind their times would last longer).
+- perudan.html opened from disk (file://): from navigation to the title
+  screen, median of 5 loads.
 """
 import gzip
 import os
@@ -56,7 +58,10 @@ RUNS = 5
 def sizes(page_dir):
     print('Transferred size (goal: at most 1 MB compressed)')
     total_raw = total_gzip = total_brotli = 0
-    for name in ('index.html', 'page.js', 'page.css', 'perudan.js', 'perudan.wasm'):
+    # What a visit loads: the page, its modules and style sheet, the program.
+    loaded = sorted(name for name in os.listdir(page_dir)
+                    if name.endswith(('.html', '.js', '.css', '.wasm')) and name != 'service-worker.js')
+    for name in loaded:
         with open(os.path.join(page_dir, name), 'rb') as file:
             data = file.read()
         packed = len(gzip.compress(data, 9))
@@ -64,27 +69,43 @@ def sizes(page_dir):
         total_raw += len(data)
         total_gzip += packed
         total_brotli += brotli
-        print(f'  {name:14} {len(data):9,} bytes raw {packed:9,} gzip {brotli:9,} brotli')
-    print(f'  {"total":14} {total_raw:9,} bytes raw {total_gzip:9,} gzip {total_brotli:9,} brotli')
+        print(f'  {name:17} {len(data):9,} bytes raw {packed:9,} gzip {brotli:9,} brotli')
+    print(f'  {"total":17} {total_raw:9,} bytes raw {total_gzip:9,} gzip {total_brotli:9,} brotli')
     single = os.path.join(os.path.dirname(os.path.abspath(page_dir)), 'perudan.html')
-    print(f'  {"perudan.html":14} {os.path.getsize(single):9,} bytes (goal: at most 1.6 MB)')
+    print(f'  {"perudan.html":17} {os.path.getsize(single):9,} bytes (goal: at most 600 KB)')
 
 
 def time_to_title(page):
     page.driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
-    page.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': '''
-        new MutationObserver((changes, observer) => {
-          const canvas = document.getElementById('screen');
-          if (canvas && canvas.dataset.state === 'waiting') {
-            window.titleShownAt = performance.now();
-            observer.disconnect();
-          }
-        }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-state'] });'''})
+    page.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': TITLE_SHOWN})
     times = []
     for _ in range(RUNS):
         page.open()
         times.append(page.script('return window.titleShownAt'))
     print(f'Navigation to the title screen: {statistics.median(times):.0f} ms '
+          f'(median of {RUNS}; {min(times):.0f} to {max(times):.0f})')
+
+
+TITLE_SHOWN = '''
+    new MutationObserver((changes, observer) => {
+      const canvas = document.getElementById('screen');
+      if (canvas && canvas.dataset.state === 'waiting') {
+        window.titleShownAt = performance.now();
+        observer.disconnect();
+      }
+    }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-state'] });'''
+
+
+def single_file_to_title(page, single):
+    """perudan.html opened from disk: from navigation to the title screen,
+    its program inflated and compiled on the way."""
+    url = 'file://' + os.path.abspath(single)
+    times = []
+    for _ in range(RUNS):
+        page.driver.get(url)
+        page.wait_until(lambda: page.script('return window.titleShownAt !== undefined'))
+        times.append(page.script('return window.titleShownAt'))
+    print(f'perudan.html from disk to the title screen: {statistics.median(times):.0f} ms '
           f'(median of {RUNS}; {min(times):.0f} to {max(times):.0f})')
 
 
@@ -169,7 +190,7 @@ def per_ball(page, binary):
               f' ({min(ratios[query]):.1f} to {max(ratios[query]):.1f} in the rounds; the fastest rounds'
               f' {min(task[query]) / min(native):.1f} times);'
               f' wall clock of one flight {us(wall):5.2f} us, {what}')
-    print('  (the goal, at most 4 times native at ?pace=0, compares CPU time with CPU time: the main thread\'s'
+    print('  (the goal, at most 3.5 times native at ?pace=0, compares CPU time with CPU time: the main thread\'s'
           ' tasks, of 61 flights less 1, as native is 60 flights less none, in the same round; the wall clock of'
           ' one flight holds the browser\'s idle wait for its frames)')
 
@@ -256,6 +277,7 @@ def main():
         paced_flight(page)
         per_ball(page, binary)
         time_to_title(page)
+        single_file_to_title(page, os.path.join(os.path.dirname(os.path.abspath(page_dir)), 'perudan.html'))
     finally:
         driver.quit()
         server.close()

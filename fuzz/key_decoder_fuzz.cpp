@@ -1,6 +1,7 @@
 // The terminal key decoder on any byte stream, cut into bursts with a
-// pause (the ESC timeout) after each. Whatever came before, a pause leaves
-// it waiting for nothing, and afterwards a known sequence is consumed
+// pause (the ESC timeout) after each. Whatever came before, a pause (and
+// one more where an answer was cut short) leaves it waiting for nothing,
+// and afterwards a known sequence is consumed
 // whole and a plain key comes through alone.
 //
 // Input: a burst length (one byte, taken modulo 16; with its top bit set
@@ -40,7 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[i] & 0x80) decoder.expect_reply();
     for (++i; i < burst_end; ++i, ++bytes_fed) decoder.feed(data[i], &keys);
     decoder.timeout(&keys);
-    check(!decoder.waiting(), "a pause leaves nothing held back");
+    // An answer cut short waits for its rest once more, for longer.
+    if (decoder.waiting()) {
+      check(decoder.timeout_ms() == perudan::frontends::KeyDecoder::kAnswerRestMs, "only an answer's rest is awaited");
+      decoder.timeout(&keys);
+    }
+    check(!decoder.waiting(), "a pause (and one more after a cut answer) leaves nothing held back");
     check(decoder.timeout_ms() == perudan::frontends::KeyDecoder::kEscapeTimeoutMs, "a pause ends the wait for answers");
   }
   check_keys(keys, bytes_fed);

@@ -11,8 +11,10 @@
 // b / 5 (modulo the number of formats) with a value for each "%f" (two
 // bytes each: an integer in thousandths, or for 0x8000 to 0x8007 a
 // special value), as a fixed format, known by its address, where the
-// quotient of that division is odd; 3 keeps copies of both machines; 4
-// puts those copies back.
+// quotient of that division is odd, and then, for a format with one
+// number, the readout's way (printf of a converted literal and a number)
+// where the quotient of it by 2 is odd too; 3 keeps copies of both
+// machines; 4 puts those copies back.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -56,12 +58,15 @@ const std::string* fixed_copy(const std::string& format) {
 }
 
 void print(Machine& m, perudan::machine::Host& host, const std::string& format, const std::vector<PrintArg>& args,
-           bool fixed, bool by_pieces) {
+           bool fixed, bool as_readout, bool by_pieces) {
   perudan::machine::ScopedPlatform bind{m, host};
   if (by_pieces) {
     perudan::console::print_formatted_by_pieces(format, args);
   } else if (const std::string* kept = fixed ? fixed_copy(format) : nullptr) {
-    perudan::console::print_formatted(*kept, args, true);
+    if (as_readout && args.size() == 1)
+      perudan::console::print_fixed_number(*kept, args[0].number);
+    else
+      perudan::console::print_formatted(*kept, args, true);
   } else {
     perudan::console::print_formatted(format, args);
   }
@@ -106,11 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (step % 5 == 2) {
       const std::size_t f = step / 5 % formats.size();
       const bool fixed = step / 5 / formats.size() % 2 == 1;
+      const bool as_readout = step / 5 / formats.size() / 2 % 2 == 1;
       if (left < 2 * static_cast<std::size_t>(numbers[f])) break;
       std::vector<PrintArg> args;
       for (int k = 0; k < numbers[f]; ++k, p += 2) args.emplace_back(value_of(static_cast<std::uint16_t>(p[0] << 8 | p[1])));
-      print(*run, host, formats[f], args, fixed, false);
-      print(*reference, host, formats[f], args, fixed, true);
+      print(*run, host, formats[f], args, fixed, as_readout, false);
+      print(*reference, host, formats[f], args, fixed, as_readout, true);
     } else if (step % 5 == 3) {
       *run_copy = *run;
       *reference_copy = *reference;

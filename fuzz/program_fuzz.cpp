@@ -5,8 +5,8 @@
 // left in shape.
 //
 // Input: the first byte picks the command line (odd: user ID and
-// password, no title screen) and the language (bit 1 set: English); the
-// rest are the keys.
+// password, no title screen) and the language (the other seven bits, in
+// turn through kLanguages: bit 1 set is English); the rest are the keys.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -63,8 +63,8 @@ bool fault_message_matches(int status, const std::string& message) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const bool two_arguments = data[0] & 1;
-  const perudan::simulation::ScopedLanguage language((data[0] & 2) ? perudan::simulation::Language::kEnglish
-                                                                   : perudan::simulation::Language::kJapanese);
+  const perudan::simulation::ScopedLanguage language(
+      static_cast<perudan::simulation::Language>((data[0] >> 1) % perudan::simulation::kLanguageCount));
   char name[] = "perudan", user[] = "user", password[] = "****";
   char* argv[] = {name, user, password, nullptr};
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the WebAssembly program and its page
-# into build-web/page/ (index.html, page.js, page.css, perudan.js,
+# into build-web/page/ (index.html, page.js and its modules, page.css, perudan.js,
 # perudan.wasm, the manifest, icons and offline worker, and a .gz and a .br
 # copy of each compressible file): a static folder for any web server
 # (scripts/serve-web.sh); and build-web/perudan.html, the page in one file

@@ -6,7 +6,9 @@
 #
 #   build  compile and run the program (every front-end)
 #   test   build, plus the test tools: GoogleTest, tmux, Xvfb, xprop, the locale sources, openbox, xterm, kitty, valgrind,
-#          and the packaging tools the package test uses (lintian)
+#          Node.js (the page's module tests), MPFR (the exact sin and cos the
+#          program's are held to), the packaging tools the package test uses (lintian), and FAT and exFAT
+#          images mounted through FUSE (dosfstools, exfatprogs, fusefat, exfat-fuse, fuse3; losetup from mount)
 #   package  build, plus what `cpack -G DEB` needs (dpkg-shlibdeps, file)
 #   fuzz   clang and its fuzzing and sanitizer runtimes
 #   web    the WebAssembly build (emscripten) and its browser tests (Chromium,
@@ -18,11 +20,11 @@ set -euo pipefail
 
 declare -A group=(
   [build]="cmake g++ make pkg-config libpng-dev libsdl2-dev libchafa-dev libncurses-dev unifont"
-  [test]="libgtest-dev tmux xvfb xdotool x11-apps x11-utils locales openbox xterm kitty libgl1-mesa-dri python3 time valgrind dpkg-dev file lintian desktop-file-utils"
+  [test]="libgtest-dev tmux xvfb xdotool x11-apps x11-utils locales openbox xterm kitty libgl1-mesa-dri python3 time valgrind nodejs dpkg-dev file lintian desktop-file-utils libmpfr-dev dosfstools exfatprogs fusefat exfat-fuse fuse3 mount"
   [package]="dpkg-dev file"
   [fuzz]="clang libclang-rt-14-dev"
-  [web]="emscripten node-acorn chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver xvfb python3-websockets brotli"
-  [aarch64]="g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libgtest-dev:arm64"
+  [web]="emscripten node-acorn chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver xvfb python3-websockets brotli poppler-utils"
+  [aarch64]="g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libgtest-dev:arm64 libmpfr-dev:arm64"
 )
 
 [ $# -gt 0 ] || set -- build

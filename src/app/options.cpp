@@ -1,42 +1,25 @@
 #include "app/options.h"
 
 #include <array>
-#include <charconv>
 #include <iterator>
+#include <string>
 #include <string_view>
 
+#include "app/start_options.h"
+#include "frontends/common/option_line.h"
 #include "frontends/common/quoted.h"
 
 namespace perudan::app {
 
 namespace {
 
+using frontends::Named;
+using frontends::OptionLine;
+using frontends::parse_count;
+using frontends::pick;
 using frontends::quoted;
 
 constexpr int kMaxPace = 100000;  // balls per frame; more is "as fast as possible" anyway
-constexpr int kMaxScale = 16;
-constexpr int kMaxBall = 1000000000;
-
-bool parse_count(std::string_view text, int max, int* value) {
-  int parsed = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, ec] = std::from_chars(text.data(), end, parsed);
-  if (text.empty() || ec != std::errc() || stop != end || parsed < 0 || parsed > max) return false;
-  *value = parsed;
-  return true;
-}
-
-bool is_value_option(std::string_view name) {
-  return name == "--ui" || name == "--screenshot" || name == "--graphics-png" || name == "--pace" || name == "--scale" ||
-         name == "--stop-at-ball" || name == "--trace" || name == "--terminal-format" || name == "--terminal-symbols" || name == "--aspect" ||
-         name == "--screenshot-dir" || name == "--language";
-}
-
-template <typename Choice>
-struct Named {
-  std::string_view name;
-  Choice choice;
-};
 
 // "auto", then the registered front-ends.
 constexpr auto kUiChoices = [] {
@@ -45,39 +28,57 @@ constexpr auto kUiChoices = [] {
   for (std::size_t i = 0; i < std::size(kFrontends); ++i) choices[i + 1] = {kFrontends[i].name, kFrontends[i].choice};
   return choices;
 }();
-constexpr Named<frontends::TerminalFormat> kTerminalFormats[] = {{"auto", frontends::TerminalFormat::kAuto},
-                                                                 {"symbols", frontends::TerminalFormat::kSymbols},
-                                                                 {"sixels", frontends::TerminalFormat::kSixels},
-                                                                 {"kitty", frontends::TerminalFormat::kKitty},
-                                                                 {"iterm", frontends::TerminalFormat::kIterm}};
-constexpr Named<frontends::TerminalSymbols> kTerminalSymbols[] = {{"blocks", frontends::TerminalSymbols::kBlocks},
-                                                                  {"sextants", frontends::TerminalSymbols::kSextants},
-                                                                  {"braille", frontends::TerminalSymbols::kBraille}};
-constexpr Named<simulation::Language> kLanguages[] = {{"ja", simulation::Language::kJapanese},
-                                                     {"en", simulation::Language::kEnglish}};
-constexpr Named<frontends::PixelAspect> kAspects[] = {{"16:10", frontends::PixelAspect::kSquare},
-                                                      {"4:3", frontends::PixelAspect::kFourThree}};
+constexpr auto kLanguageChoices = [] {
+  std::array<Named<simulation::Language>, std::size(simulation::kLanguages)> choices{};
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    choices[i] = {simulation::kLanguages[i].code, simulation::kLanguages[i].language};
+  return choices;
+}();
 
-// Sets *out to the choice named `value`, or returns the error line that
-// lists the names.
-template <typename Table, typename Choice>
-std::string pick(const Table& choices, std::string_view name, std::string_view value, Choice* out) {
-  const std::size_t N = std::size(choices);
-  std::string names;
-  for (std::size_t i = 0; i < N; ++i) {
-    if (value == choices[i].name) {
-      *out = choices[i].choice;
-      return "";
-    }
-    names += std::string(i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(choices[i].name);
+std::string parse_pace(std::string_view name, std::string_view value, Options& options) {
+  if (value == "real") {
+    options.frontend.pace_real = true;
+    options.frontend.pace = 1;  // paced, whatever came before
+    return "";
   }
-  return "invalid value " + quoted(value) + " for " + quoted(name) + " (" + names + ")";
+  if (!parse_count(value, kMaxPace, &options.frontend.pace))
+    return "invalid value " + quoted(value) + " for " + quoted(name) + " (real, or a whole number from 0 to " +
+           std::to_string(kMaxPace) + ")";
+  options.frontend.pace_real = false;
+  return "";
 }
 
-std::string apply_terminal_option(std::string_view name, std::string_view value, Options& options) {
-  if (name == "--terminal-format") return pick(kTerminalFormats, name, value, &options.frontend.terminal_format);
-  return pick(kTerminalSymbols, name, value, &options.frontend.terminal_symbols);
+// --speed, --angle, --interval, --centre-line.
+std::string parse_start_setting(std::string_view name, std::string_view value, Options& options) {
+  std::string accepted;
+  if (choose_start_setting(name.substr(2), value, &options.start, &accepted)) return "";
+  return "invalid value " + quoted(value) + " for " + quoted(name) + " (" + accepted + ")";
 }
+
+// The launcher's options and those every front-end reads; each
+// front-end's own are in its line of the registry.
+constexpr OptionLine<Options> kOptions[] = {
+    {"--help", false, [](std::string_view, std::string_view, Options& o) { return o.help = true, std::string(); }},
+    {"--version", false,
+     [](std::string_view, std::string_view, Options& o) { return o.version = true, std::string(); }},
+    {"--ui", true, [](std::string_view n, std::string_view v, Options& o) { return pick(kUiChoices, n, v, &o.ui); }},
+    {"--language", true,
+     [](std::string_view n, std::string_view v, Options& o) { return pick(kLanguageChoices, n, v, &o.language); }},
+    {"--pace", true, parse_pace},
+    {"--screenshot-dir", true,
+     [](std::string_view, std::string_view v, Options& o) { return o.frontend.screenshot_dir = v, std::string(); }},
+    {"--screenshot", true,
+     [](std::string_view, std::string_view v, Options& o) { return o.screenshot_path = v, std::string(); }},
+    {"--graphics-png", true,
+     [](std::string_view, std::string_view v, Options& o) { return o.graphics_png_path = v, std::string(); }},
+    {"--trace", true, [](std::string_view, std::string_view v, Options& o) { return o.trace_path = v, std::string(); }},
+    {"--flights", true,
+     [](std::string_view, std::string_view v, Options& o) { return o.flights_path = v, std::string(); }},
+    {"--speed", true, parse_start_setting},
+    {"--angle", true, parse_start_setting},
+    {"--interval", true, parse_start_setting},
+    {"--centre-line", true, parse_start_setting},
+};
 
 // Applies one "--name[=value]" word; returns the error line or "".
 std::string apply_option(std::string_view word, Options& options) {
@@ -86,44 +87,11 @@ std::string apply_option(std::string_view word, Options& options) {
   const bool has_value = equals != std::string_view::npos;
   const std::string_view value = has_value ? word.substr(equals + 1) : std::string_view();
 
-  if (name == "--help" || name == "--version") {
-    if (has_value) return "option " + quoted(name) + " takes no value";
-    (name == "--help" ? options.help : options.version) = true;
-    return "";
-  }
-
-  if (!is_value_option(name)) return "unknown option " + quoted(name);
-  if (!has_value || value.empty())
-    return "option " + quoted(name) + " needs a value, as in " + quoted(std::string(name) + "=...");
-
-  if (name == "--ui") return pick(kUiChoices, name, value, &options.ui);
-  if (name == "--terminal-format" || name == "--terminal-symbols") return apply_terminal_option(name, value, options);
-  if (name == "--aspect") return pick(kAspects, name, value, &options.frontend.aspect);
-  if (name == "--language") return pick(kLanguages, name, value, &options.language);
-  if (name == "--screenshot-dir") {
-    options.frontend.screenshot_dir = value;
-  } else if (name == "--screenshot") {
-    options.screenshot_path = value;
-  } else if (name == "--graphics-png") {
-    options.graphics_png_path = value;
-  } else if (name == "--pace" && value == "real") {
-    options.frontend.pace_real = true;
-    options.frontend.pace = 1;  // paced, whatever came before
-  } else if (name == "--trace") {
-    options.trace_path = value;
-  } else if (name == "--stop-at-ball") {
-    if (!parse_count(value, kMaxBall, &options.frontend.stop_at_ball) || options.frontend.stop_at_ball == 0)
-      return "invalid value " + quoted(value) + " for '--stop-at-ball' (a whole number from 1 to " +
-             std::to_string(kMaxBall) + ")";
-  } else {
-    const bool pace = name == "--pace";
-    const int max = pace ? kMaxPace : kMaxScale;
-    if (!parse_count(value, max, pace ? &options.frontend.pace : &options.frontend.scale))
-      return "invalid value " + quoted(value) + " for " + quoted(name) +
-             (pace ? " (real, or a whole number from 0 to " : " (a whole number from 0 to ") + std::to_string(max) + ")";
-    if (pace) options.frontend.pace_real = false;
-  }
-  return "";
+  std::string error;
+  if (frontends::apply_option_line(kOptions, name, has_value, value, options, &error)) return error;
+  for (const RegisteredFrontend& frontend : kFrontends)
+    if (frontend.own_options(name, has_value, value, options.frontend, &error)) return error;
+  return "unknown option " + quoted(name);
 }
 
 }  // namespace
@@ -142,8 +110,8 @@ ParseResult parse_options(int argc, const char* const* argv) {
     if (result.error.empty()) result.error = apply_option(argv[i], result.options);
   }
   for (; i < argc; ++i) result.options.program_arguments.push_back(i);
-  if (result.error.empty() && result.options.frontend.stop_at_ball > 0 && result.options.ui != UiChoice::kAuto &&
-      result.options.ui != UiChoice::kHeadless)
+  if (result.error.empty() && result.options.frontend.headless.stop_at_ball > 0 &&
+      result.options.ui != UiChoice::kAuto && result.options.ui != UiChoice::kHeadless)
     result.error = "option '--stop-at-ball' needs the headless front-end";
   return result;
 }

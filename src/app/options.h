@@ -6,6 +6,7 @@
 
 #include "app/frontend_registry.h"
 #include "frontends/common/frontend.h"
+#include "simulation/start_settings.h"
 #include "simulation/texts.h"
 
 namespace perudan::app {
@@ -17,8 +18,10 @@ struct Options {
   std::string screenshot_path;    // both planes; empty = none
   std::string graphics_png_path;  // graphics plane alone; empty = none
   std::string trace_path;         // CSV of every instant of every flight; empty = none
+  std::string flights_path;       // CSV of each flight's Result screen; empty = none
   simulation::Language language = simulation::Language::kJapanese;  // of every text the program shows
   frontends::FrontendOptions frontend;
+  simulation::StartSettings start;  // --speed, --angle, --interval, --centre-line
   // Positions in argv of the program's arguments, in order. Kept as
   // positions so that the password is never copied and can be erased in
   // place.

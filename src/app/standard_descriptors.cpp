@@ -7,9 +7,11 @@
 
 namespace perudan::app {
 
-void open_closed_standard_descriptors() {
+ClosedDescriptors open_closed_standard_descriptors() {
+  ClosedDescriptors closed;
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (fd == STDOUT_FILENO) closed.output = true;
     // The lowest free number is this one, the lower ones being open.
     const int opened = ::open("/dev/null", O_RDWR);
     if (opened >= 0 && opened != fd) {
@@ -17,6 +19,7 @@ void open_closed_standard_descriptors() {
       ::close(opened);
     }
   }
+  return closed;
 }
 
 }  // namespace perudan::app

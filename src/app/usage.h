@@ -26,6 +26,14 @@ Options:
   --language=ja|en     the language of every text on the screen: ja
                        (default), the original Japanese, or en, English
                        in the same places, every number where it stands
+  --speed=V            start with the initial speed V m/s and
+  --angle=DEG          the launch angle DEG, stored as the Settings menu
+                       stores a typed number
+  --interval=S         start with the drawing interval S seconds (0.01
+                       to 5, the nearest value the + and - keys reach
+                       from 0.2), or high, middle or slow
+  --centre-line=LINE   start with the horizontal axis upper, middle or
+                       lower (default), as the Centre-line sub-menu sets it
   --pace=N             balls of the flight shown per frame at 60 frames
                        a second (default 1; 0 = as fast as possible)
   --pace=real          each ball when its time of flight has passed: the
@@ -52,6 +60,10 @@ Options:
                        readout prints them; FILE is replaced once the
                        first flight is written, and each flight is on
                        disk when the Result screen shows
+  --flights=FILE       write one row per flight to FILE as CSV, as its
+                       Result screen shows it: flight,angle,speed,
+                       interval,top_t,top_y,zero_t,zero_x (written as
+                       --trace writes its file)
   --stop-at-ball=N     headless: end the run right after ball N of the
                        session is drawn, as when input runs out (for a
                        picture of a flight in progress)
@@ -72,6 +84,9 @@ Keys:
   Ctrl-C               at any wait, end at once, without the farewell
 
 Host keys (window and terminal; the program never sees them):
+  F8                   pause: the flight holds after the ball on screen;
+                       again, it goes on (the real pace's clock stopped)
+  F7                   while paused: the next ball and its readout
   F9                   fast-forward: the flight runs unpaced while held
                        (window) or, toggled, until it ends (terminal)
   F12                  screenshot: the screen as shown, 640x400, into a

@@ -77,7 +77,7 @@ void draw_ball(const State& s) {
   _setcolor(2);
   const xycoord top_left = _getviewcoord_w((Ext(s.jiyuu_x) - 2).to_double(), (Ext(s.jiyuu_y) - 2).to_double());
   const xycoord bottom_right = _getviewcoord_w((Ext(s.jiyuu_x) + 2).to_double(), (Ext(s.jiyuu_y) + 2).to_double());
-  flight_log::ball_drawn();
+  flight_log::ball_drawn({top_left.xcoord, top_left.ycoord, bottom_right.xcoord, bottom_right.ycoord});
   _ellipse(_GFILLINTERIOR, top_left.xcoord, top_left.ycoord, bottom_right.xcoord, bottom_right.ycoord);
 }
 

@@ -1,9 +1,10 @@
-// The program's routine: the defaults, the mode set, the title screen and
-// the stage machine. Every jump between stages passes through the switch
-// below, so no stage calls another.
+// The program's routine: the defaults (and the settings chosen at start),
+// the mode set, the title screen and the stage machine. Every jump between
+// stages passes through the switch below, so no stage calls another.
 #include "platform/services/extended.h"
 #include "platform/services/graphics.h"
 #include "simulation/stages.h"
+#include "simulation/start_settings.h"
 #include "simulation/state.h"
 
 namespace perudan::simulation {
@@ -29,6 +30,7 @@ void set_defaults(State& s) {
 int main(std::int16_t argc, char** argv) {
   State s{};
   set_defaults(s);
+  apply_start_settings(s);
   _setvideomode(81);
   _clearscreen(_GCLEARSCREEN);
   // Two arguments (user ID and password) skip the title screen.

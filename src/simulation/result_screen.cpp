@@ -1,16 +1,15 @@
 // The Result screen: the last flight's readout over the plot, the current
 // settings, the key guide, and the drawing-interval keys "+" and "-".
 #include "platform/services/console.h"
-#include "platform/services/extended.h"
+#include "platform/services/flight_log.h"
 #include "platform/services/graphics.h"
+#include "simulation/interval_keys.h"
 #include "simulation/keys.h"
 #include "simulation/stages.h"
 #include "simulation/texts.h"
 
 namespace perudan::simulation {
 
-using arith::Ext;
-using arith::store;
 using console::getch;
 using graphics::_clearscreen;
 using graphics::_GWINDOW;
@@ -64,46 +63,10 @@ void print_key_guide() {
   print_at(t[TextId::kKeyGuideQuit]);
 }
 
-// "+" lengthens the interval (s per ball): Slow, Middle, High, then the
-// fixed interval in steps of 0.01 s, each step rounded to float.
-void interval_up(State& s) {
-  if (s.jiyuu_tmp_13 == 3) {
-    s.jiyuu_tmp_13 = 2;
-    store(s.jiyuu_zouka, Ext(0.005));
-  } else if (s.jiyuu_tmp_13 == 2) {
-    s.jiyuu_tmp_13 = 1;
-    store(s.jiyuu_zouka, Ext(0.008));
-  } else if (s.jiyuu_tmp_13 == 1) {
-    s.jiyuu_tmp_13 = 0;
-    store(s.jiyuu_zouka, Ext(0.01));
-  } else {
-    store(s.jiyuu_zouka, Ext(s.jiyuu_zouka) + 0.01);
-  }
-}
-
-// "-" shortens it the same way back; below 0.018 s the fixed interval
-// gives way to High, and Slow is the end.
-void interval_down(State& s) {
-  if (s.jiyuu_tmp_13 == 0) {
-    if (Ext(s.jiyuu_zouka) < 0.018) {
-      s.jiyuu_tmp_13 = 1;
-      store(s.jiyuu_zouka, Ext(0.008));
-    } else {
-      store(s.jiyuu_zouka, Ext(s.jiyuu_zouka) - 0.01);
-    }
-  } else if (s.jiyuu_tmp_13 == 1) {
-    s.jiyuu_tmp_13 = 2;
-    store(s.jiyuu_zouka, Ext(0.005));
-  } else if (s.jiyuu_tmp_13 == 2) {
-    s.jiyuu_tmp_13 = 3;
-    store(s.jiyuu_zouka, Ext(0.003));
-  }
-}
-
 }  // namespace
 
 Stage result_screen(State& s) {
-  if (Ext(s.jiyuu_zouka) > 5.0) store(s.jiyuu_zouka, Ext(5.0));
+  clamp_interval(s);
   // A centre line changed since the last plot (or the sub-menu's keys left
   // in jiyuu_tmp_9) means the plot on screen is stale.
   if (s.jiyuu_tmp_3 != s.jiyuu_tmp_9) return Stage::kPlot;
@@ -114,6 +77,8 @@ Stage result_screen(State& s) {
   _lineto(640, 315);
   print_settings(s);
   print_key_guide();
+  flight_log::result_shown({s.jiyuu_kakudo, s.jiyuu_speed_0, s.jiyuu_tmp_13, s.jiyuu_zouka, s.jiyuu_max_time,
+                            s.jiyuu_max_height_y, s.jiyuu_height0_time, s.jiyuu_height0_x, s.jiyuu_tmp_3});
 
   for (;;) {
     s.jiyuu_get = getch();

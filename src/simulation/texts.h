@@ -4,6 +4,20 @@
 // Japanese ones: a label before a number is exactly as wide, so every
 // number stands where it stood, and no text is wider, so highlight bars,
 // lines printed over themselves and the plot stay as they were.
+//
+// To add a language: give it a Language and a line in kLanguages
+// (languages.h: its code and its own name), and a column in every row of
+// texts.cpp, in the same order (a row without it does not compile); name
+// it in --help (app/usage.h, "--language=") and the manual page
+// (data/perudan.1). --language, the web entry and the page's switch then
+// offer it. tests/simulation/texts_test.cpp holds each language's texts to
+// the cells of the Japanese ones (the same conversions, every number at
+// its column, none wider, the highlighted and reprinted ones exactly as
+// wide, nothing but ASCII); tests/e2e/install_test.sh checks that --help
+// and the manual name its code. tests/e2e/languages_test.sh runs random
+// key scripts in English against Japanese (the same graphics, statuses
+// and numbers' places): give the new language its run there, with the
+// numbers its labels hold.
 #pragma once
 
 #include <array>
@@ -13,10 +27,9 @@
 
 #include "platform/services/console.h"
 #include "platform/machine/sjis.h"
+#include "simulation/languages.h"
 
 namespace perudan::simulation {
-
-enum class Language { kJapanese, kEnglish };
 
 enum class TextId : std::uint8_t {
   // Title screen.

@@ -45,7 +45,7 @@ TEST(Options, SeparatesOptionsFromProgramArguments) {
     EXPECT_EQ(result.options.program_arguments, c.program_arguments);
     EXPECT_EQ(result.options.ui, c.ui);
     EXPECT_EQ(result.options.frontend.pace, c.pace);
-    EXPECT_EQ(result.options.frontend.scale, c.scale);
+    EXPECT_EQ(result.options.frontend.window.scale, c.scale);
   }
 }
 
@@ -62,13 +62,13 @@ TEST(Options, ReadsFlagsAndOutputPaths) {
 }
 
 TEST(Options, ReadsTheWindowsAspectAndTheScreenshotFolder) {
-  EXPECT_EQ(parse({}).options.frontend.aspect, frontends::PixelAspect::kSquare);
+  EXPECT_EQ(parse({}).options.frontend.window.aspect, frontends::PixelAspect::kSquare);
   EXPECT_EQ(parse({}).options.frontend.screenshot_dir, "");
   const ParseResult result = parse({"--aspect=4:3", "--screenshot-dir=shots"});
   EXPECT_EQ(result.error, "");
-  EXPECT_EQ(result.options.frontend.aspect, frontends::PixelAspect::kFourThree);
+  EXPECT_EQ(result.options.frontend.window.aspect, frontends::PixelAspect::kFourThree);
   EXPECT_EQ(result.options.frontend.screenshot_dir, "shots");
-  EXPECT_EQ(parse({"--aspect=4:3", "--aspect=16:10"}).options.frontend.aspect, frontends::PixelAspect::kSquare);
+  EXPECT_EQ(parse({"--aspect=4:3", "--aspect=16:10"}).options.frontend.window.aspect, frontends::PixelAspect::kSquare);
   EXPECT_EQ(parse({"--aspect=5:4"}).error, "invalid value '5:4' for '--aspect' (16:10 or 4:3)");
   EXPECT_EQ(parse({"--screenshot-dir="}).error,
             "option '--screenshot-dir' needs a value, as in '--screenshot-dir=...'");
@@ -95,8 +95,8 @@ TEST(Options, PaceInRealTime) {
 TEST(Options, ReadsTheTerminalFormatAndSymbols) {
   using frontends::TerminalFormat;
   using frontends::TerminalSymbols;
-  EXPECT_EQ(parse({}).options.frontend.terminal_format, TerminalFormat::kAuto);
-  EXPECT_EQ(parse({}).options.frontend.terminal_symbols, TerminalSymbols::kSextants);
+  EXPECT_EQ(parse({}).options.frontend.terminal.format, TerminalFormat::kAuto);
+  EXPECT_EQ(parse({}).options.frontend.terminal.symbols, TerminalSymbols::kSextants);
   const struct {
     const char* word;
     TerminalFormat format;
@@ -105,14 +105,14 @@ TEST(Options, ReadsTheTerminalFormatAndSymbols) {
                  {"--terminal-format=sixels", TerminalFormat::kSixels},
                  {"--terminal-format=kitty", TerminalFormat::kKitty},
                  {"--terminal-format=iterm", TerminalFormat::kIterm}};
-  for (const auto& c : formats) EXPECT_EQ(parse({c.word}).options.frontend.terminal_format, c.format) << c.word;
+  for (const auto& c : formats) EXPECT_EQ(parse({c.word}).options.frontend.terminal.format, c.format) << c.word;
   const struct {
     const char* word;
     TerminalSymbols symbols;
   } symbols[] = {{"--terminal-symbols=blocks", TerminalSymbols::kBlocks},
                  {"--terminal-symbols=sextants", TerminalSymbols::kSextants},
                  {"--terminal-symbols=braille", TerminalSymbols::kBraille}};
-  for (const auto& c : symbols) EXPECT_EQ(parse({c.word}).options.frontend.terminal_symbols, c.symbols) << c.word;
+  for (const auto& c : symbols) EXPECT_EQ(parse({c.word}).options.frontend.terminal.symbols, c.symbols) << c.word;
 }
 
 TEST(Options, RejectsBadOptionsWithOneLine) {
@@ -154,7 +154,7 @@ TEST(Options, StopAtBallIsHeadlessOnly) {
   for (const char* ui : {"--ui=auto", "--ui=headless"}) {
     const ParseResult result = parse({ui, "--stop-at-ball=24"});
     EXPECT_EQ(result.error, "") << ui;
-    EXPECT_EQ(result.options.frontend.stop_at_ball, 24) << ui;
+    EXPECT_EQ(result.options.frontend.headless.stop_at_ball, 24) << ui;
   }
   for (const char* ui : {"--ui=window", "--ui=terminal"})
     EXPECT_EQ(parse({"--stop-at-ball=1", ui}).error, "option '--stop-at-ball' needs the headless front-end") << ui;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A pseudo-terminal that plays the terminal for perudan: it answers the
-queries as told (in pieces, late, with any sizes), reports any window
-size, and reads the output only when asked, so that it can stall like a
-frozen link or a paused pane.
+queries as told (in pieces, late, with any sizes, or as a known terminal
+from ANSWERS), reports any window size, and reads the output only when
+asked, as fast as it comes or at a given number of bytes a second (a slow
+link), so that it can also stall like a frozen link or a paused pane.
 
 The program runs in a session of its own on the terminal, as the
 foreground job of a small launcher (this file run with --launch) in the
@@ -24,8 +25,19 @@ import termios
 import time
 
 QUERY_END = b'\x1b[c'  # the device attributes query, the last one sent
-# The write system call's number, to see the program blocked in it.
-WRITE_SYSCALL = {'x86_64': 1, 'aarch64': 64}.get(platform.machine())
+# What some terminals answer to the start-up queries (given all at once,
+# after the device attributes query): kitty (its graphics query too),
+# xterm started with -ti vt340 (sixels), tmux (which answers both device
+# attributes itself, naming itself in the secondary ones, 84, and as a
+# VT100 with no graphics in the primary).
+ANSWERS = {
+    'kitty': [(0, b'\x1b[>1;4000;29c\x1b_Gi=31;OK\x1b\\\x1b[6;17;8t\x1b[4;425;640t\x1b[?62;c')],
+    'xterm-sixels': [(0, b'\x1b[>41;379;0c\x1b[6;17;8t\x1b[4;425;640t\x1b[?63;1;2;4;6;9;15;22c')],
+    'tmux': [(0, b'\x1b[>84;0;0c\x1b[?1;2c')],
+}
+# The numbers of the system calls a program waits in for a terminal to
+# take its output: write(), or poll() on a non-blocking write.
+WRITE_SYSCALLS = {'x86_64': {'1', '7', '271'}, 'aarch64': {'64', '73'}}.get(platform.machine())
 
 
 def launch(status_fd, limit_bytes, argv):
@@ -77,6 +89,7 @@ class FakeTerminal:
         self.status = os.fdopen(status_read)
         self.pid = int(self.status.readline().split()[1])
         self.output = b''
+        self.arrivals = []  # (time.monotonic(), bytes read then)
         self.answer = list(answer) if answer is not None else None
 
     def resize(self, rows, columns, x_pixels=0, y_pixels=0):
@@ -85,34 +98,55 @@ class FakeTerminal:
     def type(self, data):
         os.write(self.master, data)
 
-    def read(self, seconds):
-        """Reads (and answers) for that long, or until the program ends."""
+    def read(self, seconds, rate=None):
+        """Reads (and answers) for that long, or until the program ends;
+        at most `rate` bytes a second if given, in pieces of a hundredth
+        of a second's worth."""
         deadline = time.monotonic() + seconds
+        allowed, since = 0.0, time.monotonic()
         while (left := deadline - time.monotonic()) > 0:
+            size = 65536
+            if rate:
+                now = time.monotonic()
+                allowed = min(allowed + (now - since) * rate, rate / 100)
+                since = now
+                if allowed < 1:
+                    time.sleep(min(left, (1 - allowed) / rate))
+                    continue
+                size = int(allowed)
             ready, _, _ = select.select([self.master], [], [], left)
             if not ready:
                 continue
             try:
-                data = os.read(self.master, 65536)
+                data = os.read(self.master, size)
             except OSError:  # the program has gone, and with it the terminal
                 return
+            allowed -= len(data)
             self.output += data
+            self.arrivals.append((time.monotonic(), len(data)))
             if self.answer is not None and QUERY_END in self.output:
                 for delay, piece in self.answer:
                     time.sleep(delay)
                     self.type(piece)
                 self.answer = None
 
+    def unread(self):
+        """Bytes the program wrote that this terminal has not read yet (of
+        the kernel's buffer, what it shows: at most some 4 KB)."""
+        return struct.unpack('i', fcntl.ioctl(self.master, termios.FIONREAD, b'\0' * 4))[0]
+
     def blocked_writing(self, seconds):
-        """Waits, reading nothing, until the program is stuck in write()."""
+        """Waits, reading nothing, until the program is stuck writing: in
+        write(), or waiting in poll() with the terminal's buffer full."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             try:
                 with open(f'/proc/{self.pid}/syscall') as f:
-                    if WRITE_SYSCALL is not None and f.read().split()[0] == str(WRITE_SYSCALL):
-                        return True
+                    call = f.read().split()[0]
             except (OSError, IndexError):
                 return False
+            if WRITE_SYSCALLS is not None and call in WRITE_SYSCALLS and self.unread() >= 4000:
+                return True
             time.sleep(0.05)
         return False
 

@@ -117,6 +117,13 @@ invoke '\033' --pace=0 ユーザ パスワード
 expect_eq "two-argument farewell" "0|$(two_argument_farewell_screen ユーザ '*****')" "$status|$out"
 invoke '\033' -- --user ''
 expect_eq "empty password" "0|$(two_argument_farewell_screen --user '')" "$status|$out"
+# A user ID is printed as its bytes: only the highlight sequences take no
+# columns; any other sequence shows, its ESC a blank, and a DEL is kept.
+for case in '\e[31m| [31m' 'a\e[7mb\e[0mc|abc' '\e[>1h\x7f| [>1h\x7f' '\e| '; do
+  IFS='|' read -r user shown <<<"$case"
+  invoke '\033' "$(printf '%b' "$user")" pw
+  expect_eq "user ID '$user'" "0|$(two_argument_farewell_screen "$(printf '%b' "$shown")" '**')" "$status|$out"
+done
 
 # The password leaves the visible command line while the program waits.
 mkfifo "$tmp/keys"

@@ -2,7 +2,8 @@
 # `cmake --install` into a fresh prefix: the files a Debian user expects,
 # the installed program run headless, and both front-end modules found in
 # PREFIX/lib/perudan (the terminal in tmux, the window under Xvfb). The
-# manual page names every option of --help; the desktop entry validates.
+# manual page names every option of --help, and each of its named values;
+# the desktop entry validates.
 set -uo pipefail
 
 # shellcheck source=lib.sh
@@ -37,6 +38,17 @@ expect_eq "installed farewell" " ご利用ありがとうございました" "$(
 man_text=$(zcat "$prefix/share/man/man1/perudan.1.gz" | sed 's/\\-/-/g')
 for option in $("$bin" --help | grep -oE '^  --[a-z-]+' | sort -u); do
   grep -qF -- "$option" <<<"$man_text" || fail "the manual page does not mention $option"
+  # An option with named values (--ui's front-ends, --language's
+  # languages) names each of them in --help's entry and the manual's, as
+  # its error message lists them.
+  choices=$("$bin" "$option=?" 2>&1 | head -1 | sed -n 's/.* (\([a-z0-9:]*\(, [a-z0-9:]*\)* or [a-z0-9:]*\))$/\1/p')
+  help_entry=$("$bin" --help | awk -v o="$option" 'index($0, "  " o) == 1 {on = 1; print; next} /^  --|^$/ {on = 0} on')
+  man_entry=$(awk -v o="$option" '/^\.TP/ {on = 0} index($0, o) {on = 1} on' <<<"$man_text")
+  for choice in ${choices//,/} ; do
+    [ "$choice" = or ] && continue
+    grep -qwF -- "$choice" <<<"$help_entry" || fail "--help does not name $option's $choice"
+    grep -qwF -- "$choice" <<<"$man_entry" || fail "the manual page does not name $option's $choice"
+  done
 done
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/perudan.desktop" >"$tmp/desktop" 2>&1 ||

@@ -154,18 +154,36 @@ tail -n +26 "$tmp/piped" >"$tmp/piped.png"
 png_summary "$tmp/piped.png" >/dev/null || fail "/dev/stdout: no PNG after the dump"
 
 # --- closed standard descriptors --------------------------------------------
-# The image never gets descriptor 1 or 2: the dump and a fault message go
-# nowhere, and the PNG is whole.
-for closed in '>&-' '2>&-' '<&- >&- 2>&-'; do
+# The image never gets descriptor 1 or 2: a fault message goes nowhere, and
+# the PNG is whole. Headless with standard output closed, the screen dump
+# has nowhere to go: refused before the run, with status 1.
+for closed in '2>&-' '<&-' '>&-' '<&- >&- 2>&-'; do
   rm -f "$tmp/shot.png"
   status=0
   # The speed 1e20 overflows on Return: a fault message for standard error.
   bash -c "printf ' \\r1e20\\r\\033\\r' | exec \"\$0\" --ui=headless --pace=0 --screenshot=\"\$1\" alice pw $closed" \
-    "$bin" "$tmp/shot.png" >/dev/null 2>&1 || status=$?
-  [[ $closed == '<&-'* ]] && want=0 || want=132
+    "$bin" "$tmp/shot.png" >/dev/null 2>"$tmp/err" || status=$?
+  case $closed in
+    '2>&-') want=132 ;;
+    '<&-') want=0 ;;
+    *) want=1 ;;
+  esac
   expect_status "closed $closed" "$want"
-  png_summary "$tmp/shot.png" >/dev/null || fail "closed $closed: the PNG is not whole"
+  if ((want == 1)); then
+    [[ ! -e $tmp/shot.png ]] || fail "closed $closed: a picture was written"
+    [[ $closed == *'2>&-' ]] ||
+      expect_eq "closed $closed: message" "perudan: cannot write the screen to standard output: Bad file descriptor" \
+        "$(<"$tmp/err")"
+  else
+    png_summary "$tmp/shot.png" >/dev/null || fail "closed $closed: the PNG is not whole"
+  fi
 done
+# The front-end chosen for piped keys is headless too.
+status=0
+printf 'x' | "$bin" >&- 2>"$tmp/err" || status=$?
+expect_status "auto, closed standard output" 1
+expect_eq "auto, closed standard output: message" \
+  "perudan: cannot write the screen to standard output: Bad file descriptor" "$(<"$tmp/err")"
 
 # --- a non-blocking input ---------------------------------------------------
 # No byte yet is no end of input: the run waits for the keys fed later.

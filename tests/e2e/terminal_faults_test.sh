@@ -4,7 +4,7 @@
 # every ending signal and Ctrl-Z through, with its settings given back;
 # sizes no terminal has are refused and the picture stays bounded (a
 # memory limit turns a runaway into a failure); an answer split in transit
-# is not taken for the ESC key.
+# is not taken for the ESC key, and none cut, late or unasked for is typed.
 set -euo pipefail
 
 # shellcheck source=lib.sh
@@ -103,6 +103,24 @@ t.read(1)
 how = t.ended(1)
 t.close()
 check('split answer: ESC afterwards', how == 'exit 0', f'ended as {how!r}')
+
+# Answers cut in pieces further apart than the wait for them, late, or of
+# a form no query asked for: dropped, not typed, so the title screen waits
+# on (any key would start the flight); a key afterwards still counts.
+GUIDE = 'キーガイド'.encode()
+for what, pieces in [
+        ('device attributes cut, the rest after 1.5 s', [(0, b'\x1b[?6'), (1.5, b'2;4c')]),
+        ('late, then cut', [(0.3, b'\x1b[6;17;8t\x1b[?62;'), (1.6, b'4c')]),
+        ('kitty answer cut', [(0, b'\x1b[?62;c\x1b_Gi=31;'), (1.5, b'OK\x1b\\')]),
+        ('an OSC and a DCS answer', [(0, b'\x1b[?62;c\x1b]11;rgb:0000/0000/0000\x07\x1bP>|xterm(379)\x1b\\')]),
+]:
+    t = FakeTerminal([binary, '--ui=terminal'], answer=pieces)
+    t.read(2.5)
+    typed = GUIDE in t.output or t.ended(0) is not None
+    t.type(b'x')
+    t.read(1.5)
+    check(f'{what}:', not typed and GUIDE in t.output, 'typed' if typed else 'no flight after a key')
+    t.close()
 
 sys.exit(1 if failed else 0)
 PY

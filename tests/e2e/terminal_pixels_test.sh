@@ -3,7 +3,8 @@
 # virtual X server: xterm as a VT340 (sixels) and kitty (its graphics
 # protocol) each pick their format by themselves (auto), and their window
 # shows the very pixels of the headless screenshot of the same keys,
-# scaled to the terminal's cells by the front-end's rule.
+# scaled to the terminal's cells by the front-end's rule; and kitty's
+# window keeps no picture after the run.
 set -uo pipefail
 
 # shellcheck source=lib.sh
@@ -79,7 +80,18 @@ def xwd_rgb(path):
     pixels = data[header + 12 * colours:]
     return width, height, lambda x, y: tuple(pixels[y * line + x * 4 + 2 - i] for i in range(3))
 
-def span(index, picture, screen):
+# The front-end's spans (picture_scale.h): smaller than the screen, each
+# text cell's pixels shared out with the gaps kept in this order.
+ROW_GAPS = [7, 8, 9, 13, 12, 10, 11, 5, 6, 4, 14, 15, 3, 2, 1]
+COLUMN_GAPS = [4, 3, 2, 5, 7, 6, 1]
+
+def span(index, picture, screen, cell, gaps):
+    if picture < screen and screen % cell == 0 and picture >= screen // cell:
+        cells = screen // cell
+        c = ((index + 1) * cells - 1) // picture
+        start = c * picture // cells
+        cuts = [0] + sorted(gaps[:(c + 1) * picture // cells - start - 1]) + [cell]
+        return c * cell + cuts[index - start], c * cell + cuts[index - start + 1]
     first, last = index * screen // picture, (index + 1) * screen // picture
     return first, max(last, first + 1)
 
@@ -99,8 +111,8 @@ pw, ph = pictured[0] * cw, pictured[1] * ch
 def index(c): return (4 if c[0] else 0) | (2 if c[1] else 0) | (1 if c[2] else 0)
 palette = [((i >> 2 & 1) * 255, (i >> 1 & 1) * 255, (i & 1) * 255) for i in range(8)]
 def expected(x, y):
-    x0, x1 = span(x, pw, width)
-    y0, y1 = span(y, ph, height)
+    x0, x1 = span(x, pw, width, 8, COLUMN_GAPS)
+    y0, y1 = span(y, ph, height, 16, ROW_GAPS)
     counts = [0] * 8
     for sy in range(y0, y1):
         for sx in range(x0, x1):
@@ -138,6 +150,41 @@ sys.exit(1 if bad else 0)
 PY
 }
 
+# ends_clean NAME TERMINAL...: the default flight in TERMINAL (two
+# arguments: no title screen), then ESC: once the program has ended, no
+# colour of its screen but black is left in the window (kitty keeps
+# images over the shell's text unless they are deleted).
+ends_clean() {
+  local name=$1
+  shift
+  rm -f "$tmp/status" "$tmp/window.xwd"
+  printf '%q --ui=terminal alice pw\necho $? >%q\nexec sleep 600\n' "$bin" "$tmp/status" >"$tmp/run.sh"
+  "$@" bash "$tmp/run.sh" >/dev/null 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  shows '00ff00' || { fail "$name: no flight"; return; }
+  sleep 1
+  xdotool mousemove 300 200 key Escape
+  for _ in $(seq 50); do [[ -s $tmp/status ]] && break; sleep 0.1; done
+  [[ $(cat "$tmp/status" 2>/dev/null) == 0 ]] || { fail "$name: the run did not end at the farewell"; return; }
+  sleep 1
+  dump || { fail "$name: no window to look at"; return; }
+  kill "$pid"
+  python3 - "$tmp/window.xwd" <<'PY' || fail "$name: the picture stays in the window after the run"
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+f = struct.unpack('>25I', data[:100])
+pixels = data[f[0] + 12 * f[19]:]  # 32-bit pixels, blue first
+colours = set(zip(pixels[2::4], pixels[1::4], pixels[::4]))
+# The screen's digital colours but black, which only the picture brings.
+digital = {((i >> 2 & 1) * 255, (i >> 1 & 1) * 255, (i & 1) * 255) for i in range(1, 8)}
+left = sorted(colours & digital)
+if left:
+    print('colours of the picture left: %s' % left, file=sys.stderr)
+sys.exit(1 if left else 0)
+PY
+}
+
 # DejaVu Sans Mono at 10 points: cells of 8 x 17 pixels in both. xterm
 # also at 80 x 24, its own default, and at 71 x 23, where kitty opens.
 if command -v xterm >/dev/null; then
@@ -149,8 +196,10 @@ else
   echo "skipped xterm: not installed"
 fi
 if command -v kitty >/dev/null; then
-  check 'kitty' 80x25 1 16 kitty --config NONE -o "font_family=DejaVu Sans Mono" -o font_size=10 -o initial_window_width=80c \
-    -o initial_window_height=25c -o remember_window_size=no
+  kitty=(kitty --config NONE -o "font_family=DejaVu Sans Mono" -o font_size=10 -o initial_window_width=80c
+    -o initial_window_height=25c -o remember_window_size=no)
+  check 'kitty' 80x25 1 16 "${kitty[@]}"
+  LIBGL_ALWAYS_SOFTWARE=1 ends_clean 'kitty, after the farewell' "${kitty[@]}"
 else
   echo "skipped kitty: not installed"
 fi

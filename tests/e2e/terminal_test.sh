@@ -148,10 +148,18 @@ expect_pane 'farewell' < <(farewell_screen)
 [[ $(tm display -p -t main '#{cursor_x},#{cursor_y}') == 0,3 ]] ||
   fail "farewell: cursor at $(tm display -p -t main '#{cursor_x},#{cursor_y}'), expected 0,3"
 
-# --- Ctrl-C at the title screen and during a long flight (continuous
-# High: about 1200 balls at 60 a second).
+# --- Idling on the title screen takes little of a core (only a loop that
+# spins gets near a tenth); then Ctrl-C there and during a long flight
+# (continuous High: about 1200 balls at 60 a second).
 start 80 25
 wait_for '何かキーを押して下さい'
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+before=$(cpu_ticks "$(cat "$tmp/pid")")
+sleep 2
+after=$(cpu_ticks "$(cat "$tmp/pid")")
+percent=$(((after - before) * 100 / ($(getconf CLK_TCK) * 2)))
+echo "idle CPU on the title screen: ${percent} %"
+[ "$percent" -lt 10 ] || fail "idle CPU on the title screen: ${percent} %"
 keys C-c
 wait_end 'Ctrl-C at the title screen' 130
 
@@ -164,6 +172,9 @@ sleep 1
 keys C-c
 wait_end 'Ctrl-C during the flight' 130
 screen | grep -qF 'キーガイド' && fail 'Ctrl-C during the flight: the flight had ended'
+# The shell's prompt goes below the picture, not into the trail.
+[[ $(tm display -p -t main '#{cursor_x},#{cursor_y}') == 0,24 ]] ||
+  fail "Ctrl-C during the flight: cursor at $(tm display -p -t main '#{cursor_x},#{cursor_y}'), expected 0,24"
 
 # open_speed_prompt: a fresh session at the Settings menu's initial-speed
 # prompt, two-argument mode so it starts at the flight.
@@ -289,7 +300,15 @@ mkdir -p "$tmp/shots"
 run '' --screenshot="$tmp/first.png" user pass
 start 80 25 --screenshot-dir="$tmp/shots" user pass
 wait_for 'キーガイド'
+own_title=$(tm display -p -t main '#{pane_title}')
 keys F12
+# The pane's title tells at once where the screenshot went.
+for _ in $(seq 50); do
+  [[ $(tm display -p -t main '#{pane_title}') == "perudan — screenshot saved to '$tmp/shots/perudan-"* ]] && break
+  sleep 0.1
+done
+[[ $(tm display -p -t main '#{pane_title}') == "perudan — screenshot saved to '$tmp/shots/perudan-"*".png'" ]] ||
+  fail "F12: the title is '$(tm display -p -t main '#{pane_title}')'"
 for _ in $(seq 50); do [ -n "$(ls "$tmp/shots")" ] && break; sleep 0.1; done
 shot=$(find "$tmp/shots" -name 'perudan-*.png')
 [[ -n $shot ]] && same_png "$shot" "$tmp/first.png" || fail "F12: no screenshot equal to the headless one: '$shot'"
@@ -307,5 +326,7 @@ sleep 2
 screen | grep -qF 'キーガイド' && fail 'F9: the next flight was not paced again'
 keys C-c
 wait_end 'Ctrl-C after fast-forward' 130
+[[ $(tm display -p -t main '#{pane_title}') == "$own_title" ]] ||
+  fail "F12: the title after the run is '$(tm display -p -t main '#{pane_title}')', not '$own_title'"
 
 e2e_finish terminal

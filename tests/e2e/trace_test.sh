@@ -36,6 +36,12 @@ expect_eq "last instant against the Result screen" "$(readout)" \
   "$(row 48 | cut -d, -f3-7)"
 expect_eq "last instant" "1,9.399996,234.999985,-25.931906,25.000010,-48.818695,54.847656,0" "$(row 48)"
 
+# A pipe is written directly, each flight as it ends.
+status=0
+printf 'x\r\033' | "$bin" --ui=headless --trace=/dev/stdout 2>"$tmp/err" | cat >"$tmp/piped" || status=$?
+expect_status "--trace=/dev/stdout" 0
+expect_eq "--trace=/dev/stdout: rows of two flights" 96 "$(grep -c '^[12],' "$tmp/piped")"
+
 # Two flights of one session (Return re-plots): the same rows, numbered 2.
 run_ok 'x\r\033' --trace="$trace"
 expect_eq "second flight" "$(tail -n +2 "$tmp/default.csv" | sed 's/^1,/2,/')" "$(grep '^2,' "$trace")"

@@ -35,12 +35,13 @@ if x_start; then
   [ "$percent" -lt 20 ] || fail "idle CPU ${percent} %"
 
   # Each step: the X keys to press, and the bytes the headless front-end
-  # reads for them. After each, the window must show what --screenshot
+  # reads for them (control keys too). After each, the window must show what --screenshot
   # gives for all the bytes so far.
   steps=(
-    "Return|\r|the Result screen"
+    "Tab|\t|the Result screen, the title left by Tab"
     "KP_Add|+|a keypad plus, taken once"
     "space Return 8 0 period 5 Return Escape Return|\x20\r80.5\r\x1b\r|a typed speed, plotted"
+    "space Return 9 9 BackSpace Delete 5 Tab ctrl+a ctrl+backslash 6 Return Escape Return|\x20\r99\b\x7f5\t\x01\x1c6\r\x1b\r|control keys at a value prompt"
   )
   typed=""
   for step in "${steps[@]}"; do

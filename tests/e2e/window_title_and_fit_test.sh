@@ -14,7 +14,7 @@ source "$here/x_lib.sh"
 command -v xprop >/dev/null || { echo "skipped: xprop is not installed"; exit 0; }
 x_start_server
 
-title='perudan — ペルダン — F9 fast-forward · F11 fullscreen · F12 screenshot'
+title='perudan — ペルダン — F8 pause · F9 fast-forward · F11 fullscreen · F12 screenshot'
 
 # property NAME: the window's text property NAME as xprop decodes it.
 property() { xprop -id "$window" "$1" | sed -n 's/^[^=]*= "\(.*\)"$/\1/p'; }

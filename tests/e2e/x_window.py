@@ -12,6 +12,8 @@ Usage: x_window.py compare PNG XWD      the dump equals the PNG exactly
                                         with a white 8 x 2 underline at
                                         the bottom of one text cell,
                                         "off" when it equals it
+       x_window.py which XWD PNG...     prints the number (from 1) of the
+                                        PNG that the dump equals, or 0
        x_window.py close WINDOW         sends a window manager's close
                                         request
        x_window.py workarea X Y W H     sets the root window's usable
@@ -86,6 +88,13 @@ def compare(png, xwd):
     if differ:
         print('%d pixels differ, first at (%d, %d)' % (len(differ), differ[0] % want[0], differ[0] // want[0]))
         return 1
+    return 0
+
+
+def which(xwd, *pngs):
+    got = xwd_rgb(xwd)
+    found = next((n for n, png in enumerate(pngs, 1) if png_rgb(png) == got), 0)
+    print(found)
     return 0
 
 
@@ -215,6 +224,8 @@ if __name__ == '__main__':
     command, args = sys.argv[1], sys.argv[2:]
     if command == 'compare':
         sys.exit(compare(*args))
+    if command == 'which':
+        sys.exit(which(*args))
     if command == 'fit':
         sys.exit(fit(args[0], args[1], *map(int, args[2:])))
     if command == 'cursor':

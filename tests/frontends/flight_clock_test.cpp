@@ -40,7 +40,7 @@ TEST(FlightClock, ListensBesideTheTrace) {
   const flight_log::ScopedListener tracing(trace);
   FlightClock clock(/*listen=*/true);
   readout_at(0.2f);
-  flight_log::ball_drawn();
+  flight_log::ball_drawn({0, 0, 4, 4});
   EXPECT_EQ(clock.seconds(), 0.2);
   flight_log::flight_ended();
   EXPECT_EQ(csv, "flight,t,x,y,vx,vy,v,drawn\n1,0.200000,1.000000,2.000000,3.000000,4.000000,5.000000,1\n");

@@ -113,5 +113,22 @@ TEST(FramePacer, FastForwardOverridesRealTimeAndRealTimeResumesFromNow) {
   EXPECT_EQ(pacer.ball_at(kStart + 3ms, 5.2), (FrameStep{false, kStart + 202ms}));
 }
 
+// Held for 10 s after the ball of 0.2 s: the ball of 0.4 s comes 0.2 s
+// after the flight goes on, as if the flight had never stopped.
+TEST(FramePacer, RealTimeGoesOnAfterAHoldFromTheBallOnScreen) {
+  FramePacer pacer(1, /*real_time=*/true);
+  pacer.ball_at(kStart, 0.0);
+  EXPECT_EQ(pacer.ball_at(kStart + 1ms, 0.2), (FrameStep{false, kStart + 200ms}));
+  pacer.resume(kStart + 10s, 0.2);
+  EXPECT_EQ(pacer.ball_at(kStart + 10s + 1ms, 0.4), (FrameStep{true, kStart + 10s + 200ms}));
+  EXPECT_EQ(pacer.ball_at(kStart + 10s + 201ms, 0.6), (FrameStep{true, kStart + 10s + 400ms}));
+  // Balls a frame: the next frame is a period after its first ball.
+  FramePacer paced(2);
+  paced.ball_done(kStart);
+  paced.resume(kStart + 10s, 0.0);
+  EXPECT_EQ(steps(paced, {10s + 1ms, 10s + 2ms}),
+            (std::vector<FrameStep>{{false, kStart + 10s + 1ms}, {true, kStart + 10s + 2ms + kFramePeriod}}));
+}
+
 }  // namespace
 }  // namespace perudan::frontends

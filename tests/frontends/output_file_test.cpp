@@ -10,13 +10,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "frontends/common/file_calls.h"
 
 namespace perudan::frontends {
 namespace {
@@ -61,7 +65,7 @@ TEST_F(OutputFileTest, CreateNeverReplacesAFile) {
   auto file = OutputFile::create(path("new.png"), &exists, &error);
   ASSERT_NE(file, nullptr) << error;
   EXPECT_FALSE(exists);
-  std::fputs("mine", file->stream());
+  ASSERT_TRUE(file->write("mine", &error)) << error;
   write_text("new.png", "theirs");  // appears while ours is written
   EXPECT_FALSE(file->commit(&error));
   EXPECT_EQ(error, "cannot write '" + path("new.png") + "': File exists");
@@ -70,10 +74,181 @@ TEST_F(OutputFileTest, CreateNeverReplacesAFile) {
 
   auto other = OutputFile::create(path("other.png"), &exists, &error);
   ASSERT_NE(other, nullptr) << error;
-  std::fputs("mine", other->stream());
+  ASSERT_TRUE(other->write("mine", &error)) << error;
   ASSERT_TRUE(other->commit(&error)) << error;
   EXPECT_EQ(read_text("other.png"), "mine");
   EXPECT_EQ(names(), (std::vector<std::string>{"new.png", "other.png", "taken.png"}));  // no temporary file left
+}
+
+// File systems without some of the calls, as the table makes them: each
+// refusal a FUSE file system or network share may give.
+class RefusedCalls {
+ public:
+  RefusedCalls() : saved_(file_calls()) {}
+  ~RefusedCalls() { file_calls() = saved_; }
+  RefusedCalls(const RefusedCalls&) = delete;
+  RefusedCalls& operator=(const RefusedCalls&) = delete;
+
+  static void refuse_link(int reason) {
+    link_refusal_ = reason;
+    file_calls().linkat = [](int, const char*, int, const char*, int) {
+      errno = link_refusal_;
+      return -1;
+    };
+  }
+  static void refuse_rename_flags(int reason) {
+    rename_refusal_ = reason;
+    file_calls().renameat2 = [](int, const char*, int, const char*, unsigned) {
+      errno = rename_refusal_;
+      return -1;
+    };
+  }
+  // As fusefat: no byte past the end of a file that the descriptor did not
+  // create (one opened again, to append).
+  static void refuse_extending() {
+    file_calls().write = [](int fd, const void* data, std::size_t size) -> ssize_t {
+      if (::fcntl(fd, F_GETFL) & O_APPEND) {
+        errno = EPERM;
+        return -1;
+      }
+      return ::write(fd, data, size);
+    };
+  }
+  static void disk_full() {
+    file_calls().write = [](int, const void*, std::size_t) -> ssize_t {
+      errno = ENOSPC;
+      return -1;
+    };
+  }
+
+ private:
+  FileCalls saved_;
+  static inline int link_refusal_ = 0;
+  static inline int rename_refusal_ = 0;
+};
+
+// Where link() is refused, a new file still never replaces one: renamed
+// without replacing where that is offered, else created under its name
+// exclusively with the bytes copied in.
+TEST_F(OutputFileTest, WithoutLinkANewFileStillNeverReplacesOne) {
+  const struct {
+    int link_refusal;
+    int rename_refusal;  // 0: RENAME_NOREPLACE works (this tmpfs)
+  } cases[] = {{EPERM, 0}, {EPERM, EINVAL}, {EOPNOTSUPP, EOPNOTSUPP}, {EXDEV, ENOSYS}, {ENOSYS, EINVAL}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("link " + std::string(std::strerror(c.link_refusal)) + ", renameat2 " +
+                 (c.rename_refusal ? std::strerror(c.rename_refusal) : "works"));
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    RefusedCalls refused;
+    RefusedCalls::refuse_link(c.link_refusal);
+    if (c.rename_refusal) RefusedCalls::refuse_rename_flags(c.rename_refusal);
+    std::string error;
+    bool exists = true;
+    auto file = OutputFile::create(path("new.png"), &exists, &error);
+    ASSERT_NE(file, nullptr) << error;
+    ASSERT_TRUE(file->write("mine", &error)) << error;
+    ASSERT_TRUE(file->commit(&error, &exists)) << error;
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(read_text("new.png"), "mine");
+    struct stat status {};
+    ASSERT_EQ(::stat(path("new.png").c_str(), &status), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask);
+
+    auto late = OutputFile::create(path("late.png"), &exists, &error);
+    ASSERT_NE(late, nullptr) << error;
+    ASSERT_TRUE(late->write("mine", &error)) << error;
+    write_text("late.png", "theirs");  // another run takes the name meanwhile
+    EXPECT_FALSE(late->commit(&error, &exists));
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(error, "cannot write '" + path("late.png") + "': File exists");
+    EXPECT_EQ(read_text("late.png"), "theirs");
+    EXPECT_EQ(names(), (std::vector<std::string>{"late.png", "new.png"}));
+  }
+}
+
+// The bytes copied under the final name: a failure removes the part, with
+// the reason of the call that failed.
+TEST_F(OutputFileTest, ACopyThatFailsLeavesNothing) {
+  RefusedCalls refused;
+  RefusedCalls::refuse_link(EPERM);
+  RefusedCalls::refuse_rename_flags(EINVAL);
+  std::string error;
+  bool exists = false;
+  auto file = OutputFile::create(path("new.png"), &exists, &error);
+  ASSERT_NE(file, nullptr) << error;
+  ASSERT_TRUE(file->write("mine", &error)) << error;
+  RefusedCalls::disk_full();
+  EXPECT_FALSE(file->commit(&error, &exists));
+  EXPECT_FALSE(exists);
+  EXPECT_EQ(error, "cannot write '" + path("new.png") + "': No space left on device");
+  EXPECT_EQ(names(), std::vector<std::string>{});
+}
+
+// A file system that will not add to a file once it is in place (fusefat):
+// the whole file is written anew with each part, and the name never holds
+// less than the parts written.
+TEST_F(OutputFileTest, APublishedFileThatCannotGrowIsWrittenAnew) {
+  write_text("trace.csv", "old");
+  RefusedCalls refused;
+  RefusedCalls::refuse_extending();
+  std::string error;
+  auto file = OutputFile::open(path("trace.csv"), &error);
+  ASSERT_NE(file, nullptr) << error;
+  ASSERT_TRUE(file->write("first\n", &error)) << error;
+  ASSERT_TRUE(file->publish(&error)) << error;
+  for (const char* part : {"second\n", "third\n"}) {
+    ASSERT_TRUE(file->write(part, &error)) << error;
+    EXPECT_TRUE(file->at_target());
+    EXPECT_EQ(names(), std::vector<std::string>{"trace.csv"});
+  }
+  EXPECT_EQ(read_text("trace.csv"), "first\nsecond\nthird\n");
+  // Still the file being written: a name taken is noticed as before.
+  write_text("other.csv", "theirs");
+  fs::rename(dir_ / "other.csv", dir_ / "trace.csv");
+  EXPECT_FALSE(file->at_target());
+
+  // Where writing anew fails too, the file keeps its whole parts and the
+  // first failure is told.
+  file = OutputFile::open(path("full.csv"), &error);
+  ASSERT_NE(file, nullptr) << error;
+  ASSERT_TRUE(file->write("first\n", &error)) << error;
+  ASSERT_TRUE(file->publish(&error)) << error;
+  RefusedCalls::disk_full();
+  EXPECT_FALSE(file->write("second\n", &error));
+  EXPECT_EQ(error, "cannot write '" + path("full.csv") + "': No space left on device");
+  file.reset();
+  EXPECT_EQ(read_text("full.csv"), "first\n");
+  EXPECT_EQ(names(), (std::vector<std::string>{"full.csv", "trace.csv"}));
+}
+
+// A name longer than the folder takes, or a path longer than a call takes,
+// is refused when the file is opened, not after the run: the temporary
+// name alone would be cut to fit.
+TEST_F(OutputFileTest, NamesTooLongAreRefusedAtOnce) {
+  const std::string long_name(300, 'n');
+  // A path over PATH_MAX whose folder part is still a path.
+  std::string long_path = dir_.string() + "/";
+  while (long_path.size() + 2 < PATH_MAX - 10) long_path += "./";
+  long_path += std::string(100, 'p');
+  for (const std::string& too_long : {path(long_name.c_str()), long_path}) {
+    std::string error;
+    bool exists = false;
+    const std::string expected = "cannot open '" + too_long + "' for writing: File name too long";
+    EXPECT_EQ(OutputFile::open(too_long, &error), nullptr);
+    EXPECT_EQ(error, expected);
+    EXPECT_EQ(OutputFile::create(too_long, &exists, &error), nullptr);
+    EXPECT_EQ(error, expected);
+    EXPECT_FALSE(exists);
+  }
+  // A link to such a name, too.
+  fs::create_symlink(long_name, dir_ / "link.csv");
+  std::string error;
+  EXPECT_EQ(OutputFile::open(path("link.csv"), &error), nullptr);
+  EXPECT_EQ(error, "cannot open '" + path("link.csv") + "' for writing: File name too long");
+  EXPECT_EQ(names(), std::vector<std::string>{"link.csv"});
 }
 
 TEST_F(OutputFileTest, CommitReplacesTheFileAndKeepsItsMode) {
@@ -82,7 +257,7 @@ TEST_F(OutputFileTest, CommitReplacesTheFileAndKeepsItsMode) {
   std::string error;
   auto file = OutputFile::open(path("keep.png"), &error);
   ASSERT_NE(file, nullptr) << error;
-  std::fputs("new", file->stream());
+  ASSERT_TRUE(file->write("new", &error)) << error;
   EXPECT_EQ(read_text("keep.png"), "old");  // until the commit
   ASSERT_TRUE(file->commit(&error)) << error;
   EXPECT_EQ(read_text("keep.png"), "new");
@@ -97,15 +272,15 @@ TEST_F(OutputFileTest, PublishPutsThePartWrittenInPlaceAndWritesOnThere) {
   std::string error;
   auto file = OutputFile::open(path("trace.csv"), &error);
   ASSERT_NE(file, nullptr) << error;
-  std::fputs("first\n", file->stream());
+  ASSERT_TRUE(file->write("first\n", &error)) << error;
   EXPECT_EQ(read_text("trace.csv"), "old");
   ASSERT_TRUE(file->publish(&error)) << error;
   EXPECT_EQ(read_text("trace.csv"), "first\n");
   EXPECT_EQ(names(), std::vector<std::string>{"trace.csv"});
-  std::fputs("second\n", file->stream());
+  ASSERT_TRUE(file->write("second\n", &error)) << error;
   ASSERT_TRUE(file->publish(&error)) << error;  // now a flush of the target itself
   EXPECT_EQ(read_text("trace.csv"), "first\nsecond\n");
-  std::fputs("rest", file->stream());
+  ASSERT_TRUE(file->write("rest", &error)) << error;
   // Dropped without a commit after publishing: what was published stays.
   file.reset();
   EXPECT_EQ(read_text("trace.csv"), "first\nsecond\nrest");
@@ -117,7 +292,7 @@ TEST_F(OutputFileTest, WithoutCommitTheOldFileStaysAndNoTemporaryIsLeft) {
   std::string error;
   auto file = OutputFile::open(path("keep.png"), &error);
   ASSERT_NE(file, nullptr) << error;
-  std::fputs("half", file->stream());
+  ASSERT_TRUE(file->write("half", &error)) << error;
   // The temporary file beside it, named so that a user who finds one after
   // a kill -9 knows what it is.
   ASSERT_EQ(names().size(), 2u);
@@ -147,7 +322,7 @@ TEST_F(OutputFileTest, ALinkIsFollowedAndTargetsCompareResolved) {
   ASSERT_NE(roundabout, nullptr) << error;
   EXPECT_EQ(through_link->target(), roundabout->target());
   roundabout.reset();
-  std::fputs("new", through_link->stream());
+  ASSERT_TRUE(through_link->write("new", &error)) << error;
   ASSERT_TRUE(through_link->commit(&error)) << error;
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.png"));
   EXPECT_EQ(read_text("real.png"), "new");
@@ -178,7 +353,7 @@ TEST_F(OutputFileTest, ADanglingLinkGetsItsTargetMade) {
       continue;
     }
     ASSERT_NE(file, nullptr) << c.link << ": " << error;
-    std::fputs(c.link, file->stream());
+    ASSERT_TRUE(file->write(c.link, &error)) << error;
     ASSERT_TRUE(file->commit(&error)) << error;
     EXPECT_TRUE(fs::is_symlink(dir_ / c.link)) << c.link;
     EXPECT_EQ(read_text(c.made), c.link);
@@ -202,10 +377,7 @@ TEST_F(OutputFileTest, AFolderDeeperThanPathMaxIsWrittenIn) {
   std::string error;
   auto file = OutputFile::open("deep.png", &error);
   bool committed = false;
-  if (file) {
-    std::fputs("deep", file->stream());
-    committed = file->commit(&error);
-  }
+  if (file) committed = file->write("deep", &error) && file->commit(&error);
   ASSERT_EQ(::fchdir(here), 0);
   ::close(here);
   EXPECT_TRUE(committed) << error;
@@ -230,7 +402,7 @@ TEST_F(OutputFileTest, APipeIsWrittenOnlyWhenSomeoneReadsIt) {
   auto file = OutputFile::open(path("pipe"), &error);
   ::alarm(0);
   ASSERT_NE(file, nullptr) << error;
-  std::fputs("through", file->stream());
+  ASSERT_TRUE(file->write("through", &error)) << error;
   ASSERT_TRUE(file->commit(&error)) << error;
   char got[16] = {};
   EXPECT_EQ(::read(reader, got, sizeof got), 7);
@@ -272,11 +444,10 @@ TEST_F(OutputFileTest, FailuresAreOneLine) {
     EXPECT_EQ(error, "cannot open '" + path("read-only.png") + "' for writing: Permission denied");
   }
 
-  // A device is written directly; its failure shows at the commit.
+  // A device is written directly; its failure shows at once.
   auto full = OutputFile::open("/dev/full", &error);
   ASSERT_NE(full, nullptr) << error;
-  std::fputs("bytes", full->stream());
-  EXPECT_FALSE(full->commit(&error));
+  EXPECT_FALSE(full->write("bytes", &error));
   EXPECT_EQ(error, "cannot write '/dev/full': No space left on device");
 }
 
@@ -296,8 +467,7 @@ TEST_F(OutputFileTest, EndingSignalsAndExitLeaveNoTemporary) {
       std::string error;
       auto file = OutputFile::open(path("keep.png"), &error);
       if (!file) ::_exit(99);
-      std::fputs("half", file->stream());
-      std::fflush(file->stream());
+      if (!file->write("half", &error)) ::_exit(98);
       if (ending != 0) ::raise(ending);
       std::exit(7);
     }

@@ -30,5 +30,16 @@ TEST(Quoted, EscapesWhatATerminalWouldObey) {
   for (const auto& c : cases) EXPECT_EQ(quoted(c.in), c.out) << c.out;
 }
 
+// Every C1 control, U+0080 to U+009F, as its two bytes; the characters
+// on either side of the range as themselves.
+TEST(Quoted, EscapesEveryC1Control) {
+  constexpr char kHex[] = "0123456789abcdef";
+  for (char32_t c = 0x80; c <= 0x9f; ++c) {
+    const std::string utf8 = {'\xc2', static_cast<char>(c)};
+    EXPECT_EQ(frontends::quoted(utf8), std::string("'\\xc2\\x") + kHex[c >> 4] + kHex[c & 0xf] + "'") << std::hex << +c;
+  }
+  EXPECT_EQ(quoted("\x7e\xc2\xa0"), "'~\xc2\xa0'");
+}
+
 }  // namespace
 }  // namespace perudan::frontends

@@ -28,6 +28,10 @@ TEST(TerminalAnswersTest, ReadsEachAnswerAndKeepsTheKeys) {
       // The rest of an answer cut short goes to the key decoder with it.
       {"kitty cut short", "\x1b_Gi=31;O", false, {}, "\x1b_Gi=31;O"},
       {"nothing", "", false, {}, ""},
+      // tmux and GNU screen name themselves in the secondary attributes.
+      {"tmux", "\x1b[>84;0;0c\x1b[?1;2c", true, {true, false, false, 0, 0, 0, 0, true}, ""},
+      {"GNU screen", "\x1b[>83;40900;0c\x1b[?1;2c", true, {true, false, false, 0, 0, 0, 0, true}, ""},
+      {"kitty's secondary attributes", "\x1b[>1;4000;29c\x1b[?62;c", true, {true, false, false}, ""},
   };
   for (const auto& c : cases) {
     TerminalAnswers answers;

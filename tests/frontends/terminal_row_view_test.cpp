@@ -43,6 +43,7 @@ TEST(TerminalRowView, RowToHide) {
       {"the Result screen: the text-free row with the fewest graphics",
        picture({2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 21, 22, 23, 24}, plot), -1, 20, 0},
       {"never the row where typing goes", picture({20, 21, 22, 23}, {}), 0, -1, 1},
+      {"nor the previous row once typing goes there", picture({20, 21, 22, 23}, {}), 0, 0, 1},
       {"the previous row while it has no text", picture({20, 21, 22, 23, 24}, plot), -1, 5, 5},
       {"not the previous one where it has graphics and another row nothing", picture({2}, plot), -1, 5, 20},
       {"nothing at all: the top row", picture({}, {}), -1, -1, 0},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "frontends/terminal/picture_layout.h"
@@ -107,16 +109,42 @@ TEST(PictureLayoutTest, KeepsTheScreensShapeToACell) {
 }
 
 TEST(PictureScaleTest, SpansCoverEveryScreenPixelAndKeepThinLines) {
-  // Down (640 to 480) each picture pixel covers one or two screen pixels;
-  // up (400 to 800) one, every screen pixel twice.
+  // Down, each cell's pixels go to that cell's picture pixels, the glyphs'
+  // margins merged first: 8 columns in 6 as 2, 1, 1, 1, 2, 1; 16 rows in
+  // 11 as 4, 1 (nine times), 3. Up (400 to 800), evenly: one each.
   const struct {
+    Axis axis;
     int index, picture, screen, first, last;
-  } spans[] = {{0, 480, 640, 0, 1}, {1, 480, 640, 1, 2}, {2, 480, 640, 2, 4}, {7, 800, 400, 3, 4}};
+  } spans[] = {{Axis::kAcross, 0, 480, 640, 0, 2},  {Axis::kAcross, 1, 480, 640, 2, 3},
+               {Axis::kAcross, 4, 480, 640, 5, 7},  {Axis::kAcross, 5, 480, 640, 7, 8},
+               {Axis::kAcross, 6, 480, 640, 8, 10},
+               {Axis::kDown, 0, 275, 400, 0, 4},    {Axis::kDown, 1, 275, 400, 4, 5},
+               {Axis::kDown, 10, 275, 400, 13, 16}, {Axis::kDown, 11, 275, 400, 16, 20},
+               {Axis::kDown, 7, 800, 400, 3, 4}};
   for (const auto& c : spans) {
     int first = 0, last = 0;
-    screen_span(c.index, c.picture, c.screen, &first, &last);
+    screen_span(c.axis, c.index, c.picture, c.screen, &first, &last);
     EXPECT_EQ(first, c.first) << c.index;
     EXPECT_EQ(last, c.last) << c.index;
+  }
+  // Every screen pixel in exactly one span, in order, at any size smaller
+  // than the screen; the changed picture pixels of a cell are its own.
+  for (const Axis axis : {Axis::kAcross, Axis::kDown}) {
+    const int screen = axis == Axis::kAcross ? 640 : 400;
+    for (int picture = 80; picture < screen; picture += 7) {
+      int next = 0;
+      for (int i = 0; i < picture; ++i) {
+        int first = 0, last = 0;
+        screen_span(axis, i, picture, screen, &first, &last);
+        ASSERT_EQ(first, next) << picture << " " << i;
+        ASSERT_LT(first, last) << picture << " " << i;
+        next = last;
+        int from = 0, to = 0;
+        picture_range(axis, first, last, picture, screen, &from, &to);
+        EXPECT_TRUE(from <= i && i < to) << picture << " " << i;
+      }
+      EXPECT_EQ(next, screen) << picture;
+    }
   }
 
   auto machine = std::make_unique<Machine>();
@@ -125,6 +153,26 @@ TEST(PictureScaleTest, SpansCoverEveryScreenPixelAndKeepThinLines) {
   const PictureLayout small{80, 25, 6, 13};
   EXPECT_EQ(picture_pixel(screen, small, 2, 0), machine::kPalette[7]);  // the line, not black
   EXPECT_EQ(picture_pixel(screen, small, 3, 0), machine::kPalette[0]);
+}
+
+// At xterm's default size (80 x 24 cells of 6 x 13 pixels: the picture
+// 480 x 286), digits keep their strokes: each of the rows where they have
+// ink gets a picture row of its own, and the empty column that parts one
+// glyph from the next stays a dark column, so 0 and 8 do not run together.
+TEST(PictureScaleTest, DigitsKeepTheirStrokesInASmallPicture) {
+  auto machine = std::make_unique<Machine>();
+  machine::write_text(*machine, "0123456789");
+  const machine::Image screen = machine::screen_image(*machine);
+  const PictureLayout xterm{80, 22, 6, 13};
+  int y = 0;
+  for (int first = 0, last = 0;; ++y) {  // the picture rows of the first text row
+    screen_span(Axis::kDown, y, xterm.height(), 400, &first, &last);
+    if (first >= machine::kCellHeight) break;
+    if (first >= 4 && first <= 12) EXPECT_EQ(last - first, 1) << "rows " << first << " to " << last << " merged";
+    for (int cell = 0; cell < 10; ++cell)
+      EXPECT_EQ(picture_pixel(screen, xterm, cell * 6 + 5, y), machine::kPalette[0]) << "cell " << cell << ", row " << y;
+  }
+  EXPECT_GE(y, 11);
 }
 
 }  // namespace

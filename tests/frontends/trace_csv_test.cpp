@@ -22,13 +22,13 @@ class TraceCsvTest : public ::testing::Test {
 
 TEST_F(TraceCsvTest, EachFlightIsHandedOverWhenItEndsWithTheHeaderFirst) {
   csv.readout_shown(readout(0.0f));
-  csv.ball_drawn();
+  csv.ball_drawn({0, 0, 4, 4});
   csv.readout_shown(readout(0.2f));  // ended the flight outside the area
   EXPECT_TRUE(pieces.empty());
   csv.flight_ended();
   // A single-instant Plot is a flight of its own.
   csv.readout_shown(readout(3.0f));
-  csv.ball_drawn();
+  csv.ball_drawn({0, 0, 4, 4});
   csv.flight_ended();
   csv.finish();
   EXPECT_EQ(pieces, (std::vector<std::string>{"flight,t,x,y,vx,vy,v,drawn\n"
@@ -39,7 +39,7 @@ TEST_F(TraceCsvTest, EachFlightIsHandedOverWhenItEndsWithTheHeaderFirst) {
 
 TEST_F(TraceCsvTest, FinishHandsOverTheFlightInProgress) {
   csv.readout_shown(readout(0.0f));
-  csv.ball_drawn();
+  csv.ball_drawn({0, 0, 4, 4});
   csv.readout_shown(readout(0.2f));  // a fault before its ball
   csv.finish();
   EXPECT_EQ(pieces, (std::vector<std::string>{"flight,t,x,y,vx,vy,v,drawn\n"
@@ -57,7 +57,7 @@ void fly(TraceRows& trace, std::initializer_list<int> flights) {
   for (const int instants : flights) {
     for (int i = 0; i < instants; ++i) {
       trace.readout_shown(readout(static_cast<float>(i)));
-      trace.ball_drawn();
+      trace.ball_drawn({0, 0, 4, 4});
     }
     trace.flight_ended();
   }
@@ -98,7 +98,7 @@ TEST(KeptTraceTest, ARunEndedInsideAFlightPastTheBoundCountsItDropped) {
   fly(trace, {1});
   for (int i = 0; i < 3; ++i) {
     trace.readout_shown(readout(static_cast<float>(i)));
-    trace.ball_drawn();
+    trace.ball_drawn({0, 0, 4, 4});
   }
   trace.finish();
   EXPECT_TRUE(trace.ended().empty());

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,12 @@ TEST_F(ConsoleTest, PrintfLineWrittenOverIsPutBack) {
          _settextposition(4, 57);
          printf("a");
        }},
+      {"the two bytes of a double-byte character written apart, as two single cells", [] {
+         const std::string kou = "向"_sj;
+         _settextposition(4, 56);
+         printf(std::string_view(kou).substr(0, 1));
+         printf(std::string_view(kou).substr(1));
+       }},
       {"a digit", [] {
          _settextposition(4, 62);
          printf("9");
@@ -153,6 +161,110 @@ TEST_F(ConsoleTest, PrintfLineWrittenOverIsPutBack) {
       machine = before;
       readout(value, true);
       EXPECT_TRUE(printed == machine) << c.what << ", then " << value;
+    }
+  }
+}
+
+// Two machines, one printed on as the program prints (the lines it keeps
+// rewriting only their numbers), the other piece by piece.
+class PrintedBothWays {
+ public:
+  void print(machine::literals::SjisLiteral format, int row, int column, double value) {
+    for (machine::Machine* m : {&fast, &reference}) {
+      machine::ScopedPlatform bind{*m, host};
+      _settextposition(static_cast<std::int16_t>(row), static_cast<std::int16_t>(column));
+      const PrintArg args[] = {PrintArg(value)};
+      m == &fast ? printf(format, value) : print_formatted_by_pieces(format.text(), args);
+    }
+  }
+  void write(const std::string& text, int row, int column) {
+    for (machine::Machine* m : {&fast, &reference}) {
+      machine::ScopedPlatform bind{*m, host};
+      _settextposition(static_cast<std::int16_t>(row), static_cast<std::int16_t>(column));
+      printf(text);
+    }
+  }
+  void keep_copies() {
+    fast_copy = fast;
+    reference_copy = reference;
+  }
+  void put_copies_back() {
+    fast = fast_copy;
+    reference = reference_copy;
+  }
+  void clear_dirty() {
+    fast.clear_dirty();
+    reference.clear_dirty();
+  }
+
+  machine::Machine fast, reference, fast_copy, reference_copy;
+  test_support::ScriptedHost host;
+};
+
+// Lines shown on the same cells at once, each printed again: a number
+// changed by one is no longer the other's.
+TEST(ConsolePrintfDifferential, LinesOnTheSameCells) {
+  PrintedBothWays both;
+  const auto plain = "%f"_sj, blank_after = "%f "_sj, blank_before = " %f"_sj;
+  both.print(plain, 12, 5, 0.5);
+  both.print(plain, 12, 5, 0.5);
+  both.print(blank_after, 12, 5, 0.5);
+  both.print(blank_after, 12, 5, 0.5);
+  both.print(blank_after, 12, 5, 0.25);
+  both.print(plain, 12, 5, 0.5);
+  EXPECT_TRUE(both.fast == both.reference) << "two lines from one cell";
+  both.print(blank_before, 12, 4, 0.5);
+  both.print(blank_before, 12, 4, 0.5);
+  both.print(plain, 12, 5, 0.75);
+  both.print(blank_before, 12, 4, 0.5);
+  EXPECT_TRUE(both.fast == both.reference) << "a line inside another";
+}
+
+// The readout's lines printed again and again with random values, among
+// random writes (double-byte characters, highlights, line ends), cursor
+// moves and machines put back to earlier copies, leave what printing them
+// piece by piece leaves, after every print: cells, kinds, attributes,
+// dirty cells and cursor. Two of the lines share a row, one overlaps two
+// others, and one is a long line near the plane's end.
+TEST(ConsolePrintfDifferential, ReadoutLinesAmongOtherWrites) {
+  const struct Line {
+    machine::literals::SjisLiteral format;
+    int row, column;
+  } lines[] = {
+      {"現在の時間  %f s"_sj, 3, 10},       {"現在位置    横方向  %f m"_sj, 3, 40},
+      {"            縦方向  %f m"_sj, 4, 40}, {"現在のSpeed 横方向  %f m/s"_sj, 5, 40},
+      {"            縦方向  %f m/s"_sj, 6, 40}, {"            合成    %f m/s"_sj, 7, 40},
+      {"速%f度"_sj, 3, 30},                  {"%f: the last row's line, as long as it goes"_sj, 25, 20},
+  };
+  const double values[] = {0, 12.5, 12.75, -3.25, 1e-7, 99999.5, 123456789.125, -0.0,
+                           std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  const std::string writes[] = {"向"_sj, "a", "\x1b[7m \x1b[0m", "\n", "\x1b[7m", "\x1b[0m", "12.5", "  ", "\x82"};
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    std::mt19937 random(seed);
+    const auto pick = [&](std::size_t n) { return static_cast<int>(random() % n); };
+    PrintedBothWays both;
+    for (int step = 0; step < 400; ++step) {
+      const int what = pick(10);
+      std::string done;
+      if (what < 6) {
+        // Mostly the six readout lines, their values often unchanged.
+        const Line& line = lines[what < 5 ? pick(6) : pick(std::size(lines))];
+        const double value = values[pick(3) == 0 ? pick(std::size(values)) : pick(3)];
+        both.print(line.format, line.row, line.column, value);
+        done = "line at " + std::to_string(line.row) + "," + std::to_string(line.column) + " with " + std::to_string(value);
+      } else if (what < 8) {
+        const int row = 2 + pick(7) + (pick(8) == 0 ? 17 : 0), column = 1 + pick(80);
+        both.write(writes[pick(std::size(writes))], row, column);
+        done = "write at " + std::to_string(row) + "," + std::to_string(column);
+      } else if (what == 8) {
+        both.keep_copies();
+        done = "copies kept";
+      } else {
+        both.put_copies_back();
+        done = "copies put back";
+      }
+      ASSERT_TRUE(both.fast == both.reference) << "seed " << seed << ", step " << step << ": " << done;
+      if (pick(4) == 0) both.clear_dirty();
     }
   }
 }

@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "platform/machine/host.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/run_end.h"
+#include "platform/services/word_product.h"
 #include "support/power_of_two.h"
 #include "support/scripted_host.h"
 
@@ -161,6 +163,7 @@ TYPED_TEST(ExtendedTest, ResultBits) {
       {"half the smallest subnormal is 0", [] { return power_of_two<Ext>(-16445) / 2; }, {0, 0x0000}},
       {"three quarters of it round up", [] { return power_of_two<Ext>(-16445) * 0.75; }, {1, 0x0000}},
       {"one and a half of it round to even", [] { return power_of_two<Ext>(-16445) * 1.5; }, {2, 0x0000}},
+      {"two and a half of it round to even", [] { return power_of_two<Ext>(-16445) * 2.5; }, {2, 0x0000}},
       {"a subnormal divided", [] { return power_of_two<Ext>(-16440) / 3; }, {0x000000000000000b, 0x0000}},
       {"a subnormal operand", [] { return power_of_two<Ext>(-16445) * 0x1p100; }, {0x8000000000000000, 0x0026}},
       {"a float subnormal widens exactly", [] { return Ext(0x1p-149f); }, {0x8000000000000000, 0x3f6a}},
@@ -272,6 +275,30 @@ TYPED_TEST(ExtendedTest, EachOperationRaisesItsFault) {
       status = end.status;
     }
     EXPECT_EQ(status, c.status) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace perudan::arith
+
+namespace perudan::arith {
+namespace {
+
+// The product WebAssembly builds make from 32-bit parts is the full
+// 128-bit product: the parts' carries at their largest, and random words.
+TEST(WordProduct, ByPartsIsTheFullProduct) {
+  const auto full = [](std::uint64_t a, std::uint64_t b) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return WordPair{static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
+  };
+  const std::uint64_t edges[] = {0, 1, 0xffffffffu, 0x100000000u, 0x8000000000000000u, 0xffffffff00000000u,
+                                 0x80000000ffffffffu, ~std::uint64_t{0}};
+  for (const std::uint64_t a : edges)
+    for (const std::uint64_t b : edges) EXPECT_TRUE(product_by_parts(a, b) == full(a, b)) << a << " * " << b;
+  std::mt19937_64 random(1);
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint64_t a = random() | std::uint64_t{1} << 63, b = random() >> (i % 64);
+    ASSERT_TRUE(product_by_parts(a, b) == full(a, b)) << a << " * " << b;
   }
 }
 

@@ -50,6 +50,11 @@ TEST(TextPlaneTest, CellShowsAPairASingleByteOrABlank) {
 TEST(TextPlaneTest, RowDecodesByCellKind) {
   EXPECT_EQ(text_row_utf8(Machine{}, 0), "");
   EXPECT_EQ(text_row_utf8(with_cells(), 3), std::string(69, ' ') + "Aあ  B ｱ C");
+  // A DEL shows nothing, but the text keeps it as itself.
+  Machine m;
+  m.set_cell(0, 1, TextCell{0x7F, TextAttribute::kNormal, CellKind::kSingle});
+  EXPECT_EQ(cell_content(m, 0, 1), CellContent{});
+  EXPECT_EQ(text_row_utf8(m, 0), " \x7f");
 }
 
 TEST(TextPlaneTest, CellsDecodeAPairWhereItsLeftHalfLies) {

@@ -127,11 +127,35 @@ TEST_F(TextWriterTest, AttributeSequencesTakeNoColumns) {
   EXPECT_EQ(m.cell(10, 5).attribute, TextAttribute::kHighlight);
 }
 
-TEST_F(TextWriterTest, OtherSequencesAreConsumedWithoutEffect) {
-  write_at(0, 0, "\x1b[>1h\x1b[>3lA\x1b[1;31mB\x1b[123456789mC");
-  EXPECT_EQ(row(0), "ABC");
-  EXPECT_EQ(m.attribute, TextAttribute::kNormal);
-  EXPECT_EQ(m.escape_length, 0u);
+// Only the three attribute sequences take no columns: any other ESC is
+// text, a control cell, and so is every byte after it, up to where the
+// bytes could no longer become one of the three.
+TEST_F(TextWriterTest, OtherSequencesAreText) {
+  const struct {
+    const char* bytes;
+    const char* row;  // ESC shows as a blank
+    int column;
+  } cases[] = {
+      {"\x1b[31mA", " [31mA", 6},
+      {"\x1b[>1h\x1b[>3l", " [>1h [>3l", 10},
+      {"\x1b[47;1mB", " [47;1mB", 8},
+      {"\x1b[4\x1b[7mC", " [4C", 4},
+      {"\x1b\x1b[0mD", " D", 2},
+      {"\x1b[7\x82\xa0", " [7あ", 5},  // the byte after them pairs as ever
+  };
+  for (const auto& c : cases) {
+    m = Machine{};
+    write_text(m, c.bytes);
+    EXPECT_EQ(row(0), c.row) << c.row;
+    EXPECT_EQ(m.cell(0, 0).byte, 0x1B) << c.row;
+    expect_cursor(0, c.column);
+    EXPECT_EQ(m.escape_length, 0u) << c.row;
+  }
+  EXPECT_EQ(m.cell(0, 3).kind, CellKind::kLead);
+  write_at(2, 0, "\x1b[4");
+  write_text(m, "\n");
+  EXPECT_EQ(row(2), " [4");
+  expect_cursor(3, 0);
 }
 
 TEST_F(TextWriterTest, SequenceSplitAcrossCalls) {
@@ -140,6 +164,9 @@ TEST_F(TextWriterTest, SequenceSplitAcrossCalls) {
   write_text(m, "7mX");
   EXPECT_EQ(row(0), "X");
   EXPECT_EQ(m.cell(0, 0).attribute, TextAttribute::kHighlight);
+  write_text(m, "\x1b[");
+  write_text(m, "31m");
+  EXPECT_EQ(row(0), "X [31m");
 }
 
 TEST_F(TextWriterTest, ControlBytesTakeACellAndShowAsBlanks) {
@@ -202,6 +229,13 @@ TEST_F(TextWriterTest, EraseBackBlanksAndCrossesRows) {
   EXPECT_EQ(row(3), std::string(78, ' ') + "a");
   EXPECT_EQ(row(4), "");
   expect_cursor(3, 79);
+
+  // Over the second half of a double-byte character: the first half goes
+  // too, a blank of its own.
+  write_at(5, 0, "あい");
+  erase_back(m, 1);
+  EXPECT_EQ(row(5), "あ");
+  EXPECT_EQ(m.cell(5, 2), (TextCell{' ', TextAttribute::kNormal, CellKind::kSingle}));
 
   write_at(0, 0, "x");
   erase_back(m, 3);  // stops at the corner

@@ -1,4 +1,4 @@
-// The English texts against the Japanese ones they replace: the same
+// Each language's texts against the Japanese ones they replace: the same
 // conversions, every number at the same column, no text wider, the
 // highlighted and reprinted ones exactly as wide, and nothing but ASCII.
 #include "simulation/texts.h"
@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,27 +43,33 @@ std::vector<TextId> all_ids() {
   return ids;
 }
 
-TEST(Texts, EveryEnglishTextKeepsToTheCellsOfTheJapaneseOne) {
+// Every language but the original's.
+std::vector<LanguageLine> translations() { return {std::begin(kLanguages) + 1, std::end(kLanguages)}; }
+
+TEST(Texts, EveryTranslatedTextKeepsToTheCellsOfTheJapaneseOne) {
   const Texts& ja = texts_in(Language::kJapanese);
-  const Texts& en = texts_in(Language::kEnglish);
-  for (const TextId id : all_ids()) {
-    const std::string_view japanese = ja[id].text, english = en[id].text;
-    SCOPED_TRACE(std::string(english));
-    EXPECT_EQ(ja[id].row, en[id].row);
-    EXPECT_EQ(ja[id].column, en[id].column);
-    const Cut j = cut(japanese), e = cut(english);
-    ASSERT_EQ(j.conversions, e.conversions);
-    std::size_t j_width = 0, e_width = 0;
-    for (std::size_t piece = 0; piece < j.pieces.size(); ++piece) {
-      // A number starts where the Japanese one starts; a name (%s) is the
-      // user's and may move.
-      if (piece > 0 && j.conversions[piece - 1] == 'f') EXPECT_EQ(e_width, j_width) << "piece " << piece;
-      j_width += j.pieces[piece];
-      e_width += e.pieces[piece];
+  for (const LanguageLine& language : translations()) {
+    const Texts& other = texts_in(language.language);
+    for (const TextId id : all_ids()) {
+      const std::string_view japanese = ja[id].text, translated = other[id].text;
+      SCOPED_TRACE(std::string(language.code) + ": " + std::string(translated));
+      EXPECT_EQ(ja[id].row, other[id].row);
+      EXPECT_EQ(ja[id].column, other[id].column);
+      const Cut j = cut(japanese), t = cut(translated);
+      ASSERT_EQ(j.conversions, t.conversions);
+      std::size_t j_width = 0, t_width = 0;
+      for (std::size_t piece = 0; piece < j.pieces.size(); ++piece) {
+        // A number starts where the Japanese one starts; a name (%s) is the
+        // user's and may move.
+        if (piece > 0 && j.conversions[piece - 1] == 'f') EXPECT_EQ(t_width, j_width) << "piece " << piece;
+        j_width += j.pieces[piece];
+        t_width += t.pieces[piece];
+      }
+      EXPECT_LE(t_width, j_width);
+      EXPECT_EQ(japanese.ends_with('\n'), translated.ends_with('\n'));
+      for (const char c : translated)
+        EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F && c != '\\' && c != '~')) << int(c);
     }
-    EXPECT_LE(e_width, j_width);
-    EXPECT_EQ(japanese.ends_with('\n'), english.ends_with('\n'));
-    for (const char c : english) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F && c != '\\' && c != '~')) << int(c);
   }
 }
 
@@ -71,9 +78,10 @@ TEST(Texts, HighlightedAndReprintedTextsKeepTheirWidth) {
                                TextId::kItemCentreLine,  TextId::kCentreUpper,      TextId::kCentreMiddle,
                                TextId::kCentreLower,     TextId::kCentreNowUpper,   TextId::kCentreNowMiddle,
                                TextId::kCentreNowLower};
-  for (const TextId id : same_width)
-    EXPECT_EQ(texts_in(Language::kEnglish)[id].text.text().size(), texts_in(Language::kJapanese)[id].text.text().size())
-        << texts_in(Language::kEnglish)[id].text.text();
+  for (const LanguageLine& language : translations())
+    for (const TextId id : same_width)
+      EXPECT_EQ(texts_in(language.language)[id].text.text().size(), texts_in(Language::kJapanese)[id].text.text().size())
+          << language.code << ": " << texts_in(language.language)[id].text.text();
 }
 
 class LanguageTest : public StageTest {};

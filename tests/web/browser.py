@@ -221,6 +221,20 @@ class Page:
         else:
             ActionChains(self.driver).send_keys(text).perform()
 
+    def type_held(self, held, text):
+        """Presses each character of `text` with the keys `held` (Selenium's
+        Keys: CONTROL and ALT, as a browser reports AltGr) held down."""
+        if isinstance(self.driver, Firefox):
+            self.driver.type(text, held)
+        else:
+            chain = ActionChains(self.driver)
+            for key in held:
+                chain.key_down(key)
+            chain.send_keys(text)
+            for key in reversed(held):
+                chain.key_up(key)
+            chain.perform()
+
     def script(self, code, *args):
         return self.driver.execute_script(code, *args)
 

@@ -114,12 +114,14 @@ class Firefox:
     def click(self, css):
         self.command('WebDriver:ElementClick', {'id': self.find(css)})
 
-    def type(self, text):
+    def type(self, text, held=()):
         """Presses and releases each character of `text` (WebDriver's key
-        codes for the special keys, as Selenium's Keys) where the focus is."""
-        keys = []
+        codes for the special keys, as Selenium's Keys) where the focus is,
+        with the keys `held` held down meanwhile."""
+        keys = [{'type': 'keyDown', 'value': key} for key in held]
         for key in text:
             keys += [{'type': 'keyDown', 'value': key}, {'type': 'keyUp', 'value': key}]
+        keys += [{'type': 'keyUp', 'value': key} for key in reversed(held)]
         self.command('WebDriver:PerformActions', {'actions': [{'type': 'key', 'id': 'keyboard', 'actions': keys}]})
         self.command('WebDriver:ReleaseActions')
 

@@ -86,7 +86,7 @@ def rebuild(page_dir, change):
         change(sources)
         subprocess.run([sys.executable, os.path.join(REPO, 'tools', 'assemble_page.py'), sources,
                         os.path.join(REPO, 'data'), page_dir, os.path.join(folder, 'perudan.html'),
-                        shutil.which('brotli')], check=True)
+                        shutil.which('brotli'), os.path.join(REPO, 'src', 'simulation', 'languages.h')], check=True)
 
 
 def assert_inline_script_refused(test, page):

@@ -224,6 +224,19 @@ class SameInEveryEngine:
         expected = [header] + [row for row in rows if row and int(row.split(',')[0]) >= first_kept]
         self.assertEqual(saved.split('\n')[:-1], expected, 'the kept flights against --trace')
 
+    def test_altgr_text_reaches_the_program(self):
+        # AltGr, which browsers on Windows report as Ctrl with Alt, types
+        # [, ] and \ on a German keyboard: text at the speed prompt, not
+        # control keys. (Keys that WebKit's driver would send shifted, such
+        # as @, it sends unshifted.)
+        keys = b'x \r'
+        self.page.open('?pace=0')
+        self.page.send(keys)
+        self.page.settle()
+        self.page.type_held((Keys.CONTROL, Keys.ALT), '[]\\')
+        self.page.settle()
+        self.assert_same_screen('AltGr text', keys + b'[]\\', [], None, 'typed with Ctrl and Alt held')
+
     def test_the_screen_and_its_keys_fit_the_window(self):
         self.page.open()
         layout = self.page.script(MEASURE)

@@ -22,7 +22,7 @@ class FlightClock : public flight_log::Listener {
   std::optional<double> seconds() const { return seconds_; }
 
   void readout_shown(const flight_log::Readout& values) override;
-  void ball_drawn() override {}
+  void ball_drawn(const flight_log::Ball&) override {}
   void flight_ended() override { seconds_.reset(); }
 
  private:

@@ -87,6 +87,16 @@ class FramePacer {
   }
   bool unpaced() const { return unpaced_; }
 
+  // After the flight was held (F8): the beat starts afresh, and in real
+  // time the ball of the flight's time `seconds`, the one on screen, counts
+  // as shown at `now`, so that the time held is no part of the flight's.
+  void resume(PacerClock::time_point now, double seconds) {
+    restart();
+    if (!paces_in_real_time()) return;
+    flight_start_ = now - std::chrono::duration_cast<PacerClock::duration>(std::chrono::duration<double>(seconds));
+    flight_started_ = true;
+  }
+
   // For a page, which the browser may wake late (by a second or more while
   // its tab is in the background): the frames keep to the clock, those
   // whose time passed while the page slept are computed without being

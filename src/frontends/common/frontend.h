@@ -3,37 +3,27 @@
 
 #include <string>
 
+#include "frontends/headless/headless_options.h"
+#include "frontends/terminal/terminal_options.h"
+#include "frontends/window/window_options.h"
 #include "platform/machine/host.h"
 #include "platform/machine/machine.h"
 
 namespace perudan::frontends {
 
-// How tall a machine pixel shows in the window: square, or 1.2 times as
-// tall as wide, as on the 4:3 monitor the 640 x 400 screen filled.
-enum class PixelAspect { kSquare, kFourThree };
-// How the terminal front-end draws: characters and symbols, or real
-// pixels through one of the image protocols; auto asks the terminal.
-enum class TerminalFormat { kAuto, kSymbols, kSixels, kKitty, kIterm };
-// The symbols of the symbol format: 2 x 2 blocks, 2 x 3 sextants or
-// 2 x 4 braille dots per character cell.
-enum class TerminalSymbols { kBlocks, kSextants, kBraille };
-
+// What the launcher hands every front-end: the options all of them read,
+// then each front-end's own, in its own struct beside its code.
 struct FrontendOptions {
   // Balls of the flight shown per frame at 60 frames a second; 0 = as fast
   // as possible.
   int pace = 1;
   // Each ball when its time of flight has passed (--pace=real) instead.
   bool pace_real = false;
-  // Window scale factor; 0 = the largest that fits the display.
-  int scale = 0;
-  PixelAspect aspect = PixelAspect::kSquare;
   // Where the screenshot key writes its files; empty = the current folder.
   std::string screenshot_dir;
-  // Headless only: end the run once this ball of the session is drawn; 0 =
-  // never.
-  int stop_at_ball = 0;
-  TerminalFormat terminal_format = TerminalFormat::kAuto;
-  TerminalSymbols terminal_symbols = TerminalSymbols::kSextants;
+  HeadlessOptions headless;
+  WindowOptions window;
+  TerminalOptions terminal;
 };
 
 class Frontend : public machine::Host {

@@ -8,6 +8,8 @@
 namespace perudan::frontends {
 
 enum class HostKey {
+  kPause,        // F8: the flight held after the ball on screen, or going on
+  kStep,         // F7: while held, one more ball
   kFastForward,  // F9: the current flight unpaced (held in the window, toggled in the terminal)
   kFullscreen,   // F11 or Alt+Return, window only
   kScreenshot,   // F12: the screen as shown into a new PNG file

@@ -13,6 +13,8 @@ PacedFrontend::PacedFrontend(const FrontendOptions& options, std::optional<Pacer
 // pacer's beat (and clock) afresh.
 void PacedFrontend::begin_wait(machine::Machine& machine) {
   fast_forward(false);
+  in_flight_ = false;
+  set_paused(false);
   pacer_.restart();
   unpaced_balls_ = 0;
   present(machine);
@@ -36,7 +38,36 @@ void PacedFrontend::poll_keys(machine::Machine& machine) {
     if (wait_for_input(machine, deadline)) present(machine);
 }
 
+void PacedFrontend::toggle_pause() {
+  if (in_flight_) set_paused(!paused_);
+}
+
+void PacedFrontend::step() {
+  if (paused_) ++steps_;
+}
+
+void PacedFrontend::set_paused(bool paused) {
+  steps_ = 0;
+  if (paused == paused_) return;
+  paused_ = paused;
+  paused_changed(paused);
+}
+
+// The ball just drawn stays on screen until F8 or F7. The pacer goes on
+// from here, so that the time held counts for nothing: the next ball
+// comes a frame (or, in real time, its interval) after this one.
+void PacedFrontend::hold(machine::Machine& machine) {
+  present(machine);
+  while (paused_ && steps_ == 0)
+    if (wait_for_input(machine, std::nullopt)) present(machine);
+  if (steps_ > 0) --steps_;
+  looked_ = PacerClock::now();
+  pacer_.resume(looked_, flight_clock_.seconds().value_or(0));
+}
+
 void PacedFrontend::frame_done(machine::Machine& machine) {
+  in_flight_ = true;
+  if (paused_) return hold(machine);
   // Paced, within a frame: the ball is counted, its time unread.
   if (!pacer_.needs_time()) {
     pacer_.ball_done(looked_);
@@ -50,7 +81,8 @@ void PacedFrontend::frame_done(machine::Machine& machine) {
   // clock need not be read again to know it is over.
   do
     if (wait_for_input(machine, step.wait_until)) present(machine);
-  while (!pacer_.unpaced() && step.wait_until > looked_ && seen_at() < step.wait_until);
+  while (!paused_ && !pacer_.unpaced() && step.wait_until > looked_ && seen_at() < step.wait_until);
+  if (paused_) hold(machine);
 }
 
 }  // namespace perudan::frontends

@@ -1,9 +1,6 @@
 #include "frontends/common/png_writer.h"
 
 #include <cassert>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
 #include "frontends/common/png_encoding.h"
@@ -23,7 +20,7 @@ std::unique_ptr<PngFile> PngFile::create(const std::string& path, bool* exists, 
   return std::unique_ptr<PngFile>(new PngFile(std::move(file)));
 }
 
-bool PngFile::write(const machine::Image& image, std::string* error) {
+bool PngFile::write(const machine::Image& image, std::string* error, bool* exists) {
   assert(file_ && "PngFile::write called twice");
   assert(image.pixels.size() == static_cast<std::size_t>(image.width) * image.height && "image size mismatch");
   const auto fail = [&](const char* reason) {
@@ -37,10 +34,11 @@ bool PngFile::write(const machine::Image& image, std::string* error) {
   } catch (const std::runtime_error& failure) {
     return fail(failure.what());
   }
-  errno = 0;
-  if (std::fwrite(png.data(), 1, png.size(), file_->stream()) != png.size())
-    return fail(std::strerror(errno != 0 ? errno : EIO));
-  const bool ok = file_->commit(error);
+  if (!file_->write(png, error)) {
+    file_.reset();
+    return false;
+  }
+  const bool ok = file_->commit(error, exists);
   file_.reset();
   return ok;
 }

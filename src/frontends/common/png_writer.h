@@ -25,8 +25,9 @@ class PngFile {
   const FileTarget& target() const { return file_->target(); }
 
   // Writes the image and puts it in place; false with *error set when any
-  // step fails. Call once.
-  bool write(const machine::Image& image, std::string* error);
+  // step fails, and for create(), *exists (when given) set when another
+  // file took the name meanwhile. Call once.
+  bool write(const machine::Image& image, std::string* error, bool* exists = nullptr);
 
  private:
   explicit PngFile(std::unique_ptr<OutputFile> file) : file_(std::move(file)) {}

@@ -1,8 +1,10 @@
 #include "frontends/common/screenshot_key.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -16,9 +18,22 @@ namespace perudan::frontends {
 
 namespace {
 
-// Several presses within a second get their own files; past this many
-// something else is filling the folder.
-constexpr int kMaxAttempts = 100;
+// Several presses within a second, and other runs saving into the same
+// folder, get their own files; past this many something else is filling
+// the folder.
+constexpr int kMaxAttempts = 1000;
+
+// Whether the longest name the key makes fits in folder, and folder/name
+// in a path the system takes.
+bool names_fit(const std::string& folder) {
+  const std::tm any{};
+  const std::size_t longest = screenshot_name(any, kMaxAttempts).size();
+  const long name_max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  const long path_max = ::pathconf(folder.c_str(), _PC_PATH_MAX);
+  return longest <= static_cast<std::size_t>(name_max > 0 ? std::min<long>(name_max, NAME_MAX) : NAME_MAX) &&
+         folder.size() + 1 + longest < static_cast<std::size_t>(path_max > 0 ? std::min<long>(path_max, PATH_MAX)
+                                                                               : PATH_MAX);
+}
 
 }  // namespace
 
@@ -32,14 +47,16 @@ std::string screenshot_name(const std::tm& local_time, int attempt) {
 
 std::string screenshot_folder_problem(const std::string& folder) {
   struct stat info {};
-  const char* reason = nullptr;
+  int reason = 0;
   if (::stat(folder.c_str(), &info) != 0)
-    reason = std::strerror(errno);
+    reason = errno;
   else if (!S_ISDIR(info.st_mode))
-    reason = std::strerror(ENOTDIR);
+    reason = ENOTDIR;
   else if (::access(folder.c_str(), W_OK | X_OK) != 0)
-    reason = std::strerror(errno);
-  return reason ? "cannot write screenshots into " + quoted(folder) + ": " + reason : "";
+    reason = errno;
+  else if (!names_fit(folder))
+    reason = ENAMETOOLONG;
+  return reason ? "cannot write screenshots into " + quoted(folder) + ": " + std::strerror(reason) : "";
 }
 
 std::string save_screenshot(const machine::Machine& machine, const std::string& folder) {
@@ -51,9 +68,12 @@ std::string save_screenshot(const machine::Machine& machine, const std::string& 
     const std::string path = prefix + screenshot_name(local, attempt);
     bool exists = false;
     std::string error;
+    // Another run may take the name between the look and the commit: the
+    // next one is tried then too.
     std::unique_ptr<PngFile> file = PngFile::create(path, &exists, &error);
+    if (file && file->write(machine::screen_image(machine), &error, &exists))
+      return "perudan: screenshot saved to " + quoted(path);
     if (exists) continue;
-    if (file && file->write(machine::screen_image(machine), &error)) return "perudan: screenshot saved to " + quoted(path);
     return "perudan: no screenshot: " + error;
   }
   return "perudan: no screenshot: " + std::to_string(kMaxAttempts) + " files named " +

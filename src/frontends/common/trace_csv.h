@@ -35,7 +35,7 @@ using TraceRowSpan = std::ranges::subrange<TraceRowList::const_iterator>;
 class TraceRows : public flight_log::Listener {
  public:
   void readout_shown(const flight_log::Readout& values) override { rows_.push_back({values, flight_, false}); }
-  void ball_drawn() override {
+  void ball_drawn(const flight_log::Ball&) override {
     if (!rows_.empty()) rows_.back().drawn = true;
   }
   void flight_ended() override {

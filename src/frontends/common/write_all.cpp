@@ -16,7 +16,11 @@ bool write_all(int fd, const char* data, std::size_t size) {
       ::poll(&ready, 1, -1);
       continue;
     }
-    if (done <= 0) return false;
+    if (done < 0) return false;
+    if (done == 0) {
+      errno = EIO;  // took nothing, and said no reason
+      return false;
+    }
     data += done;
     size -= static_cast<std::size_t>(done);
   }

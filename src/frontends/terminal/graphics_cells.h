@@ -11,7 +11,7 @@
 // of the plane gives the same cells as redrawing all of it.
 #pragma once
 
-#include "frontends/common/frontend.h"
+#include "frontends/terminal/terminal_options.h"
 #include "frontends/terminal/terminal_cell.h"
 #include "platform/machine/machine.h"
 

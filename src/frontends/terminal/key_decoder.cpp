@@ -15,6 +15,7 @@ using machine::kDelete;
 using machine::kEsc;
 using machine::kReturn;
 constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kBell = 7;
 
 constexpr bool is_parameter(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
 constexpr bool is_intermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
@@ -60,8 +61,9 @@ void KeyDecoder::feed(std::uint8_t byte, std::string* keys) {
         csi_started_ = false;
       } else if (byte == 'O') {
         state_ = State::kSs3;
-      } else if (byte == '_') {
-        state_ = State::kApc;  // a terminal's answer (kitty graphics), up to ESC backslash
+      } else if (byte == '_' || byte == 'P' || byte == ']') {
+        state_ = State::kString;  // a terminal's answer (kitty graphics, DCS, OSC), up to its end
+        string_started_ = false;
       } else if (byte == kEsc) {
         keys->push_back(static_cast<char>(kEsc));  // two ESC presses in quick succession
       } else if (byte < 0x20) {
@@ -85,25 +87,91 @@ void KeyDecoder::feed(std::uint8_t byte, std::string* keys) {
     case State::kSs3:
       ss3(byte, keys);
       return;
-    case State::kApc:
-      if (byte == kEsc) {
-        state_ = State::kApcEscape;
-      } else if (byte < 0x20) {
-        state_ = State::kGround;  // broken off, as a CSI sequence: Ctrl-C still counts
-        ground(byte, keys);
-      }
+    case State::kString:
+    case State::kStringEscape:
+      string(byte, keys);
       return;
-    case State::kApcEscape:
-      state_ = byte == '\\' ? State::kGround : byte == kEsc ? State::kApcEscape : State::kApc;
+    case State::kCsiRest:
+    case State::kStringRest:
+    case State::kStringRestEscape:
+      rest(byte, keys);
       return;
   }
 }
 
+void KeyDecoder::string(std::uint8_t byte, std::string* keys) {
+  if (state_ == State::kStringEscape && byte == '\\') {
+    state_ = State::kGround;
+  } else if (byte == kEsc) {
+    state_ = State::kStringEscape;
+  } else if (byte == kBell) {
+    state_ = State::kGround;  // an OSC's other end
+  } else if (byte < 0x20) {
+    state_ = State::kGround;  // broken off, as a CSI sequence: Ctrl-C still counts
+    ground(byte, keys);
+  } else {
+    state_ = State::kString;
+    string_started_ = true;
+  }
+}
+
+void KeyDecoder::rest(std::uint8_t byte, std::string* keys) {
+  if (state_ == State::kCsiRest) {
+    if (is_parameter(byte) || is_intermediate(byte)) {
+      held_ += static_cast<char>(byte);
+    } else if (is_final(byte)) {
+      held_.clear();  // the answer's end: dropped with it
+      state_ = State::kGround;
+    } else {
+      release(keys);
+      feed(byte, keys);
+    }
+    return;
+  }
+  if (state_ == State::kStringRestEscape) {
+    if (byte == '\\') {
+      held_.clear();
+      state_ = State::kGround;
+      return;
+    }
+    release(keys);
+    feed(kEsc, keys);
+    feed(byte, keys);
+    return;
+  }
+  if (byte == kEsc) {
+    state_ = State::kStringRestEscape;
+  } else if (byte == kBell) {
+    held_.clear();
+    state_ = State::kGround;
+  } else if (byte < 0x20) {
+    release(keys);
+    feed(byte, keys);
+  } else {
+    held_ += static_cast<char>(byte);
+  }
+}
+
+void KeyDecoder::release(std::string* keys) {
+  const std::string held = std::exchange(held_, {});
+  state_ = State::kGround;
+  for (const char byte : held) feed(static_cast<std::uint8_t>(byte), keys);
+}
+
 void KeyDecoder::timeout(std::string* keys) {
-  if (state_ == State::kEscape) keys->push_back(static_cast<char>(kEsc));
-  if (state_ == State::kUtf8) abort_utf8(keys);
+  const State was = state_;
+  if (was == State::kEscape) keys->push_back(static_cast<char>(kEsc));
+  if (was == State::kUtf8) abort_utf8(keys);
   state_ = State::kGround;
   reply_expected_ = false;
+  if (was == State::kCsiRest || was == State::kStringRest || was == State::kStringRestEscape) {
+    release(keys);  // no answer came to an end: those were keys
+    if (was == State::kStringRestEscape) keys->push_back(static_cast<char>(kEsc));
+  } else if (was == State::kCsi && !parameters_.empty()) {
+    state_ = State::kCsiRest;
+  } else if ((was == State::kString || was == State::kStringEscape) && string_started_) {
+    state_ = was == State::kString ? State::kStringRest : State::kStringRestEscape;
+  }
 }
 
 void KeyDecoder::ground(std::uint8_t byte, std::string* keys) {
@@ -128,7 +196,7 @@ void KeyDecoder::ground(std::uint8_t byte, std::string* keys) {
 
 // ESC [ parameters intermediates final: Delete (ESC [ 3 ~, also with a
 // modifier, ESC [ 3 ; m ~) is the only key of this program among them;
-// F9 and F12 are host keys.
+// F7, F8, F9 and F12 are host keys.
 void KeyDecoder::csi(std::uint8_t byte, std::string* keys) {
   const bool first = !csi_started_;
   csi_started_ = true;
@@ -143,6 +211,8 @@ void KeyDecoder::csi(std::uint8_t byte, std::string* keys) {
     if (byte == 'c' && parameters_.starts_with('?')) reply_expected_ = false;  // the device attributes
     if (byte != '~') return;
     if (is_numbered_key(parameters_, "3")) keys->push_back(static_cast<char>(kBackspace));
+    if (is_numbered_key(parameters_, "18")) host_keys_.push_back(HostKey::kStep);
+    if (is_numbered_key(parameters_, "19")) host_keys_.push_back(HostKey::kPause);
     if (is_numbered_key(parameters_, "20")) host_keys_.push_back(HostKey::kFastForward);
     if (is_numbered_key(parameters_, "24")) host_keys_.push_back(HostKey::kScreenshot);
   } else {

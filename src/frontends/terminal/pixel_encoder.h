@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "frontends/common/frontend.h"
+#include "frontends/terminal/terminal_options.h"
 #include "frontends/terminal/picture_layout.h"
 #include "frontends/terminal/tile_diff.h"
 

@@ -33,6 +33,11 @@ class PixelScreen {
 
   const PictureLayout& layout() const { return tiles_->layout(); }
 
+  // What takes the picture off the terminal where it would stay over the
+  // shell's text after the run (kitty's images); "" where the terminal's
+  // own text replaces it.
+  std::string removal() const { return encoder_.forget_all(); }
+
  private:
   // Tiles of 4 cells: each image costs a header (a sixel palette, a PNG's
   // chunks) that fewer tiles share, while a ball still touches one or two.

@@ -37,6 +37,9 @@ void read_csi(std::string_view body, char final_byte, TerminalAnswers* answers) 
     answers->attributes = true;
     for (std::size_t i = 1; i < attributes.size(); ++i)
       if (attributes[i] == 4) answers->sixels = true;
+  } else if (final_byte == 'c' && body.starts_with('>')) {
+    const int model = parameters(body.substr(1)).front();
+    if (model == 'T' || model == 'S') answers->multiplexer = true;
   } else if (final_byte == 't') {
     const std::vector<int> numbers = parameters(body);
     if (numbers.size() == 3 && numbers[0] == 6) {

@@ -8,16 +8,19 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/common/frontend.h"
+#include "frontends/terminal/terminal_options.h"
 
 namespace perudan::frontends {
 
-// A kitty graphics query (a one-pixel image that is only checked), the
-// cell size and text area size in pixels, then the primary device
-// attributes: every terminal answers those, and in order, so their answer
-// closes the others'.
-inline constexpr std::string_view kTerminalQueries =
-    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[14t\x1b[c";
+// The secondary device attributes (tmux and GNU screen name themselves
+// there), the cell size and text area size in pixels, then the primary
+// device attributes: every terminal answers those, and in order, so their
+// answer closes the others'.
+inline constexpr std::string_view kTerminalQueries = "\x1b[>c\x1b[16t\x1b[14t\x1b[c";
+// Then, only where that was answered and by no multiplexer (which would
+// take the APC for a title), a kitty graphics query (a one-pixel image
+// that is only checked), closed again by the device attributes.
+inline constexpr std::string_view kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
 
 struct TerminalAnswers {
   bool attributes = false;      // the device attributes came back
@@ -25,6 +28,7 @@ struct TerminalAnswers {
   bool kitty_graphics = false;  // the kitty query was answered OK
   int cell_width = 0, cell_height = 0;  // pixels, from CSI 16 t; 0 = not told
   int area_width = 0, area_height = 0;  // pixels of the text area, from CSI 14 t
+  bool multiplexer = false;  // the secondary attributes are tmux's (84) or GNU screen's (83)
   friend bool operator==(const TerminalAnswers&, const TerminalAnswers&) = default;
 };
 

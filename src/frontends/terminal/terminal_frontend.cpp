@@ -11,16 +11,18 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
 
 #include "frontends/common/paced_loop.h"
-#include "frontends/common/write_all.h"
 #include "frontends/terminal/frame_composer.h"
+#include "frontends/terminal/frame_output.h"
 #include "frontends/terminal/frame_writer.h"
 #include "frontends/terminal/graphics_cells.h"
 #include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/link_meter.h"
 #include "frontends/terminal/pixel_screen.h"
 #include "frontends/terminal/row_view.h"
 #include "frontends/terminal/terminal_addressing.h"
@@ -46,10 +48,12 @@ constexpr CellSize kAssumedCell{machine::kCellWidth, machine::kCellHeight};
 constexpr int kMinPixelColumns = 40, kMinPixelRows = 12;
 // In symbols, one text row may be left out (row_view.h).
 constexpr int kMinSymbolRows = machine::kTextRows - 1;
-// The terminal's title while a row is left out; pushed before and popped
-// after, so the terminal's own title comes back.
-constexpr char kRowHiddenTitle[] =
-    "\x1b[22;2t\x1b]2;perudan \xE2\x80\x94 24 of 25 rows; enlarge for all\x07";  // "—"
+// The terminal's title tells what the picture cannot: a row left out, and
+// where the last screenshot went. The terminal's own title is pushed
+// before and popped after, so it comes back.
+constexpr char kPushTitle[] = "\x1b[22;2t";
+constexpr char kTitleStart[] = "\x1b]2;perudan \xE2\x80\x94 ";  // "—"
+constexpr char kRowHiddenNote[] = "24 of 25 rows; enlarge for all";
 
 // `text` in lines of at most `width` columns, broken between words.
 std::vector<std::string> wrapped(const std::string& text, int width) {
@@ -89,9 +93,12 @@ class TerminalFrontend : public PacedFrontend {
       : PacedFrontend(options, kPollWait),
         session_(std::move(session)),
         answers_(findings.answers),
-        graphics_(options.terminal_symbols),
+        graphics_(options.terminal.symbols),
         writer_(mode) {
-    if (findings.format != TerminalFormat::kSymbols) pixels_.emplace(findings.format, environ);
+    if (findings.format != TerminalFormat::kSymbols) {
+      pixels_.emplace(findings.format, environ);
+      session_->set_picture_cleanup(pixels_->removal());
+    }
     // The answers may still be on their way: the decoder consumes them.
     if (findings.asked && !findings.answers.attributes) decoder_.expect_reply();
     last_byte_ = Clock::now();
@@ -100,16 +107,18 @@ class TerminalFrontend : public PacedFrontend {
   }
 
   ~TerminalFrontend() override {
-    session_->close(std::string(title_set_ ? TerminalSession::kPopTitle : "") + "\x1b[0m\x1b[25;1H\r\n");
+    session_->close(std::string(title_.empty() ? "" : TerminalSession::kPopTitle) + (pixels_ ? pixels_->removal() : "") +
+                    "\x1b[0m\x1b[25;1H\r\n");
     std::cerr << held_messages_ << std::flush;
   }
 
   void finish(Machine& machine) override {
-    std::string last = std::string(title_set_ ? TerminalSession::kPopTitle : "") + "\x1b[0m";
-    title_set_ = false;
+    std::string last = std::string(title_.empty() ? "" : TerminalSession::kPopTitle) + "\x1b[0m";
+    title_.clear();
     if (fits()) {
       draw(machine, /*report_errors=*/false);
-      last += pixels_ ? pixel_ending(machine) : symbol_ending();
+      // kitty's images would stay over the shell's text.
+      last += pixels_ ? pixels_->removal() + pixel_ending(machine) : symbol_ending();
     } else {
       last += "\r\n";
     }
@@ -135,16 +144,17 @@ class TerminalFrontend : public PacedFrontend {
            ". Enlarge the terminal to 80 x 25, or use a terminal with sixel or kitty graphics.";
   }
 
-  // The cursor below the last text, where the shell's prompt goes.
+  // The cursor below the last text, where the shell's prompt goes; below
+  // the whole picture where graphics stand under that text (a break or a
+  // fault in the middle of a flight), so the prompt never lands in them.
   std::string symbol_ending() const {
     const int row = last_text_row(shown_, graphics_.cells());
-    const int shown_row = row == 0 ? 0 : terminal_row(row - 1, hidden_row_) + 1;
-    std::string last = shown_row == 0 ? std::string("\x1b[H") : "\x1b[" + std::to_string(shown_row) + "H\r\n";
-    // Below the farewell only black is left: hand it back in the shell's colours.
     const bool all_black = std::all_of(shown_.begin() + cell_index(row, 0), shown_.end(),
                                        [](const TerminalCell& c) { return c == TerminalCell{}; });
-    if (all_black) last += "\x1b[J";
-    return last;
+    if (!all_black) return "\x1b[" + std::to_string(std::min(rows_, machine::kTextRows)) + "H\r\n";
+    const int shown_row = row == 0 ? 0 : terminal_row(row - 1, hidden_row_) + 1;
+    // Below the farewell only black is left: hand it back in the shell's colours.
+    return (shown_row == 0 ? std::string("\x1b[H") : "\x1b[" + std::to_string(shown_row) + "H\r\n") + "\x1b[J";
   }
 
   // As symbol_ending, on the picture's rows; below the picture when
@@ -196,12 +206,17 @@ class TerminalFrontend : public PacedFrontend {
         const std::vector<std::string> lines = wrapped(room_message(), std::max(columns_, 1));
         for (std::size_t i = 0; i < lines.size() && i < static_cast<std::size_t>(std::max(rows_, 1)); ++i)
           bytes += "\x1b[" + std::to_string(i + 1) + "H" + lines[i];
-        write_all(bytes, true);
+        send(bytes, true);
         cursor_.forget();
         asked_for_room_ = true;
       }
       wait_for_input(machine, std::nullopt);
     }
+    // A flight's frame waits while the link still carries earlier ones;
+    // the machine keeps its marks of what changed for the next frame.
+    if (in_flight() && picture_current_ && link_behind()) return;
+    if (!in_flight() || !flight_frames_) link_.pause();
+    flight_frames_ = in_flight();
     show_title();
     const bool frame_written = draw(machine, true);
     // The cursor stands on the 80 x 25 grid of the symbols; a picture in
@@ -209,7 +224,7 @@ class TerminalFrontend : public PacedFrontend {
     const std::string cursor = pixels_ ? std::string() : cursor_.update(machine, frame_written, hidden_row_);
     if (!cursor.empty()) {
       writer_.cursor_moved();
-      write_all(cursor, true);
+      send(cursor, true);
     }
   }
 
@@ -220,7 +235,7 @@ class TerminalFrontend : public PacedFrontend {
       const std::string bytes = pixels_->update(machine);
       machine.clear_dirty();
       picture_current_ = true;
-      write_all(bytes, report_errors);
+      send(bytes, report_errors);
       return !bytes.empty();
     }
     if (!graphics_primed_) {
@@ -240,16 +255,22 @@ class TerminalFrontend : public PacedFrontend {
     hidden_row_ = row_left_out() ? row_to_hide(shown_, graphics_.cells(), input_row, hidden_row_) : -1;
     writer_.set_rows(std::min(rows_, machine::kTextRows));
     const std::string bytes = writer_.update(hidden_row_ < 0 ? shown_ : without_row(shown_, hidden_row_));
-    write_all(bytes, report_errors);
+    send(bytes, report_errors);
     return !bytes.empty();
   }
 
-  // The terminal's title says a row is left out, while one is.
+  // The terminal's title says a row is left out, while one is, and where
+  // the last screenshot went (or why it did not), from the key press on.
   void show_title() {
-    if (row_left_out() == title_set_) return;
-    title_set_ = !title_set_;
-    write_all(title_set_ ? kRowHiddenTitle : std::string(TerminalSession::kPopTitle), true);
-    session_->set_title_pushed(title_set_);
+    std::string title;
+    if (row_left_out()) title = kRowHiddenNote;
+    if (!screenshot_note_.empty()) title += (title.empty() ? "" : " \xC2\xB7 ") + screenshot_note_;  // "·"
+    if (title == title_) return;
+    std::string bytes = title.empty() ? std::string(TerminalSession::kPopTitle)
+                                      : (title_.empty() ? kPushTitle : "") + std::string(kTitleStart) + title + "\x07";
+    title_ = title;
+    send(bytes, true);
+    session_->set_title_pushed(!title_.empty());
   }
 
   // One wait for input, a resize or the deadline (none: no limit). Keys go
@@ -262,7 +283,10 @@ class TerminalFrontend : public PacedFrontend {
       if (!deadline || escape_deadline < *deadline) deadline = escape_deadline;
     }
     int timeout_ms = -1;
-    if (deadline) {
+    if (read_meanwhile_) {
+      timeout_ms = 0;  // what came during a write is taken at once
+      read_meanwhile_ = false;
+    } else if (deadline) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
       timeout_ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
     }
@@ -280,16 +304,22 @@ class TerminalFrontend : public PacedFrontend {
   }
 
   // No key releases reach a terminal: fast-forward is a toggle, for the
-  // flight under way. The screenshot's line goes to standard error at
-  // once when that is not this terminal, else when the terminal is given back.
+  // flight under way. The screenshot's line shows in the title at once,
+  // and goes to standard error at once when that is not this terminal,
+  // else when the terminal is given back.
   void act_on(HostKey key, const Machine& machine) {
     if (key == HostKey::kFastForward) fast_forward(!fast_forwarding());
+    if (key == HostKey::kPause) toggle_pause();
+    if (key == HostKey::kStep) step();
     if (key != HostKey::kScreenshot) return;
-    const std::string line = screenshot(machine) + "\n";
+    const std::string line = screenshot(machine);
+    constexpr std::string_view kProgram = "perudan: ";
+    screenshot_note_ = line.starts_with(kProgram) ? line.substr(kProgram.size()) : line;
+    show_title();
     if (::isatty(STDERR_FILENO))
-      held_messages_ += line;
+      held_messages_ += line + "\n";
     else
-      std::cerr << line << std::flush;
+      std::cerr << line << std::endl;
   }
 
   // The terminal gone (hang-up without SIGHUP, EOF, EIO) ends the run with
@@ -304,9 +334,23 @@ class TerminalFrontend : public PacedFrontend {
     for (ssize_t i = 0; i < count; ++i) decoder_.feed(buffer[i], keys);
   }
 
-  void write_all(const std::string& bytes, bool report_errors) {
-    if (!frontends::write_all(STDOUT_FILENO, bytes) && report_errors)
+  // Keys that come while the terminal is slow to take a frame are read
+  // meanwhile and reach the machine at the next wait.
+  void send(const std::string& bytes, bool report_errors) {
+    const FrameOutput out = write_frame(STDOUT_FILENO, bytes, STDIN_FILENO, [this] {
+      read_keys(&early_keys_);
+      read_meanwhile_ = true;
+    });
+    if (!out.ok && report_errors)
       machine::end_run(1, std::string("perudan: cannot write to the terminal: ") + std::strerror(errno));
+    link_.sent(bytes.size(), out.late, out.waited, Clock::now());
+  }
+
+  bool link_behind() {
+    const Clock::time_point now = Clock::now();
+    int queued = 0;
+    if (::ioctl(STDOUT_FILENO, TIOCOUTQ, &queued) == 0 && queued >= 0) link_.queued(static_cast<std::size_t>(queued));
+    return link_.behind(now);
   }
 
   std::unique_ptr<TerminalSession> session_;
@@ -317,7 +361,10 @@ class TerminalFrontend : public PacedFrontend {
 
   KeyDecoder decoder_;
   Clock::time_point last_byte_{};
-  std::string early_keys_;
+  std::string early_keys_;  // read outside a wait: with the answers, during a slow write
+  bool read_meanwhile_ = false;
+  LinkMeter link_;
+  bool flight_frames_ = false;  // the last frame presented was a flight's
 
   TerminalAnswers answers_;
   std::optional<PixelScreen> pixels_;  // in a pixel format
@@ -327,7 +374,8 @@ class TerminalFrontend : public PacedFrontend {
   FrameWriter writer_;
   CellGrid shown_{};
   int hidden_row_ = -1;     // the text row left out of what is shown, -1 for none
-  bool title_set_ = false;  // kRowHiddenTitle shown
+  std::string title_;            // what the title tells after "perudan — ", "": the terminal's own
+  std::string screenshot_note_;  // the last screenshot's line, without the program's name
   bool picture_current_ = false;
   TerminalCursor cursor_;
 };
@@ -342,11 +390,11 @@ std::unique_ptr<Frontend> make_terminal_frontend(const FrontendOptions& options,
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
   TerminalFindings findings;
-  findings.asked = wants_queries(options.terminal_format, environment);
+  findings.asked = wants_queries(options.terminal.format, environment);
   if (findings.asked) findings.answers = query_terminal(STDIN_FILENO, STDOUT_FILENO, &findings.early_bytes);
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) size = winsize{};
-  findings.format = choose_format(options.terminal_format, environment, findings.answers,
+  findings.format = choose_format(options.terminal.format, environment, findings.answers,
                                   cell_size(size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel, findings.answers));
   return std::make_unique<TerminalFrontend>(std::move(session), options, mode, findings);
 }

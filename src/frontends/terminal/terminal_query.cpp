@@ -9,10 +9,14 @@
 
 namespace perudan::frontends {
 
-TerminalAnswers query_terminal(int input_fd, int output_fd, std::string* other_bytes) {
+namespace {
+
+// Sends `queries` and reads until the device attributes close the answers
+// or the time-out: the answers, and every other byte into *other_bytes.
+TerminalAnswers ask(int input_fd, int output_fd, std::string_view queries, std::string* other_bytes) {
   using Clock = std::chrono::steady_clock;
   TerminalAnswers answers;
-  if (!write_all(output_fd, kTerminalQueries)) return answers;
+  if (!write_all(output_fd, queries)) return answers;
   const Clock::time_point deadline = Clock::now() + kQueryTimeout;
   std::string received;
   for (;;) {
@@ -34,6 +38,19 @@ TerminalAnswers query_terminal(int input_fd, int output_fd, std::string* other_b
   answers = {};
   other_bytes->clear();
   read_answers(received, &answers, other_bytes);
+  return answers;
+}
+
+}  // namespace
+
+TerminalAnswers query_terminal(int input_fd, int output_fd, std::string* other_bytes) {
+  TerminalAnswers answers = ask(input_fd, output_fd, kTerminalQueries, other_bytes);
+  if (!answers.attributes || answers.multiplexer || answers.kitty_graphics) return answers;
+  std::string more;
+  const TerminalAnswers kitty = ask(input_fd, output_fd, kKittyQuery, &more);
+  *other_bytes += more;
+  answers.kitty_graphics = kitty.kitty_graphics;
+  answers.attributes = kitty.attributes;
   return answers;
 }
 

@@ -29,8 +29,12 @@ constexpr char kHideCursor[] = "\x1b[?25l";
 struct SessionGlobals {
   volatile std::sig_atomic_t active = 0;
   volatile std::sig_atomic_t title_pushed = 0;
+  char picture_cleanup[TerminalSession::kMaxPictureCleanup] = {};
+  volatile std::sig_atomic_t picture_cleanup_size = 0;
   int input_fd = -1;
   int output_fd = -1;
+  int output_flags = 0;  // as found: a frame's write sets O_NONBLOCK for a while
+  bool job_control = true;
   termios saved{};
   termios raw{};
   int resize_read = -1;
@@ -65,8 +69,10 @@ void restore_settings(int when) {
 // which the shell shares, so it is put back at once.
 void write_without_blocking(const char* data, std::size_t size) {
   constexpr int kWaits = 10, kWaitMs = 10;
-  const int flags = ::fcntl(g.output_fd, F_GETFL);
-  if (flags < 0 || ::fcntl(g.output_fd, F_SETFL, flags | O_NONBLOCK) < 0) return;
+  const int now = ::fcntl(g.output_fd, F_GETFL);
+  // Put back as found, even when a signal came in the middle of a frame.
+  const int flags = (now & ~O_NONBLOCK) | (g.output_flags & O_NONBLOCK);
+  if (now < 0 || ::fcntl(g.output_fd, F_SETFL, flags | O_NONBLOCK) < 0) return;
   for (int waits = 0; size > 0;) {
     const ssize_t done = ::write(g.output_fd, data, size);
     if (done > 0) {
@@ -86,7 +92,9 @@ void write_without_blocking(const char* data, std::size_t size) {
 // the shell gets a working terminal even when the bytes never arrive.
 void give_terminal_back() {
   restore_settings(TCSANOW);
-  write_without_blocking(kEmergencyRestore, sizeof kEmergencyRestore - 1);
+  write_without_blocking(kEmergencyRestore, 1);  // CAN first
+  write_without_blocking(g.picture_cleanup, static_cast<std::size_t>(g.picture_cleanup_size));
+  write_without_blocking(kEmergencyRestore + 1, sizeof kEmergencyRestore - 2);
 }
 
 // A run that ends here (not Ctrl-Z, after which it goes on) also gives the
@@ -111,8 +119,11 @@ void on_resize(int) {
 }
 
 // Ctrl-Z (the terminal's suspend key) or kill -TSTP: the shell gets its
-// terminal back as it was, then the process stops as if unhandled.
+// terminal back as it was, then the process stops as if unhandled. Where
+// no shell could continue it (see open), the key is ignored: the system
+// would not stop the process, and it would go on in a cooked terminal.
 void on_suspend(int signal_number) {
+  if (!g.job_control) return;
   const int saved_errno = errno;
   if (g.active) give_terminal_back();
   struct sigaction stop {};
@@ -206,6 +217,11 @@ std::unique_ptr<TerminalSession> TerminalSession::open(int input_fd, int output_
   if (!make_resize_pipe(error)) return nullptr;
   g.input_fd = input_fd;
   g.output_fd = output_fd;
+  g.output_flags = ::fcntl(output_fd, F_GETFL);
+  // In the process group of its session's leader, no job-control shell
+  // holds the program as a job (`xterm -e perudan`, `ssh -t host perudan`
+  // run it as the leader itself or under a shell without job control).
+  g.job_control = ::getpgrp() != ::getsid(0);
   g.saved = saved;
   g.raw = raw_mode(saved);
   // No ending signal between raw mode and the handler that undoes it.
@@ -237,6 +253,7 @@ TerminalSession::~TerminalSession() {
 void TerminalSession::close(std::string_view last_bytes) {
   if (!g.active) return;
   g.title_pushed = 0;  // the last bytes pop it where it was pushed
+  g.picture_cleanup_size = 0;  // and remove the picture where it must go
   write_raw(last_bytes.data(), last_bytes.size());
   write_raw(kRestore, sizeof kRestore - 1);
   restore_settings(TCSADRAIN);
@@ -245,6 +262,13 @@ void TerminalSession::close(std::string_view last_bytes) {
 }
 
 void TerminalSession::set_title_pushed(bool pushed) { g.title_pushed = pushed ? 1 : 0; }
+
+void TerminalSession::set_picture_cleanup(std::string_view bytes) {
+  assert(bytes.size() <= kMaxPictureCleanup && "the picture's cleanup is a short sequence");
+  g.picture_cleanup_size = 0;
+  bytes.copy(g.picture_cleanup, bytes.size());
+  g.picture_cleanup_size = static_cast<std::sig_atomic_t>(bytes.size());
+}
 
 int TerminalSession::resize_fd() const { return g.resize_read; }
 

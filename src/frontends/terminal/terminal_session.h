@@ -30,6 +30,12 @@ class TerminalSession {
   // signal or a crash pops it too, as close's last bytes do.
   void set_title_pushed(bool pushed);
 
+  // Bytes that take the picture off the terminal (kitty keeps its images
+  // over the shell's text): written before the terminal is given back on a
+  // signal, a crash or Ctrl-Z, as close's last bytes do at a normal end.
+  static constexpr std::size_t kMaxPictureCleanup = 32;
+  void set_picture_cleanup(std::string_view bytes);
+
   // Readable after each SIGWINCH and SIGCONT (the picture is to be drawn
   // whole again); drain it with take_resize().
   int resize_fd() const;

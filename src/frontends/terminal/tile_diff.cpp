@@ -6,17 +6,6 @@
 
 namespace perudan::frontends {
 
-namespace {
-
-// The picture pixels whose screen spans may meet screen pixels [first,
-// last] along one axis: one more on each side covers the rounding.
-void picture_range(int first, int last, int screen_size, int picture_size, int* from, int* to) {
-  *from = std::max(0, static_cast<int>(static_cast<long long>(first) * picture_size / screen_size) - 1);
-  *to = std::min(picture_size - 1, static_cast<int>(static_cast<long long>(last + 1) * picture_size / screen_size) + 1);
-}
-
-}  // namespace
-
 TileDiff::TileDiff(const PictureLayout& layout, int tile_columns)
     : layout_(layout),
       tile_columns_(tile_columns),
@@ -99,8 +88,10 @@ std::vector<Tile> TileDiff::update(const machine::Image& screen, const machine::
   }
   if (changed.empty()) return {};
   int x0, x1, y0, y1;
-  picture_range(changed.x0, changed.x1, screen.width, layout_.width(), &x0, &x1);
-  picture_range(changed.y0, changed.y1, screen.height, layout_.height(), &y0, &y1);
+  picture_range(Axis::kAcross, changed.x0, changed.x1 + 1, layout_.width(), screen.width, &x0, &x1);
+  picture_range(Axis::kDown, changed.y0, changed.y1 + 1, layout_.height(), screen.height, &y0, &y1);
+  --x1;  // inclusive from here
+  --y1;
   const int tile_width = layout_.cell_width * tile_columns_;
   std::vector<Tile> tiles;
   for (int row = y0 / layout_.cell_height; row <= y1 / layout_.cell_height; ++row) {

@@ -24,6 +24,14 @@ EM_JS(void, perudan_page_show_text,
         Module.perudanPage.showText(UTF8ToString(rows, length).split('\n'), spans, { row: input_row, at: input_at });
       });
 EM_JS(int, perudan_page_fast_forward, (), { return Module.perudanPage.fastForward ? 1 : 0; });
+EM_JS(int, perudan_page_take_host_keys, (char* buffer, int capacity), {
+  const keys = Module.perudanPage.takeHostKeys().slice(0, capacity);
+  for (let i = 0; i < keys.length; ++i) HEAPU8[buffer + i] = keys.charCodeAt(i);
+  return keys.length;
+});
+EM_JS(void, perudan_page_set_paused, (int paused), { Module.perudanPage.setPaused(paused !== 0); });
+EM_JS(void, perudan_page_flights_grew, (), { Module.perudanPage.flightsGrew(); });
+EM_JS(void, perudan_page_settings_shown, (), { Module.perudanPage.settingsShown(); });
 EM_JS(void, perudan_page_set_any_key, (int any_key), { Module.perudanPage.anyKey = any_key !== 0; });
 EM_JS(void, perudan_page_set_state, (const char* state), { Module.perudanPage.setState(UTF8ToString(state)); });
 
@@ -41,6 +49,13 @@ void show_text(std::string_view rows, const int* highlights, int highlight_count
   perudan_page_show_text(rows.data(), static_cast<int>(rows.size()), highlights, highlight_count, input_row, input_at);
 }
 bool fast_forward() { return perudan_page_fast_forward() != 0; }
+std::string take_host_keys() {
+  char keys[64];
+  return std::string(keys, static_cast<std::size_t>(perudan_page_take_host_keys(keys, sizeof keys)));
+}
+void set_paused(bool paused) { perudan_page_set_paused(paused ? 1 : 0); }
+void flights_grew() { perudan_page_flights_grew(); }
+void settings_shown() { perudan_page_settings_shown(); }
 void set_any_key(bool any_key) { perudan_page_set_any_key(any_key ? 1 : 0); }
 void set_state(const char* state) { perudan_page_set_state(state); }
 

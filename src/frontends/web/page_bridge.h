@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace perudan::frontends::page {
@@ -37,6 +38,18 @@ void trace_grew(int kept_flights, int dropped_flights);
 
 // Whether fast-forward (F9) is held.
 bool fast_forward();
+
+// The pause keys (F8 and F7, and their buttons) pressed since the last
+// call, in order: 'P' for pause, 'S' for a step.
+std::string take_host_keys();
+
+// The flight has been held (F8) or goes on.
+void set_paused(bool paused);
+
+// A row of the flights table has come (perudan_web_flights_csv), or the
+// settings the Result screen shows have changed (perudan_web_settings).
+void flights_grew();
+void settings_shown();
 
 // The text plane for the page's text copy (screen_text.h): the rows joined
 // by '\n'; `highlight_count` spans of three ints (row, first, end); the

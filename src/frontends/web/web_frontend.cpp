@@ -50,7 +50,8 @@ class WebFrontend final : public PacedFrontend {
   // the next frame is drawn at once, for that frame too. So the program
   // wakes once a frame, whatever the balls' times. Unpaced, only a frame
   // due gives the page back, so a frame computed without being shown costs
-  // no wake-up. F9 is the page's to tell.
+  // no wake-up. F9 is the page's to tell, and so are F8 and F7 (waking a
+  // held flight's wait).
   bool wait_for_input(Machine& machine, std::optional<PacerClock::time_point> deadline) override {
     if (deadline) {
       const double ms = std::chrono::duration<double, std::milli>(*deadline - PacerClock::now()).count();
@@ -69,6 +70,7 @@ class WebFrontend final : public PacedFrontend {
       page::wait_for_input();
     }
     take_input(machine);
+    for (const char key : page::take_host_keys()) key == 'P' ? toggle_pause() : step();
     return false;
   }
 
@@ -77,6 +79,8 @@ class WebFrontend final : public PacedFrontend {
     return now + std::chrono::duration_cast<PacerClock::duration>(
                      std::chrono::duration<double, std::milli>(page::until_next_frame()));
   }
+
+  void paused_changed(bool paused) override { page::set_paused(paused); }
 
   // Typed text arrives as UTF-8 and goes to the queue as Shift-JIS, as the
   // window's text events do; a break ends the run at once.

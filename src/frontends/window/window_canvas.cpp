@@ -99,6 +99,7 @@ bool WindowCanvas::draw(Machine& machine, bool cursor_on) {
     placement = place_screen(surface_width_, surface_height_, aspect_, max_texture_);
     if (!make_texture(placement)) return false;
   }
+  placement_ = placement;
 
   DirtyRect area = machine::changed_area(machine);
   if (!texture_filled_) {

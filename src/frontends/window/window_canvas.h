@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/frontend.h"
 #include "frontends/window/window_fit.h"
 #include "platform/machine/screen_image.h"
 
@@ -41,6 +40,12 @@ class WindowCanvas {
   // with status 1 and a message when the window cannot be drawn on.
   void present(machine::Machine& machine, bool cursor_on);
 
+  // Where the screen was last drawn, in the window's surface pixels, and
+  // that surface's size.
+  const ScreenPlacement& placement() const { return placement_; }
+  int surface_width() const { return surface_width_; }
+  int surface_height() const { return surface_height_; }
+
  private:
   bool make_renderer();
   bool make_texture(const ScreenPlacement& placement);
@@ -61,6 +66,7 @@ class WindowCanvas {
   bool stale_ = true;  // the window does not show the texture yet
   bool cursor_shown_ = false;
   SDL_Rect cursor_cell_{};  // in window pixels, where the cursor was last drawn
+  ScreenPlacement placement_;
   machine::Image image_;             // the screen as last composed
   std::vector<std::uint32_t> argb_;  // staging for texture uploads
 };

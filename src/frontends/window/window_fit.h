@@ -7,7 +7,7 @@
 // never a crop. Black bars fill the rest.
 #pragma once
 
-#include "frontends/common/frontend.h"
+#include "frontends/window/window_options.h"
 
 namespace perudan::frontends {
 

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "frontends/common/paced_loop.h"
+#include "frontends/common/trail.h"
 #include "frontends/window/window_canvas.h"
 #include "frontends/window/window_display.h"
 #include "frontends/window/window_fit.h"
@@ -34,7 +35,9 @@ constexpr auto kBlinkHalf = std::chrono::milliseconds(250);
 constexpr Uint64 kFrameWaitMs = 100;
 
 constexpr char kTitle[] = "perudan \xE2\x80\x94 \xE3\x83\x9A\xE3\x83\xAB\xE3\x83\x80\xE3\x83\xB3";  // "perudan — ペルダン"
-constexpr char kHostKeyHint[] = "F9 fast-forward \xC2\xB7 F11 fullscreen \xC2\xB7 F12 screenshot";  // "·"
+constexpr char kHostKeyHint[] =
+    "F8 pause \xC2\xB7 F9 fast-forward \xC2\xB7 F11 fullscreen \xC2\xB7 F12 screenshot";  // "·"
+constexpr char kPausedHint[] = "paused \xC2\xB7 F8 go on \xC2\xB7 F7 one ball";
 constexpr char kFarewellHint[] = "press a key or click to close";
 
 std::string too_big_message(int scale, PixelAspect aspect, const SDL_Rect& usable) {
@@ -59,7 +62,7 @@ struct Frame {
 class WindowFrontend final : public PacedFrontend {
  public:
   explicit WindowFrontend(const FrontendOptions& options)
-      : PacedFrontend(options, std::chrono::milliseconds(kPollWaitMs)), options_(options) {}
+      : PacedFrontend(options, std::chrono::milliseconds(kPollWaitMs)), options_(options.window) {}
   ~WindowFrontend() override { close(); }
   WindowFrontend(const WindowFrontend&) = delete;
   WindowFrontend& operator=(const WindowFrontend&) = delete;
@@ -235,6 +238,12 @@ class WindowFrontend final : public PacedFrontend {
       case HostKey::kFastForward:
         fast_forward(host->pressed);
         break;
+      case HostKey::kPause:
+        toggle_pause();
+        break;
+      case HostKey::kStep:
+        step();
+        break;
       case HostKey::kFullscreen:
         fullscreen_ = !fullscreen_;
         SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -259,6 +268,7 @@ class WindowFrontend final : public PacedFrontend {
       canvas_.invalidate();  // shown, exposed, resized, ...: draw again to be safe
     }
     if (event.type == SDL_KEYDOWN) blink_start_ = Clock::now();  // the cursor stays on while typing
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) probe(event.button.x, event.button.y);
     const bool host_key = handle_host_key(event, machine);
     const ConsoleInput input = console_input(event, previous_event_);
     previous_event_ = event;
@@ -272,6 +282,26 @@ class WindowFrontend final : public PacedFrontend {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event, machine);
   }
+
+  // A click on a ball of the trail puts its readout in the title; a click
+  // elsewhere gives the title its keys back. SDL gives the click in window
+  // units, the placement is in the surface's pixels.
+  void probe(int x, int y) {
+    int window_width = 0, window_height = 0;
+    SDL_GetWindowSize(window_, &window_width, &window_height);
+    const ScreenPlacement& p = canvas_.placement();
+    if (window_width <= 0 || window_height <= 0 || p.width <= 0 || p.height <= 0) return;
+    const double surface_x = (x + 0.5) * canvas_.surface_width() / window_width;
+    const double surface_y = (y + 0.5) * canvas_.surface_height() / window_height;
+    const int ball = trail_.nearest((surface_x - p.x) * machine::kScreenWidth / p.width,
+                                    (surface_y - p.y) * machine::kScreenHeight / p.height);
+    if (ball >= 0)
+      set_window_title(window_, title(probe_line(trail_.balls()[ball])));
+    else
+      set_window_title(window_, title(paused() ? kPausedHint : kHostKeyHint));
+  }
+
+  void paused_changed(bool paused) override { set_window_title(window_, title(paused ? kPausedHint : kHostKeyHint)); }
 
   // Until a key press, a click or closing; the host keys still work (a
   // screenshot of the farewell, fullscreen).
@@ -294,7 +324,7 @@ class WindowFrontend final : public PacedFrontend {
     }
   }
 
-  FrontendOptions options_;
+  WindowOptions options_;
   bool sdl_started_ = false;
   SDL_Window* window_ = nullptr;
   WindowCanvas canvas_;
@@ -302,6 +332,8 @@ class WindowFrontend final : public PacedFrontend {
   bool ended_by_window_ = false;
   bool fullscreen_ = false;
   Clock::time_point blink_start_ = Clock::now();
+  Trail trail_;
+  flight_log::ScopedListener trailing_{trail_};
 };
 
 }  // namespace

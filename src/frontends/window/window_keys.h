@@ -20,8 +20,10 @@ struct ConsoleInput {
 // What `event` gives the console. `previous` is the event handled just
 // before it: a keypad "+" or "-" gives its byte on the key press, and the
 // text event that the same press sends next is dropped. Return and keypad
-// Enter give 13, Escape 27, Backspace 8, Ctrl-C 3; other keys that type no text
-// (arrows, function keys, Alt+Return) give nothing.
+// Enter give 13, Escape 27, Backspace 8, Tab 9, Delete 127, Ctrl with a
+// letter or one of @ [ \ ] ^ _ and Space its control byte (Ctrl-C 3, the
+// break); other keys that type no text (arrows, function keys, Alt+Return)
+// give nothing.
 ConsoleInput console_input(const SDL_Event& event, const SDL_Event& previous);
 
 struct HostKeyEvent {
@@ -31,8 +33,8 @@ struct HostKeyEvent {
 };
 
 // The host key that `event` presses or releases: F9 fast-forward (its
-// repeats too), F11 or Alt+Return fullscreen, F12 screenshot (not
-// repeated: one file per press).
+// repeats too), F7 step (its repeats too), F8 pause, F11 or Alt+Return
+// fullscreen, F12 screenshot (not repeated: one file per press).
 std::optional<HostKeyEvent> host_key_event(const SDL_Event& event);
 
 }  // namespace perudan::frontends

@@ -42,6 +42,8 @@ std::pair<int, int> repaint(std::uint8_t* row, int x0, int x1, std::uint8_t colo
 
 }  // namespace
 
+std::uint64_t last_text_version = 0;
+
 void DirtyRect::add_all() { *this = DirtyRect{0, 0, kScreenWidth - 1, kScreenHeight - 1}; }
 
 void Machine::set_run(int x0, int x1, int y, std::uint8_t colour_index) {
@@ -83,6 +85,7 @@ void Machine::fill_cells(TextCell value) {
   const Word bytes = Word{value.byte} * kEveryByte;
   const Word attributes = Word{static_cast<std::uint8_t>(value.attribute)} * kEveryByte;
   const Word kinds = Word{static_cast<std::uint8_t>(value.kind)} * kEveryByte;
+  bool any_changed = false;
   for (int i = 0; i < kTextColumns * kTextRows; i += kWordBytes) {
     Word changed = (load_word(&text_bytes[i]) ^ bytes) | (load_word(&text_attributes[i]) ^ attributes) |
                    (load_word(&text_kinds[i]) ^ kinds);
@@ -91,7 +94,9 @@ void Machine::fill_cells(TextCell value) {
     store_word(&text_attributes[i], attributes);
     store_word(&text_kinds[i], kinds);
     mark_changed_cells(i, changed);
+    any_changed = true;
   }
+  if (any_changed) new_text_version();
 }
 
 void Machine::clear_dirty() {

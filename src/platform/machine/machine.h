@@ -69,6 +69,19 @@ struct DrawnSpans {
   friend bool operator==(const DrawnSpans&, const DrawnSpans&) { return true; }
 };
 
+// Names what the text plane holds (bytes, attributes, kinds) as a whole:
+// drawn afresh, a number never drawn before in this process, at each
+// change of a cell, and kept by copies; so two planes of one version hold
+// the same cells. printf finds the lines it wrote still shown by it. A
+// hint, not part of what the machine shows: it takes no part in
+// comparisons.
+struct TextVersion {
+  std::uint64_t value = 0;
+  friend bool operator==(const TextVersion&, const TextVersion&) { return true; }
+};
+// The last version drawn (one program runs in a process, on one thread).
+extern std::uint64_t last_text_version;
+
 struct Machine {
   // Graphics plane: one colour index 0..7 per pixel, row-major.
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
@@ -88,6 +101,7 @@ struct Machine {
   }();
   std::array<TextAttribute, kTextColumns * kTextRows> text_attributes{};
   std::array<CellKind, kTextColumns * kTextRows> text_kinds{};
+  TextVersion text_version;
   int cursor_row = 0, cursor_column = 0;
   TextAttribute attribute = TextAttribute::kNormal;
   // Partial attribute escape sequence carried between printf calls.
@@ -145,6 +159,7 @@ struct Machine {
     text_kinds[i] = value.kind;
     dirty_cells[i] = true;
     any_dirty_cell = true;
+    new_text_version();
   }
   // Every pixel, or every cell, to one value; the same changes as setting
   // them one by one, found a row at a time.
@@ -175,6 +190,7 @@ struct Machine {
     store_word(&text_attributes[i], (old_attributes & ~cells) | (attributes & cells));
     store_word(&text_kinds[i], (old_kinds & ~cells) | (kinds & cells));
     mark_changed_cells(i, changed);
+    new_text_version();
   }
   // The bytes of `count` (1 to 8) cells from (row, column), within the
   // row, whose attributes and kinds stay: single cells taking single-byte
@@ -194,12 +210,15 @@ struct Machine {
     if (changed == 0) return;
     store_word(&text_bytes[i], (old_bytes & ~cells) | (bytes & cells));
     mark_changed_cells(i, changed);
+    new_text_version();
   }
   void clear_dirty();
 
   friend bool operator==(const Machine&, const Machine&) = default;
 
  private:
+  // A fresh text_version.
+  void new_text_version() { text_version.value = ++last_text_version; }
   // The pixels of row y from column x whose byte is set in `mask` to one
   // colour, with their dirty marks: a ball's row, a word at a time.
   void set_masked_word(int x, int y, Word mask, std::uint8_t colour_index) {

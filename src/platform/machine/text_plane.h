@@ -27,12 +27,13 @@ struct CellContent {
 CellContent cell_content(const Machine& machine, int row, int column);
 
 // Columns first to end - 1 of row (0-based) decoded to UTF-8, each cell as
-// cell_content says: a double-byte character counts where its left half
-// lies, so that two ranges side by side decode to their whole.
+// cell_content says, a blank for what shows nothing but a DEL, which stays
+// U+007F: a double-byte character counts where its left half lies, so
+// that two ranges side by side decode to their whole.
 std::string text_cells_utf8(const Machine& machine, int row, int first, int end);
 
-// Row (0-based) decoded to UTF-8, each cell as cell_content says, trailing
-// blanks removed.
+// Row (0-based) decoded to UTF-8 as text_cells_utf8 does, trailing blanks
+// removed.
 std::string text_row_utf8(const Machine& machine, int row);
 
 }  // namespace perudan::machine

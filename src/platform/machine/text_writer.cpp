@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/machine/sjis.h"
 #include "platform/machine/words.h"
@@ -63,40 +64,37 @@ bool starts_pair(std::string_view bytes, std::size_t i) {
          is_sjis_trail(static_cast<std::uint8_t>(bytes[i + 1]));
 }
 
-void finish_sequence(Machine& m, std::uint8_t final_byte) {
-  // A sequence longer than the holder is none of the attribute ones.
-  if (final_byte == 'm' && m.escape_length <= m.escape.size()) {
-    const std::string_view parameters(reinterpret_cast<const char*>(m.escape.data()) + 2, m.escape_length - 2);
-    if (parameters == "47" || parameters == "7") m.attribute = TextAttribute::kHighlight;
-    if (parameters == "0") m.attribute = TextAttribute::kNormal;
-  }
-  m.escape_length = 0;
-}
+// The console's only sequences: the highlight on, twice, and off. They
+// take no columns; any other byte after an ESC, the ESC too, is text.
+struct AttributeSequence {
+  std::string_view bytes;
+  TextAttribute attribute;
+};
+constexpr AttributeSequence kAttributeSequences[] = {
+    {"\x1b[47m", TextAttribute::kHighlight},
+    {"\x1b[7m", TextAttribute::kHighlight},
+    {"\x1b[0m", TextAttribute::kNormal},
+};
 
-// One byte after ESC: "[", then parameter and intermediate bytes (0x20 to
-// 0x3F), then a final byte (0x40 to 0x7E). Returns false for a byte that
-// cuts the sequence off, which the caller then writes as itself; an ESC
-// not followed by "[" is written as a control cell.
+// One byte after the pending ESC and what followed it: true while they may
+// still become an attribute sequence (or have become one). Otherwise the
+// pending bytes are written as they are, a column each, and false tells
+// the caller to write this byte itself.
 bool take_sequence_byte(Machine& m, std::uint8_t byte) {
-  if (m.escape_length == 1) {
-    if (byte == '[') {
-      m.escape[m.escape_length++] = byte;
+  m.escape[m.escape_length++] = byte;  // a proper prefix of a sequence before: room for one more
+  const std::string_view pending(reinterpret_cast<const char*>(m.escape.data()), m.escape_length);
+  for (const AttributeSequence& sequence : kAttributeSequences) {
+    if (pending == sequence.bytes) {
+      m.attribute = sequence.attribute;
+      m.escape_length = 0;
       return true;
     }
-    m.escape_length = 0;
-    put_single(m, kEscape);
-    return false;
   }
-  if (byte >= 0x20 && byte <= 0x3F) {
-    if (m.escape_length < m.escape.size()) m.escape[m.escape_length] = byte;
-    ++m.escape_length;
-    return true;
-  }
-  if (byte >= 0x40 && byte <= 0x7E) {
-    finish_sequence(m, byte);
-    return true;
-  }
+  for (const AttributeSequence& sequence : kAttributeSequences)
+    if (sequence.bytes.starts_with(pending)) return true;
+  const std::size_t text = m.escape_length - 1;
   m.escape_length = 0;
+  for (std::size_t i = 0; i < text; ++i) put_single(m, m.escape[i]);
   return false;
 }
 

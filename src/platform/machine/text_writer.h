@@ -10,15 +10,16 @@
 namespace perudan::machine {
 
 // "\n" goes to column 1 of the next row, "\r" to column 1 of this row.
-// ESC "[47m" and ESC "[7m" switch the highlight on, ESC "[0m" off; other
-// ESC "[" sequences are consumed without effect; a sequence may be split
-// across calls. A double-byte character (lead and trail in the same call)
+// ESC "[47m" and ESC "[7m" switch the highlight on, ESC "[0m" off, taking
+// no columns; a sequence may be split across calls. Any other byte takes
+// its column as itself, an ESC and the bytes after it too (ESC "[31m" is
+// five cells). A double-byte character (lead and trail in the same call)
 // that would straddle column 80 starts the next row instead.
 void write_text(Machine& machine, std::string_view bytes);
 
 // The kinds write_text gives the cells of `bytes` written at once where
 // nothing wraps: a lead byte with a trail byte after it makes a pair, any
-// other byte a single cell (for ESC, "\n" and "\r", which make none,
+// other byte a single cell (for ESC, "\n" and "\r", which may make none,
 // a single cell too: callers keep them out).
 void character_kinds(std::string_view bytes, CellKind* kinds);
 

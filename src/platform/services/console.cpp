@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/services/extended.h"
@@ -27,6 +28,17 @@ std::uint8_t take_key(Machine& m) {
 }
 
 bool is_space(std::uint8_t b) { return b == ' ' || (b >= 9 && b <= 13); }
+
+// A number as scan_number takes it. strtod reads the C locale's point
+// (the window sets only the character type) and gives an infinity beyond
+// the double range.
+double scanned_double(std::string_view number) {
+  char text[kMaxNumberLength + 1];
+  const std::size_t length = std::min(number.size(), kMaxNumberLength);
+  std::copy_n(number.data(), length, text);
+  text[length] = '\0';
+  return std::strtod(text, nullptr);
+}
 
 void echo(Machine& m, std::initializer_list<std::uint8_t> bytes) {
   write_text(m, std::string_view(reinterpret_cast<const char*>(bytes.begin()), bytes.size()));
@@ -107,14 +119,21 @@ int scanf(std::string_view format, float* value) {
   const console::NumberScan scan = console::scan_number(unread);
   m.line_read += scan.length;
   if (!scan.has_digit) return 0;
-  // strtod reads the C locale's point (the window sets only the character type)
-  // and gives an infinity beyond the double range.
-  char text[console::kMaxNumberLength + 1];
-  std::copy_n(unread.data(), scan.length, text);
-  text[scan.length] = '\0';
-  arith::store(*value, arith::Ext(std::strtod(text, nullptr)));
+  store_number(unread.substr(0, scan.length), value);
   return 1;
 }
+
+bool is_storable_number(std::string_view text) {
+  const NumberScan scan = scan_number(text);
+  if (!scan.has_digit || scan.length != text.size()) return false;
+  const double number = scanned_double(text);
+  // Values from the largest float up to half its last step below the
+  // next power of two round down to it; from there on they overflow.
+  constexpr double kFirstOverflow = 0x1.ffffffp127;
+  return std::isinf(number) || std::fabs(number) < kFirstOverflow;
+}
+
+void store_number(std::string_view text, float* value) { arith::store(*value, arith::Ext(scanned_double(text))); }
 
 void discard_typed_line() {
   Machine& m = machine::bound_machine();

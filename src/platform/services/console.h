@@ -47,6 +47,10 @@ void print_formatted(std::string_view format, std::span<const PrintArg> args, bo
 // printf fuzz target checks it).
 void print_formatted_by_pieces(std::string_view format, std::span<const PrintArg> args);
 
+// print_formatted of a fixed format with one argument, a number: the live
+// readout's lines, printed for every ball without gathering arguments.
+void print_fixed_number(std::string_view format, double value);
+
 template <class... Args>
 void printf(std::string_view format, Args&&... args) {
   const PrintArg list[] = {PrintArg(args)..., PrintArg(0.0)};
@@ -60,9 +64,24 @@ void printf(machine::literals::SjisLiteral format, Args&&... args) {
   print_formatted(format.text(), std::span<const PrintArg>(list, sizeof...(Args)), true);
 }
 
+// With one number: the readout's way.
+template <class Number>
+  requires std::is_same_v<std::remove_cvref_t<Number>, float> || std::is_same_v<std::remove_cvref_t<Number>, double>
+void printf(machine::literals::SjisLiteral format, Number&& value) {
+  print_fixed_number(format.text(), static_cast<double>(value));
+}
+
 // Only the "%f" format: reads a number from the line buffer into *value.
 // Returns 1 when stored, 0 when no number was there.
 int scanf(std::string_view format, float* value);
+
+// For settings chosen before the run, as if typed at a value prompt:
+// whether `text` is exactly one number as scanf "%f" reads it, whose store
+// into a float raises no fault (a finite value beyond the float range
+// would; one beyond the double range is an infinity and stores as such).
+bool is_storable_number(std::string_view text);
+// Stores such a text into *value as scanf "%f" stores what it reads.
+void store_number(std::string_view text, float* value);
 
 // Drops what is left of the typed line in scanf's buffer, up to and
 // including its line end, so the next scanf waits for a new line.

@@ -5,6 +5,7 @@
 
 #include "platform/services/bit_copy.h"
 #include "platform/services/fault.h"
+#include "platform/services/word_product.h"
 
 namespace perudan::arith {
 
@@ -221,31 +222,77 @@ double SoftwareExt::to_double_rare() const { return bit_copy<double>(narrow<kDou
 
 float SoftwareExt::to_float_rare() const { return bit_copy<float>(static_cast<std::uint32_t>(narrow<kFloat>(bits_))); }
 
-// The sum of two finite non-zero numbers, y's sign already that of the
-// term added.
+// A finite non-zero magnitude in two 64-bit halves, high's bit 63 its
+// leading bit, of exponent `exponent`; low's lowest bit may be a sticky
+// bit for everything below it. Rounded to the extended format: at once
+// for a normal result, which nearly every sum and product is, in 64-bit
+// words (in WebAssembly a variable 128-bit shift is a call; natively too
+// the words measured faster than 128-bit values, so both builds take
+// them); otherwise, gradual underflow, through round.
+// Apart, so that the usual results save no registers for it.
+[[gnu::noinline, gnu::cold]] ExtBits rounded_below_normal(bool negative, std::uint64_t high, std::uint64_t low, int exponent) {
+  return pack(negative, round<kExtended>(Wide{high} << 64 | low, exponent - 127));
+}
+
+[[gnu::always_inline]] inline ExtBits rounded_extended(bool negative, std::uint64_t high, std::uint64_t low, int exponent) {
+  if (exponent < kExtended.min_exponent) [[unlikely]]
+    return rounded_below_normal(negative, high, low, exponent);
+  if ((low >> 63) && ((low << 1) != 0 || (high & 1)) && ++high == 0) {
+    high = kIntegerBit;
+    ++exponent;
+  }
+  if (exponent > kExtended.max_exponent) raise_fault(Fault::kOverflow);
+  return {high, static_cast<std::uint16_t>((negative ? kSignBit : 0) | (exponent + kExponentBias))};
+}
+
+// The sum of two finite non-zero numbers (significands with bit 63 set),
+// y's sign already that of the term added.
 [[gnu::always_inline]] inline ExtBits finite_sum(const Unpacked& x, const Unpacked& y) {
   const bool y_larger = y.exponent > x.exponent || (y.exponent == x.exponent && y.significand > x.significand);
-  const Unpacked& big = y_larger ? y : x;
-  const Unpacked& small = y_larger ? x : y;
-  // Bit 127 is left free for a carry; the smaller operand's bits shifted
-  // out below bit 0 leave a sticky bit.
-  const Wide big_magnitude = Wide{big.significand} << 63;
-  const int distance = big.exponent - small.exponent;
-  Wide small_magnitude;
-  if (distance < 64) [[likely]] {
-    small_magnitude = Wide{small.significand} << (63 - distance);  // nothing shifted out
-  } else if (distance < 127) {
-    small_magnitude = Wide{small.significand} << 63;
-    const bool sticky = (small_magnitude & ((Wide{1} << distance) - 1)) != 0;
-    small_magnitude = (small_magnitude >> distance) | sticky;
+  const Unpacked& big_one = y_larger ? y : x;
+  const Unpacked& small_one = y_larger ? x : y;
+  const std::uint64_t big = big_one.significand, small = small_one.significand;
+  const bool negative = big_one.negative;
+  int exponent = big_one.exponent;
+  // The smaller significand aligned under the larger one, in two halves;
+  // bits shifted out below `low` leave a sticky bit in its lowest bit.
+  const int distance = exponent - small_one.exponent;
+  std::uint64_t high = 0, low = 0;
+  if (distance == 0) {
+    high = small;
+  } else if (distance < 64) [[likely]] {
+    high = small >> distance;
+    low = small << (64 - distance);
+  } else if (distance < 128) {
+    low = small >> (distance - 64) | (distance > 64 && small << (128 - distance) != 0);
   } else {
-    small_magnitude = 1;
+    low = 1;
   }
-  const Wide sum =
-      x.negative == y.negative ? big_magnitude + small_magnitude : big_magnitude - small_magnitude;
-  // An exact cancellation is +0 when rounding to nearest.
-  if (sum == 0) return signed_zero(false);
-  return pack(big.negative, round<kExtended>(sum, big.exponent - 126));
+  if (x.negative == y.negative) {
+    const std::uint64_t sum = big + high;
+    if (sum >= high) return rounded_extended(negative, sum, low, exponent);
+    // A carry: one place down, the bit shifted out of `low` kept sticky.
+    return rounded_extended(negative, sum >> 1 | kIntegerBit, sum << 63 | low >> 1 | (low & 1), exponent + 1);
+  }
+  std::uint64_t difference_low = 0 - low;
+  std::uint64_t difference = big - high - (low != 0);
+  if (!(difference >> 63)) {
+    // Cancellation: more than a place only when the operands are at most
+    // one place apart, and then the difference is exact.
+    if (difference == 0 && difference_low == 0) return signed_zero(false);  // +0 when rounding to nearest
+    if (difference == 0) {
+      const int shift = std::countl_zero(difference_low);
+      difference = difference_low << shift;
+      difference_low = 0;
+      exponent -= 64 + shift;
+    } else {
+      const int shift = std::countl_zero(difference);
+      difference = difference << shift | difference_low >> (64 - shift);
+      difference_low <<= shift;
+      exponent -= shift;
+    }
+  }
+  return rounded_extended(negative, difference, difference_low, exponent);
 }
 
 SoftwareExt SoftwareExt::add(SoftwareExt a, SoftwareExt b, bool subtract) {
@@ -281,15 +328,18 @@ SoftwareExt SoftwareExt::add(SoftwareExt a, SoftwareExt b, bool subtract) {
 
 // The product and quotient of two finite non-zero numbers.
 [[gnu::always_inline]] inline ExtBits finite_product(const Unpacked& x, const Unpacked& y) {
-  const Wide product = Wide{x.significand} * y.significand;
-  return pack(x.negative != y.negative, round<kExtended>(product, x.exponent + y.exponent - 126));
+  const auto [high, low] = word_product(x.significand, y.significand);
+  // Of two significands from 2^63, the product's leading bit is bit 127
+  // or bit 126.
+  const bool negative = x.negative != y.negative;
+  if (high >> 63) return rounded_extended(negative, high, low, x.exponent + y.exponent + 1);
+  return rounded_extended(negative, high << 1 | low >> 63, low << 1, x.exponent + y.exponent);
 }
 
 [[gnu::always_inline]] inline ExtBits finite_quotient(const Unpacked& x, const Unpacked& y) {
   // By a power of two (the program halves): the dividend's significand,
   // exactly, as the long division below would give it.
-  if (y.significand == std::uint64_t{1} << 63)
-    return pack(x.negative != y.negative, round<kExtended>(Wide{x.significand} << 64, x.exponent - y.exponent - 127));
+  if (y.significand == kIntegerBit) return rounded_extended(x.negative != y.negative, x.significand, 0, x.exponent - y.exponent);
   // 128 quotient bits, the first 64 of them significant, and a sticky bit
   // for a non-zero remainder.
   const bool x_larger = x.significand >= y.significand;
@@ -341,11 +391,12 @@ SoftwareExt operator/(SoftwareExt a, SoftwareExt b) {
 int SoftwareExt::compare(SoftwareExt a, SoftwareExt b) {
   const ExtBits x = a.bits_, y = b.bits_;
   if (is_nan(x) || is_nan(y)) raise_fault(Fault::kInvalid);
-  const auto magnitude = [](ExtBits v) { return Wide(v.sign_exponent & ~kSignBit) << 64 | v.significand; };
-  const Wide mx = magnitude(x), my = magnitude(y);
-  if (mx == 0 && my == 0) return 0;  // +0 == −0
+  // Magnitudes in the order of their exponent fields, then significands
+  // (in 64-bit words: see rounded_extended).
+  const int ex = x.sign_exponent & ~kSignBit, ey = y.sign_exponent & ~kSignBit;
+  if ((ex | ey) == 0 && (x.significand | y.significand) == 0) return 0;  // +0 == −0
   if (is_negative(x) != is_negative(y)) return is_negative(x) ? -1 : 1;
-  const int order = mx < my ? -1 : mx > my ? 1 : 0;
+  const int order = ex != ey ? (ex < ey ? -1 : 1) : x.significand < y.significand ? -1 : x.significand > y.significand;
   return is_negative(x) ? -order : order;
 }
 

@@ -22,7 +22,10 @@ class SoftwareExt {
     const auto b = bit_copy<std::uint32_t>(v);
     const unsigned biased = (b >> 23) & 0xff;
     if (biased - 1 < 0xfe) [[likely]] {
-      bits_ = {std::uint64_t((b & 0x7fffff) | 0x800000) << 40,
+      // Shifted up 40 places the fraction lands below bit 63, and only the
+      // exponent's lowest bit (set or not) reaches bit 63: the integer bit
+      // is set over it.
+      bits_ = {std::uint64_t{b} << 40 | std::uint64_t{1} << 63,
                static_cast<std::uint16_t>(((b >> 16) & kSignBit) | (biased - 127 + kExponentBias))};
     } else {
       bits_ = widen_rare(b);
@@ -91,7 +94,8 @@ class SoftwareExt {
     // The leading bit adds one to the exponent field, and a carry out of
     // the significand one more.
     Bits narrowed = (Bits(exponent + max_exponent - 1) << (precision - 1)) + Bits(bits_.significand >> dropped);
-    narrowed += rest > half || (rest == half && (narrowed & 1));
+    // Up when the rest is above half, or half and the kept bits odd.
+    narrowed += (rest + (narrowed & 1) + (half - 1)) >> dropped;
     return narrowed | Bits(bits_.sign_exponent & kSignBit) << (8 * sizeof(Bits) - 16);
   }
   double to_double_rare() const;

@@ -33,12 +33,16 @@ void readout_shown(float time, float x, float y, float speed_x, float speed_y, f
   for (Listener* listener : listeners()) listener->readout_shown(values);
 }
 
-void ball_drawn() {
-  for (Listener* listener : listeners()) listener->ball_drawn();
+void ball_drawn(const Ball& ball) {
+  for (Listener* listener : listeners()) listener->ball_drawn(ball);
 }
 
 void flight_ended() {
   for (Listener* listener : listeners()) listener->flight_ended();
+}
+
+void result_shown(const Result& values) {
+  for (Listener* listener : listeners()) listener->result_shown(values);
 }
 
 }  // namespace perudan::flight_log

@@ -12,8 +12,11 @@
 
 // Written by the build: a digest of the files below, and each one's SHA-256.
 const kBuild = '@PERUDAN_BUILD@';
-const kFiles = ['index.html', 'page.js', 'page.css', 'perudan.js', 'perudan.wasm',
-                'perudan.webmanifest', 'perudan-192.png', 'perudan-512.png', 'perudan-maskable.png'];
+// The page's modules are named here too (the build fails on one left out).
+const kFiles = ['index.html', 'page.js', 'downloads.js', 'flights.js', 'fullscreen.js', 'keys.js', 'language.js',
+                'languages.js', 'layout.js', 'offline.js', 'probe.js', 'screen-text.js', 'settings.js', 'module-refusal.js',
+                'page.css', 'perudan.js', 'perudan.wasm', 'perudan.webmanifest', 'perudan-192.png', 'perudan-512.png',
+                'perudan-maskable.png'];
 const kDigests = new Map('@PERUDAN_DIGESTS@'.split(' ').map(entry => entry.split(':')));
 // Other copies of the page on the same server keep their own caches.
 const kPrefix = 'perudan ' + self.registration.scope + ' ';

@@ -1,0 +1,116 @@
+// The screen's size and the key bar's place: the screen as large as the
+// room allows, the key bar below it or beside it, whichever gives the
+// larger screen, and the view that shows the exact screen at that size.
+
+// The screen's size. A whole number of device pixels per screen pixel
+// where that fills the room nearly as well (kWholeShare); otherwise the
+// largest size that fits, drawn as the desktop window does: each pixel
+// blown up to a whole block at least its final size on the view's
+// backing store, which the browser then reduces smoothly, so that only
+// the edges between pixels blend. The 4:3 rows are always drawn so.
+// width and height: the room in CSS pixels; ratio: device pixels per CSS
+// pixel; tall: the rows' height (1.2 for 4:3); screen: its pixels.
+export const kWholeShare = 0.875;
+export function screenSize(width, height, ratio, tall, screen) {
+  const exact = Math.max(Math.min(width * ratio / screen.width, height * ratio / (screen.height * tall)), 0.1);
+  const whole = Math.floor(exact);
+  if (tall === 1 && whole >= 1 && whole >= exact * kWholeShare) {
+    return { width: screen.width * whole / ratio, height: screen.height * whole / ratio, blockX: 1, blockY: 1, sharp: true };
+  }
+  const deviceWidth = Math.floor(screen.width * exact), deviceHeight = Math.floor(screen.height * tall * exact);
+  return {
+    width: deviceWidth / ratio, height: deviceHeight / ratio,
+    blockX: Math.ceil(deviceWidth / screen.width), blockY: Math.ceil(deviceHeight / screen.height), sharp: false,
+  };
+}
+
+// The key bar below the screen or beside it, with the screen's size.
+// room: the room's width and height, the stage's padding (both sides) and
+// gap, ratio and tall as above; measure(beside) lays the page out so and
+// gives the key bar's box (keys) and the notes' (said).
+export function arrange(room, measure, screen) {
+  let best = null;
+  for (const beside of [false, true]) {
+    const { keys, said } = measure(beside);
+    const size = beside
+      ? screenSize(room.width - room.padding - room.gap - keys.width, room.height - room.padding - room.gap - said.height,
+                   room.ratio, room.tall, screen)
+      : screenSize(room.width - room.padding, room.height - room.padding - 2 * room.gap - keys.height - said.height,
+                   room.ratio, room.tall, screen);
+    // Beside, the keys must fit the height too.
+    const fits = !beside || keys.height <= room.height - room.padding;
+    if (!best || (fits && size.width > best.size.width)) best = { beside, size };
+  }
+  return best;
+}
+
+// The page's layout: fit() sizes the screen for the room and the key bar;
+// showOnView(x, y, width, height) puts that part of the screen on the
+// view. `page` holds the elements (canvas, view, frame, keybar, notes,
+// stage, aspect, layout) and full(), whether the stage fills the display.
+export function pageLayout(page, window) {
+  const { canvas, view, frame, keybar, notes, stage, aspect } = page;
+  // Drawn at most once a frame, in the frame's own callback, so the
+  // browser need not keep the view in step with its paint (desynchronized):
+  // that halves what a frame of a flight costs the main thread.
+  const viewContext = view.getContext('2d', { desynchronized: true });
+  let shown = null;  // the size the view was last given
+  let fittedKeys = '';  // the key bar's size that size was fitted to
+  const keysSize = () => {
+    const box = keybar.getBoundingClientRect();
+    return box.width + ' ' + box.height;
+  };
+
+  function showOnView(x, y, width, height) {
+    if (!shown) return;
+    viewContext.imageSmoothingEnabled = false;
+    viewContext.drawImage(canvas, x, y, width, height,
+                          x * shown.blockX, y * shown.blockY, width * shown.blockX, height * shown.blockY);
+  }
+
+  // The room is the window (or the display in full screen) less the key
+  // bar and the notes.
+  function fit() {
+    const full = page.full();
+    const style = window.getComputedStyle(stage);
+    const room = {
+      width: full ? stage.clientWidth : window.document.documentElement.clientWidth,
+      height: full ? stage.clientHeight : window.innerHeight,
+      padding: parseFloat(style.paddingLeft) + parseFloat(style.paddingRight),
+      gap: parseFloat(style.rowGap) || 0,
+      ratio: window.devicePixelRatio || 1,
+      tall: aspect.checked ? 1.2 : 1,
+    };
+    const best = arrange(room, beside => {
+      stage.classList.toggle('beside', beside);
+      // Measured without the screen, whose last size would take room.
+      frame.style.width = frame.style.height = '0px';
+      const keys = keybar.getBoundingClientRect();
+      // Beside the keys, the notes wrap to the screen's width.
+      if (beside) frame.style.width = room.width - room.padding - room.gap - keys.width + 'px';
+      return { keys, said: notes.getBoundingClientRect() };
+    }, canvas);
+    stage.classList.toggle('beside', best.beside);
+    frame.style.width = best.size.width + 'px';
+    frame.style.height = best.size.height + 'px';
+    view.classList.toggle('sharp', best.size.sharp);
+    const backingWidth = canvas.width * best.size.blockX, backingHeight = canvas.height * best.size.blockY;
+    if (view.width !== backingWidth || view.height !== backingHeight) {
+      view.width = backingWidth;
+      view.height = backingHeight;
+    }
+    shown = best.size;
+    fittedKeys = keysSize();
+    showOnView(0, 0, canvas.width, canvas.height);
+    page.layout.classList.add('fitted');
+  }
+
+  window.addEventListener('resize', fit);
+  // The keys change their size on their own too, as their fonts arrive.
+  if (window.ResizeObserver) {
+    new window.ResizeObserver(() => {
+      if (keysSize() !== fittedKeys) fit();
+    }).observe(keybar);
+  }
+  return { fit, showOnView };
+}
