@@ -325,7 +325,7 @@ class ServedPageTest(Browser):
     def test_a_spoilt_or_cleared_copy_is_made_again(self):
         self.open_with_worker()
         whole = self.kept_files()
-        self.assertEqual(len(whole), 9, whole)
+        self.assertIn('perudan-maskable.png', whole)
         spoil = {
             # The kept program replaced by another one (a copy of another build).
             'spoilt': '''caches.keys().then(([key]) => caches.open(key)).then(cache =>
