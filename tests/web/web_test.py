@@ -493,6 +493,11 @@ class WebPageTest(PageTest):
         self.page.settle()
         switch('en')  # restarts the run, at the title screen
         expect('en', b'', 'the switch, title')
+        # The address keeps the choice: a reload (or a bookmark) comes back in it.
+        self.assertEqual(self.page.script('return location.search'), '?pace=0&lang=en')
+        self.driver.refresh()
+        self.page.wait_until(lambda: self.page.state() == 'waiting')
+        expect('en', b'', 'reloaded after the switch, title')
         expect('en', b'x\x1b', 'the switch, farewell')
         switch('ja')
         expect('ja', b'x', 'back to Japanese, Result screen')

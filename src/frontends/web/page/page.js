@@ -8,7 +8,7 @@ import { probePanel, screenPoint, probeValues } from './probe.js';
 import { settingsFromQuery, settingsInWords, settingsLink, shareLink } from './settings.js';
 import { fullscreen } from './fullscreen.js';
 import { kReturn, keyBytes, takeInput, toolbarMove } from './keys.js';
-import { languageButtons, languageFromQuery, languageSwitch, noteIn } from './language.js';
+import { languageButtons, languageFromQuery, languageSwitch, noteIn, queryWithLanguage } from './language.js';
 import { kLanguages } from './languages.js';
 import { pageLayout } from './layout.js';
 import { LoadError, RunFailure, compileProgram, failureText, keepOffline, policyRefusals } from './offline.js';
@@ -600,6 +600,8 @@ const switchButtons = languageButtons(document, document.getElementById('languag
 for (const button of switchButtons) button.addEventListener('click', () => frame.focus());
 languageSwitch(switchButtons, language, chosen => {
   language = chosen;
+  history.replaceState(history.state, '', location.pathname + queryWithLanguage(location.search, chosen, kLanguages) +
+                       location.hash);
   start(lastStart).catch(failed);
 });
 
