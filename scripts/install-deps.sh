@@ -23,7 +23,7 @@ declare -A group=(
   [test]="libgtest-dev tmux xvfb xdotool x11-apps x11-utils locales openbox xterm kitty libgl1-mesa-dri python3 time valgrind nodejs dpkg-dev file lintian desktop-file-utils libmpfr-dev dosfstools exfatprogs fusefat exfat-fuse fuse3 mount"
   [package]="dpkg-dev file"
   [fuzz]="clang libclang-rt-14-dev"
-  [web]="emscripten node-acorn chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver xvfb python3-websockets brotli poppler-utils"
+  [web]="emscripten node-acorn chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver xvfb python3-websockets brotli orca speech-dispatcher espeak-ng at-spi2-core python3-pyatspi dbus-x11 dbus xdotool openbox libao4 poppler-utils"
   [aarch64]="g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libgtest-dev:arm64 libmpfr-dev:arm64"
 )
 

@@ -24,6 +24,7 @@
 #include "frontends/web/page_bridge.h"
 #include "frontends/web/web_frontend.h"
 #include "platform/machine/machine.h"
+#include "platform/services/flight_log.h"
 #include "simulation/texts.h"
 
 namespace {
@@ -46,6 +47,25 @@ class WebTrace : public perudan::frontends::KeptTrace {
 };
 std::unique_ptr<WebTrace> trace;
 std::string trace_part;
+
+// The page says when a flight begins and ends, and nothing between: its
+// first readout, and its end.
+class FlightNews : public perudan::flight_log::Listener {
+ public:
+  void readout_shown(const perudan::flight_log::Readout&) override {
+    if (flying_) return;
+    flying_ = true;
+    perudan::frontends::page::flight(true);
+  }
+  void ball_drawn(const perudan::flight_log::Ball&) override {}
+  void flight_ended() override {
+    flying_ = false;
+    perudan::frontends::page::flight(false);
+  }
+
+ private:
+  bool flying_ = false;
+};
 
 // The flights table, and the settings the Result screen last showed (for
 // the page's link to them).
@@ -108,6 +128,8 @@ extern "C" int perudan_web_run(const char* user_id, int password_length, int pac
   int status;
   {
     flight_log::ScopedListener tracing(*trace), tabling(flights), trailing(trail);
+    FlightNews news;
+    flight_log::ScopedListener telling(news);
     const simulation::ScopedStartSettings starting(start_settings);
     const simulation::LanguageLine* coded = simulation::language_coded(language ? language : "");
     const simulation::ScopedLanguage chosen(coded ? coded->language : simulation::kLanguages[0].language);

@@ -97,6 +97,26 @@ sys.exit(1 if all(found) else 0)
 PY
 }
 
+# expect_text_unbroken NAME: after expect_text_over, each row's text
+# from its first character to its last stands in the screen as it is,
+# blanks as blanks (the ideographic space as two): a terminal's screen
+# reader reads it whole, with no symbol of the graphics inside it.
+expect_text_unbroken() {
+  python3 - "$tmp/out" "$tmp/screen" <<'PY' || fail "$1: graphics inside the text"
+import sys, unicodedata
+def cells(line):
+    return ''.join(ch + ('\0' if unicodedata.east_asian_width(ch) in 'WF' and ch != '\u3000' else '')
+                   for ch in line.replace('\u3000', '  '))
+dump = open(sys.argv[1], encoding='utf-8').read().split('\n')[:25]
+shown = open(sys.argv[2], encoding='utf-8').read().split('\n')[:25]
+for row, (d, s) in enumerate(zip(dump, shown), 1):
+    d, s = cells(d), cells(s)
+    text = d.strip(' ')
+    if text and s[len(d) - len(d.lstrip(' ')):][:len(text)] != text:
+        sys.exit(f'row {row}: {text!r} reads {s.strip()!r}'.replace('\\x00', ''))
+PY
+}
+
 # --- Title screen: text and the yellow frame in sextants; then the
 # default flight, the Result screen, arrows ignored, the farewell.
 start 80 25
@@ -131,6 +151,7 @@ SCREEN
 keys Enter
 wait_for 'キーガイド'
 expect_text_over 'Result screen after the default flight' '\r'
+expect_text_unbroken 'Result screen after the default flight'
 # The x-axis (pixel row 300, the top third of row 19) is whole in sextants,
 # also where the last balls cross it: white over their green.
 axis=$(screen | sed -n 19p)

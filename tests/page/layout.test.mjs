@@ -39,6 +39,8 @@ test('the key bar goes beside the screen where that gives the larger screen and 
     ['landscape phone', room(844, 390), 370, true, 1660 / 3],
     ['portrait phone', room(390, 844), 370, false, 374],
     ['landscape phone, keys too tall to stand beside', room(844, 390), 380, false, 1046 / 3],
+    // 400 % zoom: the screen takes the width; the keys are reached by scrolling.
+    ['1280 x 1024 at 400 %', { ...room(320, 256), ratio: 4 }, 370, false, 304],
   ];
   for (const [name, space, height, beside, width] of cases) {
     const laid = [];

@@ -143,7 +143,8 @@ class KeyboardAndScreenTextTest(PageSession):
 
     def test_the_accessibility_tree_holds_the_screen(self):
         self.open()
-        program = [n for n in self.ax_nodes() if n['role']['value'] == 'application']
+        # A text box to readers, which pass it every key.
+        program = [n for n in self.ax_nodes() if n['role']['value'] == 'textbox' and 'perudan' in n['name']['value']]
         self.assertEqual(len(program), 1, 'one element is the program')
         self.assertIn('perudan', program[0]['name']['value'])
         self.assertIn('Keys go to the program', program[0]['description']['value'])
@@ -164,8 +165,8 @@ class KeyboardAndScreenTextTest(PageSession):
         self.page.send(b' ')
         self.page.settle()
         self.assertEqual(self.current_items(), ['投射角変更'])
-        self.assertEqual(self.page.script('return document.getElementById("screen-news").textContent'), '投射角変更',
-                         'the moved highlight is said')
+        self.assertEqual(self.page.script('return document.getElementById("screen-news").textContent'),
+                         '投射角変更、4 項目の 2 番目。', 'the moved highlight is said')
 
         # A value prompt: its line is the input.
         self.page.send(b'\r')
@@ -176,7 +177,7 @@ class KeyboardAndScreenTextTest(PageSession):
         # The prompt is said; a character typed there is not (readers echo it).
         news = lambda: self.page.script('return document.getElementById("screen-news").textContent')
         said = news()
-        self.assertIn('Now 60.000000', said)
+        self.assertEqual(said, '投射角変更。現在 60.000000゜。数値を入力して Return。')
         self.page.send(b'8')
         self.page.settle()
         self.assertEqual(news(), said)
@@ -202,8 +203,8 @@ class KeyboardAndScreenTextTest(PageSession):
         self.assertEqual(self.rows(), native_rows(b'x\x1b', options=['--language=en']))
         self.assertEqual(self.page.script("""
             return [document.getElementById('screen-lines').lang, document.getElementById('screen-news').lang,
-                    document.getElementById('screen-news').lastChild.textContent];"""),
-            ['en', 'en', 'The program has ended.'])
+                    document.getElementById('screen-news').textContent];"""),
+            ['en', 'en', 'Thank you for using Perudan. We look forward to your comments. The program has ended.'])
 
     def test_keys_go_to_the_program_only_while_it_has_the_focus(self):
         self.open()
@@ -338,8 +339,9 @@ class KeyboardAndScreenTextTest(PageSession):
         self.open()
         self.press('x', Keys.ESCAPE)
         self.assertEqual((self.page.state(), self.page.status()), ('ended', 0))
-        self.assertEqual(self.page.script('return document.getElementById("screen-news").lastChild.textContent'),
-                         'プログラムは終了しました。', 'the end is said after the farewell')
+        self.assertEqual(self.page.script('return document.getElementById("screen-news").textContent'),
+                         'ご利用ありがとうございました。御感想等のメールをお待ちしてます。 プログラムは終了しました。',
+                         'the end is said after the farewell')
         self.assertEqual(self.tab_to('ended'), 1, 'Start again comes right after the program')
         self.press(Keys.ENTER)
         self.page.wait_until(lambda: self.page.state() == 'waiting')

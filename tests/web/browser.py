@@ -79,12 +79,13 @@ class PageServer:
         self.server.server_close()
 
 
-def start_chromium(*more):
-    """Chromium; `more` are further command-line switches."""
+def start_chromium(*more, headless=True):
+    """Chromium; `more` are further command-line switches; headless=False
+    opens its window on the display (for a screen reader)."""
     options = Options()
     options.binary_location = '/usr/bin/chromium'
     # A display larger than the window, for full screen.
-    for argument in ('--headless=new', '--disable-gpu', '--window-size=1280,1000', '--screen-info={1600x1200}',
+    for argument in (*(['--headless=new'] if headless else []), '--disable-gpu', '--window-size=1280,1000', '--screen-info={1600x1200}',
                      # Nothing but the page: no updates, sync or probes.
                      '--disable-background-networking', '--disable-component-update', '--disable-sync',
                      '--no-first-run', '--disable-quic', '--disable-default-apps', *more):
@@ -101,7 +102,10 @@ class XServer:
 
     def __init__(self, size='1280x1024'):
         read, write = os.pipe()
-        self.process = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0', size + 'x24', '-nolisten', 'tcp'],
+        # No autorepeat: on a loaded machine a key that xdotool holds for
+        # its delay would repeat (a second Tab moves the focus on again).
+        self.process = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0', size + 'x24', '-nolisten', 'tcp',
+                                         '-ardelay', '60000'],
                                         pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as reported:

@@ -43,9 +43,10 @@ def free_port():
 
 class Firefox:
     """A headless Firefox ESR with a Marionette session, named like
-    Selenium's driver where it does the same (get, execute_script, quit)."""
+    Selenium's driver where it does the same (get, execute_script, quit);
+    headless=False opens its window on the display (for a screen reader)."""
 
-    def __init__(self, width=1280, height=1000, binary='/usr/bin/firefox-esr'):
+    def __init__(self, width=1280, height=1000, binary='/usr/bin/firefox-esr', headless=True):
         self.profile = tempfile.mkdtemp(prefix='perudan-firefox-')
         # Marionette listens on the port its preference names: a free one
         # for each browser, so that runs side by side do not meet.
@@ -54,7 +55,7 @@ class Firefox:
             for name, value in {**PREFERENCES, 'marionette.port': port}.items():
                 prefs.write(f'user_pref({json.dumps(name)}, {json.dumps(value)});\n')
         self.process = subprocess.Popen(
-            [binary, '--headless', '--marionette', '--no-remote', '--profile', self.profile,
+            [binary, *(['--headless'] if headless else []), '--marionette', '--no-remote', '--profile', self.profile,
              f'--width={width}', f'--height={height}'],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env={**os.environ, 'MOZ_CRASHREPORTER_DISABLE': '1'})
         self.socket = self._connect(port)

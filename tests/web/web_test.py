@@ -249,6 +249,67 @@ class SameInEveryEngine:
         self.assertEqual(layout['backing'][0] % 640, 0)
 
 
+    def test_the_page_reflows_at_320_css_pixels_and_with_wider_text_spacing(self):
+        # 1280 CSS px at 400 % zoom: the page in a frame 320 x 256 CSS px,
+        # from a page of its own beside the page's folder (whose policy
+        # allows no frame).
+        site = tempfile.mkdtemp()
+        os.symlink(os.path.abspath(PAGE_DIR), os.path.join(site, 'page'))
+        with open(os.path.join(site, 'zoomed.html'), 'w', encoding='utf-8') as f:
+            f.write('<!DOCTYPE html><iframe id="zoomed" src="page/index.html?pace=0" '
+                    'style="width: 320px; height: 256px; border: 0"></iframe>')
+        server = PageServer(os.path.join(site, 'page'))
+        try:
+            self.driver.get(server.base + '../zoomed.html')
+            self.page.wait_until(lambda: self.page.script("""
+                const frame = document.getElementById('zoomed').contentDocument;
+                const screen = frame && frame.getElementById('screen');
+                return Boolean(screen) && screen.dataset.state === 'waiting';"""))
+            self.check_reflow()
+        finally:
+            server.close()
+            shutil.rmtree(site)
+
+    def check_reflow(self):
+        measure = """
+            const page = document.getElementById('zoomed').contentDocument, root = page.documentElement;
+            const width = root.clientWidth, view = page.getElementById('view').getBoundingClientRect();
+            const cut = [...page.querySelectorAll('button, summary, label, input')].filter(b => b.getClientRects().length)
+              .filter(b => { const r = b.getBoundingClientRect();
+                             return r.left < 0 || r.right > width + 0.5 || b.scrollWidth > b.clientWidth + 1; })
+              .map(b => b.textContent.trim() || b.id);
+            return { width, sideways: root.scrollWidth - width, screen: view.width, cut };"""
+        for spacing in ('', """
+                * { line-height: 1.5 !important; letter-spacing: 0.12em !important; word-spacing: 0.16em !important; }
+                p { margin-bottom: 2em !important; }"""):
+            with self.subTest('text spacing' if spacing else 'as it is'):
+                if spacing:
+                    self.page.script("""
+                        const page = document.getElementById('zoomed').contentDocument;
+                        page.head.append(Object.assign(page.createElement('style'), { textContent: arguments[0] }));""",
+                                     spacing)
+                    time.sleep(0.3)  # laid out again as the keys change their size
+                layout = self.page.script(measure)
+                self.assertGreaterEqual(layout['width'], 300, f'{self.engine}: 320 CSS px less a scroll bar')
+                self.assertLessEqual(layout['sideways'], 0, f'{self.engine}: the page scrolls sideways')
+                self.assertGreaterEqual(layout['screen'], 0.9 * layout['width'], f'{self.engine}: the screen is too small')
+                self.assertEqual(layout['cut'], [], f'{self.engine}: controls cut off')
+
+    def test_the_page_reads_in_the_language_of_the_run(self):
+        read = """
+            const two = [...document.querySelectorAll('[data-notes]')];
+            return [document.documentElement.lang, document.title,
+                    document.querySelector('[data-action=save]').textContent.trim(),
+                    document.getElementById('frame').getAttribute('aria-label'),
+                    [...new Set(two.map(note => note.firstChild.lang))], two.length > 10];"""
+        for language, expected in (
+                ('ja', ['ja', 'perudan — ペルダン', '画像保存 / Save PNG', "ペルダンの画面 / perudan's screen", ['ja'], True]),
+                ('en', ['en', 'perudan — projectile motion simulator (ペルダン)', 'Save PNG / 画像保存',
+                        "perudan's screen / ペルダンの画面", ['en'], True])):
+            self.page.open('?pace=0&lang=' + language)
+            self.assertEqual(self.page.script(read), expected, f'{self.engine}: {language}')
+
+
 class Chromium(SameInEveryEngine, PageTest):
     scripts = [script[0] for script in SCRIPTS]
 
@@ -568,7 +629,8 @@ VIEWPORTS = [
     ('Chromebook', 1366, 768, 1, False, 800),
     ('laptop at 125 %', 1536, 730, 1.25, False, 800),
     ('1920 x 1080', 1920, 1080, 1, False, 1280),
-    ('small phone', 320, 480, 2, True, 240),
+    ('small phone', 320, 480, 2, True, 288),
+    ('1280 x 1024 at 400 % zoom', 320, 256, 4, False, 288),
     ('small phone, landscape', 480, 320, 2, True, 200),
     ('iPad, landscape, under the browser bars', 1024, 690, 2, True, 700),
     ('portrait tablet', 768, 1024, 2, True, 750),
@@ -616,12 +678,15 @@ class LayoutTest(PageTest):
         screen = layout['screen']
         inside = lambda box: box['left'] >= 0 and box['top'] >= 0 and box['right'] <= width + 0.5 and box['bottom'] <= height + 0.5
         self.assertTrue(inside(screen), f'{name}: the screen {screen} leaves the {width} x {height} viewport')
+        # In a narrow window the keys follow below the screen, reached by scrolling down.
+        narrow = width <= 400
+        reached = (lambda box: box['left'] >= 0 and box['top'] >= 0 and box['right'] <= width + 0.5) if narrow else inside
         self.assertGreaterEqual(screen['width'], at_least, name)
         self.assertAlmostEqual(screen['height'], screen['width'] * 400 * tall / 640, delta=1, msg=name)
         self.assertEqual(layout['scroll'], [0, 0], name)
         self.assertLessEqual(layout['scrollWidth'], width, f'{name}: the page scrolls sideways')
         for key in layout['keys']:
-            self.assertTrue(inside(key), f'{name}: key {key["name"]!r} at {key} is out of reach')
+            self.assertTrue(reached(key), f'{name}: key {key["name"]!r} at {key} is out of reach')
             overlaps = key['left'] < screen['right'] and screen['left'] < key['right'] and \
                 key['top'] < screen['bottom'] and screen['top'] < key['bottom']
             self.assertFalse(overlaps, f'{name}: key {key["name"]!r} covers the screen')

@@ -14,6 +14,7 @@ EM_JS(void, perudan_page_present, (const std::uint8_t* rows, int bytes, int x, i
   Module.perudanPage.present(HEAPU8.subarray(rows, rows + bytes), x, y, width, height);
 });
 EM_JS(void, perudan_page_trace_grew, (int kept, int dropped), { Module.perudanPage.traceGrew(kept, dropped); });
+EM_JS(void, perudan_page_flight, (int begun), { Module.perudanPage.flight(begun !== 0); });
 EM_JS(void, perudan_page_show_text,
       (const char* rows, int length, const int* highlights, int highlight_count, int input_row, int input_at), {
         const spans = [];
@@ -45,6 +46,7 @@ void present(const std::uint8_t* rows, int x, int y, int width, int height) {
   perudan_page_present(rows, machine::kScreenWidth * 4 * height, x, y, width, height);
 }
 void trace_grew(int kept_flights, int dropped_flights) { perudan_page_trace_grew(kept_flights, dropped_flights); }
+void flight(bool begun) { perudan_page_flight(begun ? 1 : 0); }
 void show_text(std::string_view rows, const int* highlights, int highlight_count, int input_row, int input_at) {
   perudan_page_show_text(rows.data(), static_cast<int>(rows.size()), highlights, highlight_count, input_row, input_at);
 }

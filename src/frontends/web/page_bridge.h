@@ -36,6 +36,10 @@ void present(const std::uint8_t* rows, int x, int y, int width, int height);
 // the flights kept, and how many older ones were dropped for them.
 void trace_grew(int kept_flights, int dropped_flights);
 
+// A flight begins (true) or has ended (false): the page says so once
+// each, nothing during it.
+void flight(bool begun);
+
 // Whether fast-forward (F9) is held.
 bool fast_forward();
 

@@ -26,7 +26,7 @@ export function queryWithLanguage(search, language, languages) {
 // The part of one of the page's notes in `language`: its element marked
 // so, or else its leading text, which is in the page's own language.
 export function noteIn(note, language) {
-  return note.querySelector(`[lang="${language}"]`) || note.firstChild;
+  return note.querySelector(`:scope > [lang="${language}"]`) || note.firstChild;
 }
 
 // The switch's buttons, one a language in the list's order, each named in
@@ -58,4 +58,51 @@ export function languageSwitch(buttons, language, choose) {
     });
   }
   show();
+}
+
+// The attributes that hold a name in both languages, "日本語 / English".
+const kNamed = ['aria-label', 'aria-roledescription', 'title'];
+const japanese = /[\u3040-\u30ff\u3400-\u9fff\uff01-\uff60]/;
+
+// The page's own texts with the language chosen first: the document's
+// language and title, each note of two languages (Japanese text, then a
+// part marked lang="en") and each name of two halves. The first call
+// marks each note's Japanese text lang="ja", so that it is read so
+// whichever language leads; later calls only turn the notes round. The
+// title is index.html's, or in English kEnglishTitle.
+export const kEnglishTitle = 'perudan — projectile motion simulator (ペルダン)';
+export function pageInLanguage(document, language) {
+  document.documentElement.lang = language;
+  const title = document.querySelector('title');
+  title.dataset.ja = title.dataset.ja || title.textContent;
+  title.textContent = language === 'en' ? kEnglishTitle : title.dataset.ja;
+  for (const english of document.body.querySelectorAll('span[lang="en"]')) {
+    const note = english.parentElement;
+    if (!note.dataset.notes) {
+      const before = [];
+      for (let node = note.firstChild; node !== english; node = node.nextSibling) before.push(node);
+      let rest = '';
+      for (let node = english.nextSibling; node; node = node.nextSibling) rest += node.nodeType === 3 ? node.textContent.trim() : '*';
+      // Only a note that is its two parts and their separator.
+      if (!japanese.test(before.map(node => node.textContent).join('')) || rest) continue;
+      const last = before[before.length - 1];
+      const separator = last.nodeType === 3 ? last.textContent.match(/\s*\/?\s*$/)[0] : '';
+      if (separator) last.textContent = last.textContent.slice(0, -separator.length);
+      const part = document.createElement('span');
+      part.lang = 'ja';
+      part.append(...before);
+      note.prepend(part, separator || ' ');
+      note.dataset.notes = 'ja en';
+    }
+    const [first, separator, second] = note.childNodes;
+    if ((first.lang === language) !== true) note.replaceChildren(second, separator, first);
+  }
+  for (const name of kNamed) {
+    for (const named of document.body.querySelectorAll(`[${name}*=" / "]`)) {
+      const halves = named.getAttribute(name).split(' / ');
+      if (halves.length !== 2) continue;
+      const japaneseFirst = japanese.test(halves[0]);
+      if (japaneseFirst !== (language === 'ja')) named.setAttribute(name, halves[1] + ' / ' + halves[0]);
+    }
+  }
 }

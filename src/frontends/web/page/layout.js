@@ -24,6 +24,12 @@ export function screenSize(width, height, ratio, tall, screen) {
   };
 }
 
+// In a window at most kNarrowWidth CSS pixels wide (a phone upright, a
+// page zoomed to 400 %) the screen takes at least kNarrowShare of the
+// width, and the keys follow below it, reached by scrolling.
+export const kNarrowWidth = 400;
+export const kNarrowShare = 0.9;
+
 // The key bar below the screen or beside it, with the screen's size.
 // room: the room's width and height, the stage's padding (both sides) and
 // gap, ratio and tall as above; measure(beside) lays the page out so and
@@ -40,6 +46,10 @@ export function arrange(room, measure, screen) {
     // Beside, the keys must fit the height too.
     const fits = !beside || keys.height <= room.height - room.padding;
     if (!best || (fits && size.width > best.size.width)) best = { beside, size };
+  }
+  const width = room.width - room.padding;
+  if (room.width <= kNarrowWidth && best.size.width < kNarrowShare * width) {
+    best = { beside: false, size: screenSize(width, Infinity, room.ratio, room.tall, screen) };
   }
   return best;
 }

@@ -8,11 +8,11 @@ import { probePanel, screenPoint, probeValues } from './probe.js';
 import { settingsFromQuery, settingsInWords, settingsLink, shareLink } from './settings.js';
 import { fullscreen } from './fullscreen.js';
 import { kReturn, keyBytes, takeInput, toolbarMove } from './keys.js';
-import { languageButtons, languageFromQuery, languageSwitch, noteIn, queryWithLanguage } from './language.js';
+import { languageButtons, languageFromQuery, languageSwitch, noteIn, pageInLanguage, queryWithLanguage } from './language.js';
 import { kLanguages } from './languages.js';
 import { pageLayout } from './layout.js';
 import { LoadError, RunFailure, compileProgram, failureText, keepOffline, policyRefusals } from './offline.js';
-import { screenText } from './screen-text.js';
+import { kWords, screenText } from './screen-text.js';
 
 const kMaxPace = 100000;  // as --pace
 // As one word of a Linux command line (MAX_ARG_STRLEN); the program's
@@ -44,6 +44,7 @@ const passwordField = document.getElementById('password');
 const screenLines = document.getElementById('screen-lines');
 const screenNews = document.getElementById('screen-news');
 const textCopy = document.getElementById('text-copy');
+const screenNow = document.getElementById('screen-now');
 const encoder = new TextEncoder();
 // A new element with these properties (textContent, lang, className).
 const element = (tag, properties) => Object.assign(document.createElement(tag), properties);
@@ -253,7 +254,13 @@ class Run {
   showText(rows, highlights, input) {
     if (this.detached) return;
     this.text = { rows, highlights, input };
-    screenCopy.show(this.text);
+    expecting(screenCopy.show(this.text, this.anyKey, kWords[language]));
+  }
+  // The flight log: a flight begins, or it has ended.
+  flight(begun) {
+    if (this.detached) return;
+    screenCopy.flight(begun, kWords[language]);
+    if (begun) expecting('flight');
   }
   send(bytes) {
     if (this.detached) return;
@@ -346,6 +353,23 @@ function userIdArgument(program, userId) {
   return pointer;
 }
 
+// What the screen expects now, said with its name when it takes the
+// focus: a kind of screenKind's, 'flight', or null (none yet). Changed
+// only while the screen has not the focus: a reader would say the change
+// over the screen's own announcement.
+let expected = null;
+function expecting(kind) {
+  expected = kind;
+  if (document.activeElement !== frame) describeScreen();
+}
+function describeScreen() {
+  const words = kWords[language];
+  const now = expected ? words.expects[expected] : '';
+  screenNow.textContent = words.screen + (now ? words.stop + now : '');
+  screenNow.lang = language;
+}
+frame.addEventListener('blur', describeScreen);
+
 async function start(request) {
   lastStart = request;
   if (current) current.detach();
@@ -355,6 +379,7 @@ async function start(request) {
   hint.hidden = false;
   failureNote.hidden = true;
   screenCopy.show(null);
+  expecting(null);
   // The screen's text is in the language the run speaks.
   screenLines.lang = screenNews.lang = language;
   saveData.disabled = true;
@@ -592,7 +617,9 @@ document.getElementById('aspect').addEventListener('change', () => {
   frame.focus();
   layout.fit();
 });
+pageInLanguage(document, language);
 layout.fit();
+describeScreen();
 frame.focus();
 
 const switchButtons = languageButtons(document, document.getElementById('language'), kLanguages);
@@ -602,6 +629,8 @@ languageSwitch(switchButtons, language, chosen => {
   language = chosen;
   history.replaceState(history.state, '', location.pathname + queryWithLanguage(location.search, chosen, kLanguages) +
                        location.hash);
+  pageInLanguage(document, language);
+  describeScreen();
   start(lastStart).catch(failed);
 });
 
