@@ -724,6 +724,24 @@ class LayoutTest(PageTest):
                 self.assert_fits(name + ' at 4:3', ratio, touch, layout, at_least * 0.8, tall=1.2,
                                  shifts=layout['shifts'])  # the page moves as asked
 
+    def test_after_the_farewell_every_control_is_in_reach(self):
+        # Not in a window 400 CSS px wide or less, where the keys follow
+        # below the screen, reached by scrolling.
+        for name, width, height, ratio, touch, at_least in VIEWPORTS:
+            if width <= 400:
+                continue
+            with self.subTest(name), emulated(self.driver, width, height, ratio, touch):
+                self.open_as(width, height, ratio, touch)
+                self.page.send(b'x\x1b')
+                self.page.settle()
+                self.assertEqual(self.page.state(), 'ended')
+                layout = self.page.script(MEASURE)
+                restart = self.page.script('''const r = document.querySelector('#ended [data-action=restart]')
+                    .getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };''')
+                for box in [restart, layout['screen']] + layout['keys']:
+                    self.assertTrue(box['left'] >= 0 and box['top'] >= 0 and box['right'] <= width + 0.5 and
+                                    box['bottom'] <= height + 0.5, f'{name}: {box} out of the {width} x {height} window')
+
     def test_a_session_by_taps_alone(self):
         # A tap on the screen starts (any key: Return); Settings, speed 80
         # from the key bar's digits and Return, the Plot; then the centre

@@ -91,7 +91,7 @@ export function pageLayout(page, window) {
       ratio: window.devicePixelRatio || 1,
       tall: aspect.checked ? 1.2 : 1,
     };
-    const best = arrange(room, beside => {
+    const measure = beside => {
       stage.classList.toggle('beside', beside);
       // Measured without the screen, whose last size would take room.
       frame.style.width = frame.style.height = '0px';
@@ -99,10 +99,25 @@ export function pageLayout(page, window) {
       // Beside the keys, the notes wrap to the screen's width.
       if (beside) frame.style.width = room.width - room.padding - room.gap - keys.width + 'px';
       return { keys, said: notes.getBoundingClientRect() };
-    }, canvas);
-    stage.classList.toggle('beside', best.beside);
-    frame.style.width = best.size.width + 'px';
-    frame.style.height = best.size.height + 'px';
+    };
+    let best = arrange(room, measure, canvas);
+    const place = () => {
+      stage.classList.toggle('beside', best.beside);
+      frame.style.width = best.size.width + 'px';
+      frame.style.height = best.size.height + 'px';
+    };
+    place();
+    // Beside the keys the notes wrap to the screen's final width, narrower
+    // than the one they were measured at when the height decides: what
+    // they then lose below the room (the farewell's "Start again" on a
+    // landscape phone), the screen gives up.
+    for (let tries = 0; tries < 3; ++tries) {
+      const over = notes.getBoundingClientRect().bottom - stage.getBoundingClientRect().top - (room.height - room.padding / 2);
+      if (over <= 0.5) break;
+      room.height -= over;
+      best = arrange(room, measure, canvas);
+      place();
+    }
     view.classList.toggle('sharp', best.size.sharp);
     const backingWidth = canvas.width * best.size.blockX, backingHeight = canvas.height * best.size.blockY;
     if (view.width !== backingWidth || view.height !== backingHeight) {
