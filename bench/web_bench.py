@@ -37,6 +37,10 @@ or fails. Run with Debian's Python (it has selenium):
   zero-delay turns it asked for) a second, the frames shown a second, and
   the flight's wall clock against its own time (a flight whose balls fell
   behind their times would last longer).
+  Measured (Chromium 156, a shared 15-core machine, the bench's window):
+  ?pace=real 8.0 % of a core, 60 wake-ups and 60 frames a second, 9.27 s
+  (before the page waited by display frames: 13.7 %, 446 wake-ups, 55
+  frames); the default pace 4.8 % (before: 10.2 %, 106 wake-ups).
 - perudan.html opened from disk (file://): from navigation to the title
   screen, median of 5 loads.
 """
