@@ -30,6 +30,17 @@ or fails. Run with Debian's Python (it has selenium):
   ?pace=100000 0.65 us, 4.5 times.
 - The renderer's main-thread time (Chromium's TaskDuration) over 5 s at
   the title screen: what a waiting page costs.
+- A paced flight: a Slow flight at ?pace=real (9.28 s of flight) and one
+  at the page's default pace, each the median of 3: the renderer main
+  thread's time as a share of one core over the flight (goal at ?pace=real:
+  at most 5 %), the program's wake-ups (timers, frame requests and
+  zero-delay turns it asked for) a second, the frames shown a second, and
+  the flight's wall clock against its own time (a flight whose balls fell
+  behind their times would last longer).
+  Measured (Chromium 156, a shared 15-core machine, the bench's window):
+  ?pace=real 8.0 % of a core, 60 wake-ups and 60 frames a second, 9.27 s
+  (before the page waited by display frames: 13.7 %, 446 wake-ups, 55
+  frames); the default pace 4.8 % (before: 10.2 %, 106 wake-ups).
 - perudan.html opened from disk (file://): from navigation to the title
   screen, median of 5 loads.
 """
@@ -188,6 +199,63 @@ def per_ball(page, binary):
           ' one flight holds the browser\'s idle wait for its frames)')
 
 
+# Installed before the page's scripts: every wake-up the page asks for,
+# counted, and the display frames in which the canvas changed (looked at
+# by a frame request of its own, not counted).
+COUNT_WAKE_UPS = '''
+    window.wakeUps = 0;
+    window.framesShown = 0;
+    const frame = window.requestAnimationFrame.bind(window);
+    let seen = null;
+    const look = () => {
+      const shown = window.perudan && perudan.frames();
+      if (shown !== seen) { ++window.framesShown; seen = shown; }
+      frame(look);
+    };
+    frame(look);
+    for (const name of ['setTimeout', 'requestAnimationFrame']) {
+      const original = window[name];
+      window[name] = function (callback, ...rest) {
+        return original.call(window, (...args) => { ++window.wakeUps; return callback(...args); }, ...rest);
+      };
+    }
+    const post = MessagePort.prototype.postMessage;
+    MessagePort.prototype.postMessage = function (...args) { ++window.wakeUps; return post.apply(this, args); };'''
+
+
+def paced_flight(page):
+    script = page.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': COUNT_WAKE_UPS})
+    page.driver.execute_cdp_cmd('Performance.enable', {})
+    page.driver.set_script_timeout(300)
+    try:
+        for query, flight_s in (('?pace=real', SLOW_BALLS * 0.003), ('', None)):
+            rows = []
+            for _ in range(3):
+                page.open(query)
+                page.send(SLOW)
+                page.settle()
+                before = main_thread_seconds(page)
+                frames, wakes = page.script('return framesShown'), page.script('return wakeUps')
+                # One script waits for the flight's end: polling would be
+                # the main thread's work too.
+                wall = page.driver.execute_async_script('''
+                    const done = arguments[arguments.length - 1], canvas = document.getElementById('screen');
+                    const start = performance.now();
+                    new MutationObserver((changes, observer) => {
+                      if (canvas.dataset.state === 'waiting') { observer.disconnect(); done((performance.now() - start) / 1000); }
+                    }).observe(canvas, { attributeFilter: ['data-state'] });
+                    perudan.send([13]);''')
+                rows.append(((main_thread_seconds(page) - before) / wall, (page.script('return wakeUps') - wakes) / wall,
+                             (page.script('return framesShown') - frames) / wall, wall))
+            share, wakes, fps, wall = (statistics.median(row[i] for row in rows) for i in range(4))
+            own = f' (its own time {flight_s:.2f} s)' if flight_s else ''
+            print(f'Paced Slow flight at {query or "the default pace"}: main thread {share * 100:.1f} % of a core'
+                  f'{" (goal: at most 5 %)" if flight_s else ""}, {wakes:.0f} wake-ups a second, {fps:.1f} frames'
+                  f' shown a second, {wall:.2f} s{own}; medians of 3')
+    finally:
+        page.driver.execute_cdp_cmd('Page.removeScriptToEvaluateOnNewDocument', {'identifier': script['identifier']})
+
+
 def waiting_cost(page):
     page.open()
     metrics = lambda: {m['name']: m['value'] for m in page.driver.execute_cdp_cmd('Performance.getMetrics', {})['metrics']}
@@ -210,6 +278,7 @@ def main():
     try:
         page = Page(driver, server)
         waiting_cost(page)
+        paced_flight(page)
         per_ball(page, binary)
         time_to_title(page)
         single_file_to_title(page, os.path.join(os.path.dirname(os.path.abspath(page_dir)), 'perudan.html'))

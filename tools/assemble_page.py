@@ -9,8 +9,8 @@ Usage: assemble_page.py SOURCE_DIR ICON_DIR PAGE_DIR SINGLE BROTLI LANGUAGES_H
 
 SOURCE_DIR holds index.html, page.js (the entry module) and the modules it
 imports, module-refusal.js, page.css, service-worker.js and
-perudan.webmanifest; ICON_DIR the icons perudan-192.png and
-perudan-512.png; BROTLI is the brotli command. LANGUAGES_H is the
+perudan.webmanifest; ICON_DIR the icons perudan-192.png, perudan-512.png
+and perudan-maskable.png; BROTLI is the brotli command. LANGUAGES_H is the
 program's list of languages, from which the module languages.js is
 written (tools/languages_js.py).
 """
@@ -25,7 +25,7 @@ import zlib
 
 import languages_js
 
-ICONS = ['perudan-192.png', 'perudan-512.png']
+ICONS = ['perudan-192.png', 'perudan-512.png', 'perudan-maskable.png']
 COMPRESSIBLE = ('.html', '.js', '.css', '.wasm', '.webmanifest')
 
 
@@ -200,6 +200,8 @@ def main():
         fail('service-worker.js: kFiles leaves out ' + ', '.join(left_out or ['module-refusal.js']) +
              ', without which the page does not run offline')
     worker = substitute(worker, '@PERUDAN_BUILD@', build_digest(page_dir, files), 'service-worker.js')
+    digests = ' '.join(name + ':' + hashlib.sha256(read(os.path.join(page_dir, name))).hexdigest() for name in files)
+    worker = substitute(worker, '@PERUDAN_DIGESTS@', digests, 'service-worker.js')
     write(os.path.join(page_dir, 'service-worker.js'), worker.encode())
 
     write(single, single_file(index, css, read(os.path.join(page_dir, 'perudan.js')).decode(),

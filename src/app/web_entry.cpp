@@ -1,7 +1,7 @@
 // The process entry of the WebAssembly build: the page calls
 // perudan_web_run once per run, as a shell would start the program (after
 // perudan_web_start_setting for the settings its address chose), and
-// perudan_web_trace_csv and perudan_web_flights_csv for the data it saves,
+// perudan_web_trace_part and perudan_web_flights_csv for the data it saves,
 // perudan_web_settings for its link, perudan_web_probe for its probe. The
 // page never hands over the password, only its length in characters; the
 // program holds asterisks, as on the command line.
@@ -29,18 +29,24 @@
 
 namespace {
 
-// The trace of every flight, for the page's download, as --trace writes
-// it: kept as values, and made text only when the page saves it. The page
-// starts each run in a fresh instance, so one per instance.
-class WebTrace : public perudan::frontends::TraceRows {
+// The newest flights' trace, for the page's download, as --trace writes
+// it: kept as values (32 bytes an instant, so at most 64 MiB), and made
+// text only when the page saves it, a part at a time. The page starts each
+// run in a fresh instance, so one per instance.
+constexpr std::size_t kMaxTraceRows = std::size_t{1} << 21;
+constexpr std::size_t kRowsPerPart = 16384;  // about 1 MB of text
+
+class WebTrace : public perudan::frontends::KeptTrace {
  public:
+  using KeptTrace::KeptTrace;
   void flight_ended() override {
-    TraceRows::flight_ended();
-    perudan::frontends::page::trace_grew();
+    KeptTrace::flight_ended();
+    told();
   }
+  void told() const { perudan::frontends::page::trace_grew(kept_flights(), dropped_flights()); }
 };
-WebTrace trace;
-std::string trace_text;
+std::unique_ptr<WebTrace> trace;
+std::string trace_part;
 
 // The page says when a flight begins and ends, and nothing between: its
 // first readout, and its end.
@@ -103,9 +109,10 @@ std::string shortest(float value) {
 // user_id (UTF-8) null: no arguments, the title screen; otherwise the
 // two-argument mode. pace as --pace=N, or pace_real non-zero as
 // --pace=real; language as --language (a code of simulation::kLanguages),
-// any other is the first, Japanese. Returns the exit status.
+// any other is the first, Japanese; trace_rows above 0 keeps fewer
+// instants than the most (for tests). Returns the exit status.
 extern "C" int perudan_web_run(const char* user_id, int password_length, int pace, int pace_real,
-                               const char* language) {
+                               const char* language, int trace_rows) {
   using namespace perudan;
   std::vector<std::string_view> arguments;
   if (user_id) arguments = {user_id, {}};
@@ -115,10 +122,12 @@ extern "C" int perudan_web_run(const char* user_id, int password_length, int pac
   options.pace_real = pace_real != 0;
   const std::unique_ptr<frontends::Frontend> frontend = frontends::make_web_frontend(options);
   auto machine = std::make_unique<machine::Machine>();
+  trace = std::make_unique<WebTrace>(
+      trace_rows > 0 ? std::min(static_cast<std::size_t>(trace_rows), kMaxTraceRows) : kMaxTraceRows);
   std::string message;
   int status;
   {
-    flight_log::ScopedListener tracing(trace), tabling(flights), trailing(trail);
+    flight_log::ScopedListener tracing(*trace), tabling(flights), trailing(trail);
     FlightNews news;
     flight_log::ScopedListener telling(news);
     const simulation::ScopedStartSettings starting(start_settings);
@@ -126,20 +135,30 @@ extern "C" int perudan_web_run(const char* user_id, int password_length, int pac
     const simulation::ScopedLanguage chosen(coded ? coded->language : simulation::kLanguages[0].language);
     status = app::run_program(*machine, *frontend, command_line, &message);
   }
-  trace.finish();
-  if (!trace.ended().empty()) frontends::page::trace_grew();
+  trace->finish();
+  if (!trace->ended().empty()) trace->told();
   app::write_run_end_message(message);
   return status;
 }
 
-// The CSV text of the flights ended so far (all of the run once it has
-// ended), NUL-terminated; valid until the next call. Called by the page
-// while the run waits, or after it.
-extern "C" const char* perudan_web_trace_csv() {
-  trace_text.clear();
-  perudan::frontends::append_csv(trace_text, trace.ended(), true);
-  return trace_text.c_str();
+// Part `index` (from 0) of the CSV of the kept flights ended so far (all
+// of the run once it has ended), NUL-terminated, the header in the first;
+// empty past the last. Valid until the next call. Called by the page while
+// the run waits, or after it, for each part in turn.
+extern "C" const char* perudan_web_trace_part(int index) {
+  trace_part.clear();
+  const perudan::frontends::TraceRowSpan rows = trace ? trace->ended() : perudan::frontends::TraceRowSpan{};
+  const std::size_t first = static_cast<std::size_t>(std::max(index, 0)) * kRowsPerPart;
+  if (first < rows.size()) {
+    const std::size_t count = std::min(kRowsPerPart, rows.size() - first);
+    const auto from = rows.begin() + static_cast<std::ptrdiff_t>(first);
+    perudan::frontends::append_csv(trace_part, {from, from + static_cast<std::ptrdiff_t>(count)}, index == 0);
+  }
+  return trace_part.c_str();
 }
+
+// The save is over: the parts' memory goes back to the program.
+extern "C" void perudan_web_trace_done() { std::string().swap(trace_part); }
 
 // Chooses a setting ("speed", "angle", "interval", "centre-line") for the
 // next run, as the launcher's option of that name would; returns "" when

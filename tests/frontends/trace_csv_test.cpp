@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -49,6 +50,69 @@ TEST_F(TraceCsvTest, FinishHandsOverTheFlightInProgress) {
 TEST_F(TraceCsvTest, ARunWithoutAnInstantWritesNothing) {
   csv.finish();
   EXPECT_TRUE(pieces.empty());
+}
+
+// Flights of the given numbers of instants, each ball drawn, into `trace`.
+void fly(TraceRows& trace, std::initializer_list<int> flights) {
+  for (const int instants : flights) {
+    for (int i = 0; i < instants; ++i) {
+      trace.readout_shown(readout(static_cast<float>(i)));
+      trace.ball_drawn({0, 0, 4, 4});
+    }
+    trace.flight_ended();
+  }
+}
+
+// Each ended row's flight number, in order.
+std::vector<int> flight_numbers(const TraceRows& trace) {
+  std::vector<int> numbers;
+  for (const TraceRow& row : trace.ended()) numbers.push_back(row.flight);
+  return numbers;
+}
+
+TEST(KeptTraceTest, TheOldestFlightsAreDroppedWholeAndCounted) {
+  struct Case {
+    const char* name;
+    std::initializer_list<int> flights;
+    std::vector<int> kept;  // the flight of each kept row
+    int dropped;
+  };
+  const Case cases[] = {
+      {"within the bound", {2, 3}, {1, 1, 2, 2, 2}, 0},
+      {"exactly the bound", {2, 3, 1}, {1, 1, 2, 2, 2, 3}, 0},
+      {"one over: the oldest goes", {2, 3, 2}, {2, 2, 2, 3, 3}, 1},
+      {"a long one drops several", {1, 1, 1, 5}, {3, 4, 4, 4, 4, 4}, 2},
+      {"a flight longer than the bound goes, the older ones before it", {2, 9, 1}, {3}, 2},
+  };
+  for (const Case& c : cases) {
+    KeptTrace trace(6);
+    fly(trace, c.flights);
+    EXPECT_EQ(flight_numbers(trace), c.kept) << c.name;
+    EXPECT_EQ(trace.dropped_flights(), c.dropped) << c.name;
+    EXPECT_EQ(trace.kept_flights() + trace.dropped_flights(), static_cast<int>(c.flights.size())) << c.name;
+  }
+}
+
+TEST(KeptTraceTest, ARunEndedInsideAFlightPastTheBoundCountsItDropped) {
+  KeptTrace trace(2);
+  fly(trace, {1});
+  for (int i = 0; i < 3; ++i) {
+    trace.readout_shown(readout(static_cast<float>(i)));
+    trace.ball_drawn({0, 0, 4, 4});
+  }
+  trace.finish();
+  EXPECT_TRUE(trace.ended().empty());
+  EXPECT_EQ(trace.dropped_flights(), 2);
+  EXPECT_EQ(trace.kept_flights(), 0);
+}
+
+TEST(KeptTraceTest, ARunEndedInsideAFlightKeepsItsRows) {
+  KeptTrace trace(6);
+  fly(trace, {2});
+  trace.readout_shown(readout(0.0f));
+  trace.finish();
+  EXPECT_EQ(flight_numbers(trace), (std::vector<int>{1, 1, 2}));
+  EXPECT_EQ(trace.kept_flights(), 2);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { languageButtons, languageFromQuery, languageSwitch } from '../../src/frontends/web/page/language.js';
+import { languageButtons, languageFromQuery, languageSwitch, queryWithLanguage } from '../../src/frontends/web/page/language.js';
 
 const kTwo = [{ code: 'ja', name: '日本語' }, { code: 'en', name: 'English' }];
 const kThree = [...kTwo, { code: 'xx', name: 'Xxxx' }];
@@ -14,6 +14,14 @@ test('?lang= names a language of the list; anything else is the first', () => {
                  [kTwo, '?lang=en&lang=ja', 'en'], [kThree, '?lang=xx', 'xx'], [kThree, '?lang=fr', 'ja']];
   for (const [languages, query, language] of cases)
     assert.equal(languageFromQuery(query, languages), language, `${languages.length}: ${query}`);
+});
+
+test('the address keeps the language chosen, and the rest of its query', () => {
+  const cases = [['', 'en', '?lang=en'], ['?pace=0', 'en', '?pace=0&lang=en'], ['?lang=en&pace=0', 'ja', '?pace=0'],
+                 ['?lang=en', 'ja', ''], ['?speed=40&lang=ja', 'en', '?speed=40&lang=en'], ['?lang=en', 'xx', '?lang=xx']];
+  for (const [search, language, query] of cases) assert.equal(queryWithLanguage(search, language, kThree), query, search);
+  // What it gives reads back as the language chosen.
+  for (const [search, language] of cases) assert.equal(languageFromQuery(queryWithLanguage(search, language, kThree), kThree), language);
 });
 
 // Just enough of the DOM for the switch.

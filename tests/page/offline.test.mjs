@@ -16,14 +16,17 @@ const base64 = bytes => Buffer.from(bytes).toString('base64');
 const embeddedText = bytes => base64(gzipSync(bytes));
 
 // A server that answers each fetch with the next of `answers` (bytes, a
-// status, or an error to throw), recording the cache mode asked for.
+// status, 'cut' for a body that breaks off, or an error to throw), recording the cache mode asked for.
 function server(...answers) {
   const asked = [];
   const fetch = async (url, { cache }) => {
     asked.push(url + ' ' + cache);
     const answer = answers.shift();
     if (answer instanceof Error) throw answer;
-    if (typeof answer === 'number') return { ok: false, status: answer, statusText: 'Not Found' };
+    if (typeof answer === 'number') {
+      return { ok: false, status: answer, statusText: answer >= 500 ? 'Internal Server Error' : 'Not Found' };
+    }
+    if (answer === 'cut') return { ok: true, arrayBuffer: async () => { throw new TypeError('network error'); } };
     return { ok: true, arrayBuffer: async () => answer.buffer };
   };
   return { fetch, asked };
@@ -74,11 +77,26 @@ test('the folder\'s program is fetched, past the browser\'s cache when stale, an
   await assert.rejects(compileProgram({ embedded: null, fetch, check }), new LoadError(kOtherBuild));
 });
 
+test('what stopped a running program is named, never left blank', () => {
+  const cases = [  // what was thrown, what the note says of it
+    [new RangeError('WebAssembly.Memory.grow(): Maximum memory size exceeded'),
+     'メモリー不足 / out of memory: RangeError: WebAssembly.Memory.grow(): Maximum memory size exceeded'],
+    [new WebAssembly.RuntimeError(''), 'RuntimeError'],
+    [new Error('Aborted(OOM)'), 'メモリー不足 / out of memory: Error: Aborted(OOM)'],
+    [12345, '12345'],  // a C++ exception nothing caught, as the runtime throws it
+    [Object.assign(new Error(''), { name: '' }), 'an error without a name'],
+  ];
+  for (const [thrown, said] of cases) assert.equal(new RunFailure(thrown).message, said, String(thrown));
+});
+
 test('a program that cannot be fetched is named with the cause', async () => {
   const cases = [  // the server's answer, what the note says
     [new TypeError('Failed to fetch'), 'perudan.wasm を取得できません / cannot fetch perudan.wasm (Failed to fetch): ' +
       'no network, and no copy kept from an earlier visit'],
     [404, 'perudan.wasm: 404 Not Found — サーバーにファイルがありません / the server lacks the file: copy the whole folder'],
+    [500, 'perudan.wasm: 500 Internal Server Error — サーバーのエラーです / the server failed to send it: reload the ' +
+      'page later, or tell whoever runs the server'],
+    ['cut', 'perudan.wasm: サーバーの応答が途中で切れました / the server\'s answer broken off (network error): reload the page'],
   ];
   for (const [answer, said] of cases) {
     await assert.rejects(compileProgram({ embedded: null, fetch: server(answer).fetch, check }), new LoadError(said));
@@ -105,8 +123,8 @@ test('the failure note names what stopped the program, most telling first', () =
     ['the folder\'s program not WebAssembly', new WebAssembly.CompileError('bad magic'), { embedded: false },
      load + 'bad magic'],
     ['the folder opened as a file', new LoadError('cannot fetch'), { fromFile, refusal }, fromFile],
-    ['stopped while running', new RunFailure('out of memory'), { fromFile },
-     'perudan が止まりました / perudan stopped: out of memory; 「もう一度」で最初から / "Start again" starts it anew'],
+    ['stopped while running', new RunFailure(new WebAssembly.RuntimeError('unreachable')), { fromFile },
+     'perudan が止まりました / perudan stopped: RuntimeError: unreachable; 「もう一度」で最初から / "Start again" starts it anew'],
   ];
   for (const [name, error, how, note] of cases) {
     assert.equal(failureText(error, { fromFile: null, refusal: null, embedded: false, ...how }), note, name);

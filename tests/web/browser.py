@@ -30,13 +30,18 @@ from marionette import Firefox
 
 class PageServer:
     """Serves the parent of the page's folder on a free port, so that a
-    request outside the folder still reaches it and is recorded."""
+    request outside the folder still reaches it and is recorded.
+
+    `faults` makes it a failing server, as a test switches it: a file's
+    name (or '*' for every file) to 'error', a 500 answer, or 'cut', the
+    file's whole length announced and half of it sent."""
 
     def __init__(self, page_dir):
         page_dir = os.path.abspath(page_dir)
         self.folder = '/' + os.path.basename(page_dir) + '/'
         self.paths = []
-        paths = self.paths
+        self.faults = {}
+        paths, faults = self.paths, self.faults
 
         class Handler(http.server.SimpleHTTPRequestHandler):
             extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
@@ -44,6 +49,25 @@ class PageServer:
 
             def log_message(self, *args):
                 paths.append(self.path)
+
+            def do_GET(self):
+                path = self.translate_path(self.path)
+                if os.path.isdir(path):
+                    path = os.path.join(path, 'index.html')
+                fault = faults.get(os.path.basename(path), faults.get('*'))
+                if fault == 'error':
+                    self.send_error(500)
+                elif fault == 'cut' and os.path.isfile(path):
+                    with open(path, 'rb') as f:
+                        data = f.read()
+                    self.send_response(200)
+                    self.send_header('Content-Type', self.guess_type(path))
+                    self.send_header('Content-Length', str(len(data)))
+                    self.end_headers()
+                    self.wfile.write(data[:len(data) // 2])
+                    self.close_connection = True
+                else:
+                    super().do_GET()
 
         self.server = http.server.ThreadingHTTPServer(
             ('127.0.0.1', 0), functools.partial(Handler, directory=os.path.dirname(page_dir)))
@@ -229,7 +253,7 @@ class Page:
         return None if text is None else int(text)
 
     def frames(self):
-        return int(self.canvas_data('frames'))
+        return self.script('return perudan.frames()')
 
     def send(self, data):
         self.script('perudan.send(arguments[0])', list(data))

@@ -10,6 +10,7 @@ the single file is build-web/perudan.html beside it). Run with
 /usr/bin/python3.
 """
 import gzip
+import json
 import os
 import re
 import shutil
@@ -22,7 +23,8 @@ import urllib.request
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import web_test  # noqa: E402
 from browser import Page, PageServer, start_chromium  # noqa: E402
-from web_test import differences, native  # noqa: E402
+from web_test import differences, native, native_trace  # noqa: E402
+from png_summary import read_png  # noqa: E402
 
 from selenium.webdriver.common.by import By  # noqa: E402
 
@@ -140,15 +142,6 @@ class SingleFileInEveryEngine:
                     self.assertEqual(self.page.frames(), 0)
 
 
-def native_trace(keys):
-    with tempfile.TemporaryDirectory() as folder:
-        trace = os.path.join(folder, 'trace.csv')
-        subprocess.run([web_test.NATIVE, '--ui=headless', '--trace=' + trace], input=keys,
-                       stdout=subprocess.DEVNULL, check=True, timeout=60)
-        with open(trace, 'rb') as f:
-            return f.read()
-
-
 class Browser(unittest.TestCase):
     """Chromium, whose developer protocol sees the whole session."""
 
@@ -249,6 +242,21 @@ class ServedPageTest(Browser):
         self.assertEqual(self.driver.execute_cdp_cmd('Page.getInstallabilityErrors', {})['installabilityErrors'], [])
         manifest = self.driver.execute_cdp_cmd('Page.getAppManifest', {})
         self.assertEqual(manifest['errors'], [])
+        # A maskable icon, its drawing inside the circle a launcher's mask
+        # always leaves (the middle 80 %), on a background that fills it.
+        (maskable,) = [icon for icon in json.loads(manifest['data'])['icons'] if icon.get('purpose') == 'maskable']
+        with urllib.request.urlopen(self.server.base + maskable['src']) as response, \
+                tempfile.NamedTemporaryFile(suffix='.png') as png:
+            png.write(response.read())
+            png.flush()
+            width, height, rows = read_png(png.name)
+        self.assertEqual(f'{width}x{height}', maskable['sizes'])
+        background = rows[0][:3]
+        outside = [(x, y) for y in range(height) for x in range(width)
+                   if rows[y][3 * x:3 * x + 3] != background and
+                   (x + 0.5 - width / 2) ** 2 + (y + 0.5 - height / 2) ** 2 > (0.4 * width) ** 2]
+        self.assertEqual(outside, [], 'drawn outside the safe circle')
+        self.assertNotEqual(len({rows[y][3 * x:3 * x + 3] for y in range(0, height, 8) for x in range(0, width, 8)}), 1)
 
     def test_offline_reload_shows_the_title_and_flies(self):
         self.open_with_worker()
@@ -282,19 +290,78 @@ class ServedPageTest(Browser):
         self.page.wait_until(lambda: self.page.state() == 'waiting')
         self.assertIn('new build', self.driver.title, 'offline, the new copy')
 
-    def test_a_kept_copy_of_another_build_says_so(self):
-        (cache,) = self.open_with_worker()
-        # The kept program replaced by another one (the worker of an older build).
-        self.driver.execute_async_script('''
+    def kept_files(self):
+        """The copies kept: each file's name and size."""
+        return self.driver.execute_async_script('''
             const done = arguments[arguments.length - 1];
-            caches.open(arguments[0]).then(cache =>
-                cache.put(new URL('perudan.wasm', location.href).href,
-                          new Response(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]),
-                                       { headers: { 'Content-Type': 'application/wasm' } }))).then(done);''', cache)
+            (async () => {
+              const files = {};
+              for (const key of await caches.keys()) {
+                const cache = await caches.open(key);
+                for (const request of await cache.keys()) {
+                  files[request.url.split('/').pop()] = (await (await cache.match(request)).arrayBuffer()).byteLength;
+                }
+              }
+              return files;
+            })().then(done);''')
+
+    def assert_title(self, what):
+        self.page.wait_until(lambda: self.page.state() in ('waiting', 'failed'), 30)
+        self.assertEqual(self.page.state(), 'waiting', f'{what}: {self.driver.find_element(By.ID, "failure").text}')
+        self.assertEqual(differences(self.page.pixels(), native(b'', [])[1]), '', what)
+
+    def test_the_kept_copy_stands_in_for_a_failing_server(self):
+        self.open_with_worker()
+        for name, fault in (('a 500 for every file', 'error'), ('every answer cut short', 'cut')):
+            with self.subTest(name):
+                self.server.faults['*'] = fault
+                self.driver.refresh()
+                self.assert_title(name)
+        self.server.faults.clear()
         self.go_offline()
         self.driver.refresh()
-        self.assertIn('another build', failure_text(self.page))
-        self.assertEqual(self.page.script('return caches.keys()'), [], 'the kept copies cleared')
+        self.assert_title('offline')
+
+    def test_a_spoilt_or_cleared_copy_is_made_again(self):
+        self.open_with_worker()
+        whole = self.kept_files()
+        self.assertIn('perudan-maskable.png', whole)
+        spoil = {
+            # The kept program replaced by another one (a copy of another build).
+            'spoilt': '''caches.keys().then(([key]) => caches.open(key)).then(cache =>
+                cache.put(new URL('perudan.wasm', location.href).href,
+                          new Response(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]),
+                                       { headers: { 'Content-Type': 'application/wasm' } })))''',
+            # As the page clears a copy it finds wrong.
+            'cleared': 'caches.keys().then(keys => Promise.all(keys.map(key => caches.delete(key))))',
+        }
+        for name, code in spoil.items():
+            with self.subTest(name):
+                self.driver.execute_async_script(code + '.then(arguments[arguments.length - 1]);')
+                self.driver.refresh()
+                self.assert_title(name + ', online')
+                self.page.wait_until(lambda: self.kept_files() == whole, 20)
+        self.go_offline()
+        self.driver.refresh()
+        self.assert_title('offline, from the copy made again')
+
+    def test_without_a_good_copy_the_note_names_the_cause(self):
+        (cache,) = self.open_with_worker()
+        self.driver.execute_async_script('''
+            const done = arguments[arguments.length - 1];
+            caches.open(arguments[0]).then(cache => cache.delete(new URL('perudan.wasm', location.href).href)).then(done);''',
+            cache)
+        cases = [  # the server's answer for perudan.wasm, what the note says, what it must not say
+            ('error', 'perudan.wasm: 500', 'lacks the file'),
+            ('cut', 'broken off', 'no network'),
+        ]
+        for fault, said, unsaid in cases:
+            with self.subTest(fault):
+                self.server.faults['perudan.wasm'] = fault
+                self.driver.refresh()
+                note = failure_text(self.page)
+                self.assertIn(said, note)
+                self.assertNotIn(unsaid, note)
 
     def test_a_broken_folder_names_the_cause(self):
         def without_wasm_eval(folder):
@@ -306,6 +373,8 @@ class ServedPageTest(Browser):
         cases = [  # what is wrong, its making, what the page says
             ('perudan.js missing', lambda folder: os.remove(os.path.join(folder, 'perudan.js')),
              'perudan.js is missing'),
+            ('perudan.wasm missing', lambda folder: os.remove(os.path.join(folder, 'perudan.wasm')),
+             'the server lacks the file'),
             ('a policy without wasm-unsafe-eval', without_wasm_eval, 'refused by the security policy (script-src'),
             ('perudan.wasm of another build', program_of_another_build, 'another build'),
         ]

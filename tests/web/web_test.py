@@ -84,6 +84,16 @@ def differences(shown, reference):
             f' to {max(p[0] for p in pixels)},{max(p[1] for p in pixels)}')
 
 
+def native_trace(keys):
+    """The native headless --trace of the run of `keys`."""
+    with tempfile.TemporaryDirectory() as folder:
+        trace = os.path.join(folder, 'trace.csv')
+        subprocess.run([NATIVE, '--ui=headless', '--trace=' + trace], input=keys, stdout=subprocess.DEVNULL,
+                       check=True, timeout=60)
+        with open(trace, 'rb') as f:
+            return f.read()
+
+
 def native(keys, arguments, language='ja'):
     """Exit status and the RGB bytes of the native headless --screenshot."""
     with tempfile.TemporaryDirectory() as folder:
@@ -169,6 +179,50 @@ class SameInEveryEngine:
         self.page.type('x')
         self.assert_same_screen('after the farewell', keys, [], 0, 'key bar')
 
+
+    def test_a_session_past_the_traces_bound_keeps_the_newest_flights(self):
+        # The default flight (48 instants), then 50 Slow ones (3,094 each)
+        # against a bound of 150,000 instants: the newest 48 are kept, their
+        # CSV (9 MB) more than the program's first memory has free.
+        slow, kept = 50, 48
+        keys = b'x' + b'-' * 22 + b'\r' * slow
+        self.page.open('?pace=0&keep=150000')
+        self.page.script('''window.saved = null;
+            const make = URL.createObjectURL;
+            URL.createObjectURL = blob => { window.saved = blob; return make.call(URL, blob); };
+            HTMLAnchorElement.prototype.click = function () {};''')
+        self.page.send(keys)
+        self.page.settle(timeout=120)
+        self.assertEqual(self.page.state(), 'waiting', self.page.script('return document.getElementById("failure").textContent'))
+        dropped = 1 + slow - kept
+        note = self.page.script('const note = document.getElementById("kept"); return note.hidden ? null : note.textContent')
+        self.assertIsNotNone(note, 'no note that flights were dropped')
+        self.assertIn(f'{kept} ', note)
+        self.assertIn(f'{dropped} ', note)
+        def memory():  # the program's (which never shrinks), and the page's own where the engine tells
+            page = self.driver.execute_cdp_cmd('Runtime.getHeapUsage', {})['usedSize'] if self.engine == 'chromium' else 0
+            return {'program': self.page.script('return perudan.memory()'), 'page': page}
+        if self.engine == 'chromium':
+            self.driver.execute_cdp_cmd('HeapProfiler.collectGarbage', {})
+        before = memory()
+        self.page.click('#tools [data-action=data]')
+        self.page.wait_until(lambda: self.page.script('return window.saved !== null'), 20)
+        # The program's memory grew by a part at most, far less than the
+        # CSV (9 MB); the page's own gave back what the save held (the Blob
+        # is the browser's, outside both).
+        if self.engine == 'chromium':
+            self.driver.execute_cdp_cmd('HeapProfiler.collectGarbage', {})
+        after = memory()
+        self.assertLess(after['program'] - before['program'], 2_000_000, (before, after))
+        self.assertLess(after['page'] - before['page'], 1_000_000, (before, after))
+        self.page.script('window.savedText = null; saved.text().then(text => { window.savedText = text; })')
+        self.page.wait_until(lambda: self.page.script('return window.savedText !== null'), 20)
+        saved = self.page.script('return window.savedText')
+        native_rows = native_trace(keys).decode().split('\n')
+        header, rows = native_rows[0], native_rows[1:]
+        first_kept = 1 + 1 + slow - kept
+        expected = [header] + [row for row in rows if row and int(row.split(',')[0]) >= first_kept]
+        self.assertEqual(saved.split('\n')[:-1], expected, 'the kept flights against --trace')
 
     def test_altgr_text_reaches_the_program(self):
         # AltGr, which browsers on Windows report as Ctrl with Alt, types
@@ -500,6 +554,11 @@ class WebPageTest(PageTest):
         self.page.settle()
         switch('en')  # restarts the run, at the title screen
         expect('en', b'', 'the switch, title')
+        # The address keeps the choice: a reload (or a bookmark) comes back in it.
+        self.assertEqual(self.page.script('return location.search'), '?pace=0&lang=en')
+        self.driver.refresh()
+        self.page.wait_until(lambda: self.page.state() == 'waiting')
+        expect('en', b'', 'reloaded after the switch, title')
         expect('en', b'x\x1b', 'the switch, farewell')
         switch('ja')
         expect('ja', b'x', 'back to Japanese, Result screen')
@@ -664,6 +723,24 @@ class LayoutTest(PageTest):
                 layout = self.page.script(MEASURE)
                 self.assert_fits(name + ' at 4:3', ratio, touch, layout, at_least * 0.8, tall=1.2,
                                  shifts=layout['shifts'])  # the page moves as asked
+
+    def test_after_the_farewell_every_control_is_in_reach(self):
+        # Not in a window 400 CSS px wide or less, where the keys follow
+        # below the screen, reached by scrolling.
+        for name, width, height, ratio, touch, at_least in VIEWPORTS:
+            if width <= 400:
+                continue
+            with self.subTest(name), emulated(self.driver, width, height, ratio, touch):
+                self.open_as(width, height, ratio, touch)
+                self.page.send(b'x\x1b')
+                self.page.settle()
+                self.assertEqual(self.page.state(), 'ended')
+                layout = self.page.script(MEASURE)
+                restart = self.page.script('''const r = document.querySelector('#ended [data-action=restart]')
+                    .getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };''')
+                for box in [restart, layout['screen']] + layout['keys']:
+                    self.assertTrue(box['left'] >= 0 and box['top'] >= 0 and box['right'] <= width + 0.5 and
+                                    box['bottom'] <= height + 0.5, f'{name}: {box} out of the {width} x {height} window')
 
     def test_a_session_by_taps_alone(self):
         # A tap on the screen starts (any key: Return); Settings, speed 80

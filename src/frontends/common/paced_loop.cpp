@@ -81,7 +81,7 @@ void PacedFrontend::frame_done(machine::Machine& machine) {
   // clock need not be read again to know it is over.
   do
     if (wait_for_input(machine, step.wait_until)) present(machine);
-  while (!paused_ && !pacer_.unpaced() && step.wait_until > looked_ && PacerClock::now() < step.wait_until);
+  while (!paused_ && !pacer_.unpaced() && step.wait_until > looked_ && seen_at() < step.wait_until);
   if (paused_) hold(machine);
 }
 

@@ -47,6 +47,10 @@ class PacedFrontend : public Frontend {
   // back early. True when the screen needs presenting again (a resize, an
   // exposed window, the cursor's blink).
   virtual bool wait_for_input(machine::Machine& machine, std::optional<PacerClock::time_point> deadline) = 0;
+  // When what is drawn now is seen: at once by default; on a page at the
+  // display's next frame, so that a ball due before then is drawn with the
+  // balls before it, and the wait is for the frame, not for each ball.
+  virtual PacerClock::time_point seen_at() const { return PacerClock::now(); }
   // Around each wait for a key, or kbhit's wait where it waits for one
   // (`any_key`: the program asks kbhit only where any key will do); the
   // page says so.

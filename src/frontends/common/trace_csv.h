@@ -8,11 +8,11 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
-#include <span>
+#include <ranges>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/services/flight_log.h"
 
@@ -24,6 +24,11 @@ struct TraceRow {
   int flight;
   bool drawn;
 };
+
+// Kept in blocks, so that rows come and go at either end without moving
+// the others or a copy of them all.
+using TraceRowList = std::deque<TraceRow>;
+using TraceRowSpan = std::ranges::subrange<TraceRowList::const_iterator>;
 
 // The instants of the session's flights as the flight log reports them,
 // kept as values: formatting them waits until the text is wanted.
@@ -42,21 +47,64 @@ class TraceRows : public flight_log::Listener {
   void finish() { ended_ = rows_.size(); }
 
   // The rows of the flights ended so far, and dropping them.
-  std::span<const TraceRow> ended() const { return {rows_.data(), ended_}; }
+  TraceRowSpan ended() const { return {rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(ended_)}; }
   void drop_ended() {
     rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(ended_));
     ended_ = 0;
   }
 
+ protected:
+  std::size_t kept_rows() const { return rows_.size(); }
+  bool in_flight() const { return ended_ < rows_.size(); }
+  // The oldest ended flight's rows, gone; false when none has ended.
+  bool drop_oldest_flight();
+  // The rows of the flight in progress, gone.
+  void drop_in_flight() { rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(ended_), rows_.end()); }
+
  private:
-  std::vector<TraceRow> rows_;
+  TraceRowList rows_;
   std::size_t ended_ = 0;
   int flight_ = 1;
 };
 
+// The newest flights within `max_rows` instants, for a session that keeps
+// its whole trace (the page's download): before one more would be kept,
+// the oldest flight is dropped whole, or, when the flight in progress is
+// all there is, that flight (the rest of it unkept). Each dropped flight
+// is counted; the kept ones keep their numbers.
+class KeptTrace : public TraceRows {
+ public:
+  explicit KeptTrace(std::size_t max_rows) : max_rows_(max_rows) {}
+
+  void readout_shown(const flight_log::Readout& values) override;
+  void flight_ended() override {
+    TraceRows::flight_ended();
+    end_flight();
+  }
+  void finish() {
+    if (in_flight() || dropping_) end_flight();
+    TraceRows::finish();
+  }
+
+  int kept_flights() const { return kept_flights_; }
+  int dropped_flights() const { return dropped_flights_; }
+
+ private:
+  void end_flight() {
+    if (dropping_) ++dropped_flights_;
+    else ++kept_flights_;
+    dropping_ = false;
+  }
+
+  std::size_t max_rows_;
+  bool dropping_ = false;  // the flight in progress outgrew the bound: nothing is kept
+  int kept_flights_ = 0;
+  int dropped_flights_ = 0;
+};
+
 // The rows as CSV lines onto `text`, after the header when `header`;
 // nothing at all for no rows.
-void append_csv(std::string& text, std::span<const TraceRow> rows, bool header);
+void append_csv(std::string& text, TraceRowSpan rows, bool header);
 
 // The trace handed over as text, a flight at a time.
 class TraceCsv : public TraceRows {

@@ -9,10 +9,11 @@ EM_JS(int, perudan_page_take_input, (std::uint8_t * buffer, int capacity),
       { return Module.perudanPage.takeInput(HEAPU8.subarray(buffer, buffer + capacity)); });
 EM_ASYNC_JS(void, perudan_page_wait_for_input, (), { await Module.perudanPage.waitForInput(); });
 EM_ASYNC_JS(void, perudan_page_sleep_for, (double ms), { await Module.perudanPage.sleepFor(ms); });
+EM_JS(double, perudan_page_until_next_frame, (), { return Module.perudanPage.untilNextFrame(); });
 EM_JS(void, perudan_page_present, (const std::uint8_t* rows, int bytes, int x, int y, int width, int height), {
   Module.perudanPage.present(HEAPU8.subarray(rows, rows + bytes), x, y, width, height);
 });
-EM_JS(void, perudan_page_trace_grew, (), { Module.perudanPage.traceGrew(); });
+EM_JS(void, perudan_page_trace_grew, (int kept, int dropped), { Module.perudanPage.traceGrew(kept, dropped); });
 EM_JS(void, perudan_page_flight, (int begun), { Module.perudanPage.flight(begun !== 0); });
 EM_JS(void, perudan_page_show_text,
       (const char* rows, int length, const int* highlights, int highlight_count, int input_row, int input_at), {
@@ -40,10 +41,11 @@ namespace perudan::frontends::page {
 int take_input(std::uint8_t* buffer, int capacity) { return perudan_page_take_input(buffer, capacity); }
 void wait_for_input() { perudan_page_wait_for_input(); }
 void sleep_for(double ms) { perudan_page_sleep_for(ms); }
+double until_next_frame() { return perudan_page_until_next_frame(); }
 void present(const std::uint8_t* rows, int x, int y, int width, int height) {
   perudan_page_present(rows, machine::kScreenWidth * 4 * height, x, y, width, height);
 }
-void trace_grew() { perudan_page_trace_grew(); }
+void trace_grew(int kept_flights, int dropped_flights) { perudan_page_trace_grew(kept_flights, dropped_flights); }
 void flight(bool begun) { perudan_page_flight(begun ? 1 : 0); }
 void show_text(std::string_view rows, const int* highlights, int highlight_count, int input_row, int input_at) {
   perudan_page_show_text(rows.data(), static_cast<int>(rows.size()), highlights, highlight_count, input_row, input_at);

@@ -17,17 +17,24 @@ int take_input(std::uint8_t* buffer, int capacity);
 // Suspends until the page has input to take (at once if it has some).
 void wait_for_input();
 
-// Suspends for `ms` milliseconds; none or less only lets the browser draw
-// and handle events.
+// Suspends until the display's frame before whose end `ms` milliseconds
+// from now have passed (a page out of sight, which has no frames: until
+// the time, in whole milliseconds rounded up); none or less only lets the
+// browser draw and handle events.
 void sleep_for(double ms);
+
+// How long until what is drawn now is seen: the time to the display's
+// next frame while the page waits for frames, otherwise 0.
+double until_next_frame();
 
 // Puts the width x height RGBA pixels at (x, y) on the canvas, from
 // `rows`: the screen's rows from y on, each a whole screen wide.
 void present(const std::uint8_t* rows, int x, int y, int width, int height);
 
 // A flight of the session's trace has ended: the page's CSV download has
-// something to save (the page asks for its text, perudan_web_trace_csv).
-void trace_grew();
+// something to save (the page asks for its text, perudan_web_trace_part):
+// the flights kept, and how many older ones were dropped for them.
+void trace_grew(int kept_flights, int dropped_flights);
 
 // A flight begins (true) or has ended (false): the page says so once
 // each, nothing during it.

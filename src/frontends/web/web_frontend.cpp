@@ -30,7 +30,7 @@ class WebFrontend final : public PacedFrontend {
   explicit WebFrontend(const FrontendOptions& options) : PacedFrontend(options, std::nullopt) { keep_frames_to_clock(); }
 
   void finish(Machine& machine) override {
-    present(machine);
+    put_changes(machine);
     show_text(machine);
   }
 
@@ -42,23 +42,42 @@ class WebFrontend final : public PacedFrontend {
     page::set_state(now ? "waiting" : "running");
   }
 
-  // Between the frames the browser has the page: it draws, and the page
-  // takes keys; only a shown frame (or time left before the next) gives it
-  // back, so a frame computed without being shown costs no wake-up. F9 is
-  // the page's to tell, and so are F8 and F7 (waking a held flight's wait).
+  // Between the display's frames the browser has the page, and what
+  // changed goes on the canvas only as the program gives it back: once for
+  // each frame the browser shows, however many balls went into it. A paced
+  // flight waits for the frame before which its next ball is due, its
+  // balls so far shown with the frame it has waited for; a ball due before
+  // the next frame is drawn at once, for that frame too. So the program
+  // wakes once a frame, whatever the balls' times. Unpaced, only a frame
+  // due gives the page back, so a frame computed without being shown costs
+  // no wake-up. F9 is the page's to tell, and so are F8 and F7 (waking a
+  // held flight's wait).
   bool wait_for_input(Machine& machine, std::optional<PacerClock::time_point> deadline) override {
     if (deadline) {
       const double ms = std::chrono::duration<double, std::milli>(*deadline - PacerClock::now()).count();
-      if (shown_ || ms > 0) page::sleep_for(ms);
-      shown_ = false;
+      if (ms > 0 && ms > page::until_next_frame()) {
+        put_changes(machine);
+        page::sleep_for(ms);
+      } else if (ms <= 0 && frame_due_) {
+        put_changes(machine);
+        page::sleep_for(0);
+      }
+      frame_due_ = false;
       if (const bool held = page::fast_forward(); held != fast_forwarding()) fast_forward(held);
     } else {
+      put_changes(machine);
       show_text(machine);  // a wait for a key or a line, the screen shown
       page::wait_for_input();
     }
     take_input(machine);
     for (const char key : page::take_host_keys()) key == 'P' ? toggle_pause() : step();
     return false;
+  }
+
+  PacerClock::time_point seen_at() const override {
+    const PacerClock::time_point now = PacerClock::now();
+    return now + std::chrono::duration_cast<PacerClock::duration>(
+                     std::chrono::duration<double, std::milli>(page::until_next_frame()));
   }
 
   void paused_changed(bool paused) override { page::set_paused(paused); }
@@ -83,11 +102,13 @@ class WebFrontend final : public PacedFrontend {
     page::show_text(rows, spans.data(), static_cast<int>(text.highlights.size()), text.input_row, text.input_at);
   }
 
+  // A frame is due: shown when the browser next has the page.
+  void present(Machine& /*machine*/) override { frame_due_ = true; }
+
   // Composes what changed and puts it on the canvas: the changed cells and
   // the changed graphics (the readout and the new balls, far apart) each
   // as a rectangle of its own, unless one around both is no bigger.
-  void present(Machine& machine) override {
-    shown_ = true;
+  void put_changes(Machine& machine) {
     DirtyRect cells = machine::changed_cells_area(machine), pixels = machine.dirty_pixels;
     if (!canvas_filled_) pixels.add_all();
     DirtyRect both = pixels;
@@ -118,7 +139,7 @@ class WebFrontend final : public PacedFrontend {
 
   machine::RgbaImage image_;  // the screen as last composed
   bool canvas_filled_ = false;
-  bool shown_ = false;  // presented since the last wait
+  bool frame_due_ = false;  // since the last wait
 };
 
 }  // namespace

@@ -12,6 +12,17 @@ export function languageFromQuery(search, languages) {
   return languages.some(language => language.code === asked) ? asked : languages[0].code;
 }
 
+// The address's query with the language chosen, so that a reload or a
+// bookmark keeps it: ?lang= set, or left out for the default; the rest
+// (?pace=, the settings) as it was.
+export function queryWithLanguage(search, language, languages) {
+  const query = new URLSearchParams(search);
+  if (language === languages[0].code) query.delete('lang');
+  else query.set('lang', language);
+  const text = query.toString();
+  return text ? '?' + text : '';
+}
+
 // The part of one of the page's notes in `language`: its element marked
 // so, or else its leading text, which is in the page's own language.
 export function noteIn(note, language) {

@@ -60,7 +60,10 @@ export function arrange(room, measure, screen) {
 // stage, aspect, layout) and full(), whether the stage fills the display.
 export function pageLayout(page, window) {
   const { canvas, view, frame, keybar, notes, stage, aspect } = page;
-  const viewContext = view.getContext('2d');
+  // Drawn at most once a frame, in the frame's own callback, so the
+  // browser need not keep the view in step with its paint (desynchronized):
+  // that halves what a frame of a flight costs the main thread.
+  const viewContext = view.getContext('2d', { desynchronized: true });
   let shown = null;  // the size the view was last given
   let fittedKeys = '';  // the key bar's size that size was fitted to
   const keysSize = () => {
@@ -88,7 +91,7 @@ export function pageLayout(page, window) {
       ratio: window.devicePixelRatio || 1,
       tall: aspect.checked ? 1.2 : 1,
     };
-    const best = arrange(room, beside => {
+    const measure = beside => {
       stage.classList.toggle('beside', beside);
       // Measured without the screen, whose last size would take room.
       frame.style.width = frame.style.height = '0px';
@@ -96,10 +99,25 @@ export function pageLayout(page, window) {
       // Beside the keys, the notes wrap to the screen's width.
       if (beside) frame.style.width = room.width - room.padding - room.gap - keys.width + 'px';
       return { keys, said: notes.getBoundingClientRect() };
-    }, canvas);
-    stage.classList.toggle('beside', best.beside);
-    frame.style.width = best.size.width + 'px';
-    frame.style.height = best.size.height + 'px';
+    };
+    let best = arrange(room, measure, canvas);
+    const place = () => {
+      stage.classList.toggle('beside', best.beside);
+      frame.style.width = best.size.width + 'px';
+      frame.style.height = best.size.height + 'px';
+    };
+    place();
+    // Beside the keys the notes wrap to the screen's final width, narrower
+    // than the one they were measured at when the height decides: what
+    // they then lose below the room (the farewell's "Start again" on a
+    // landscape phone), the screen gives up.
+    for (let tries = 0; tries < 3; ++tries) {
+      const over = notes.getBoundingClientRect().bottom - stage.getBoundingClientRect().top - (room.height - room.padding / 2);
+      if (over <= 0.5) break;
+      room.height -= over;
+      best = arrange(room, measure, canvas);
+      place();
+    }
     view.classList.toggle('sharp', best.size.sharp);
     const backingWidth = canvas.width * best.size.blockX, backingHeight = canvas.height * best.size.blockY;
     if (view.width !== backingWidth || view.height !== backingHeight) {

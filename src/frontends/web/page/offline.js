@@ -7,8 +7,16 @@
 // Why the program could not be loaded, in words for whoever opened the page.
 export class LoadError extends Error {}
 // The program, loaded and running, was stopped by the browser's runtime
-// (out of memory, say): not a status of its own.
-export class RunFailure extends Error {}
+// (out of memory, say): not a status of its own. Its message names what
+// stopped it: the runtime's error, or what was thrown (a C++ exception
+// nothing caught is the runtime's object for it, perhaps without words).
+export class RunFailure extends Error {
+  constructor(error) {
+    const said = error instanceof Error ? [error.name, error.message].filter(Boolean).join(': ') : String(error);
+    const memory = error instanceof RangeError || /memory|bad_alloc|\bOOM\b/i.test(said);
+    super((memory ? 'メモリー不足 / out of memory: ' : '') + (said || 'an error without a name'));
+  }
+}
 
 // The program's size and CRC-32, written in by the build: a program of
 // another build (an old copy in a cache) or a damaged one is told apart
@@ -40,10 +48,21 @@ async function fetchProgram(fetch, cache) {
       '): no network, and no copy kept from an earlier visit');
   }
   if (!response.ok) {
-    throw new LoadError('perudan.wasm: ' + response.status + ' ' + response.statusText +
-      ' — サーバーにファイルがありません / the server lacks the file: copy the whole folder');
+    const answer = 'perudan.wasm: ' + response.status + ' ' + response.statusText + ' — ';
+    if (response.status >= 500) {
+      throw new LoadError(answer + 'サーバーのエラーです / the server failed to send it: reload the page later, ' +
+        'or tell whoever runs the server');
+    }
+    throw new LoadError(answer + (response.status === 404 || response.status === 410
+      ? 'サーバーにファイルがありません / the server lacks the file: copy the whole folder'
+      : 'サーバーが拒否しました / the server refused it'));
   }
-  return new Uint8Array(await response.arrayBuffer());
+  try {
+    return new Uint8Array(await response.arrayBuffer());
+  } catch (error) {
+    throw new LoadError('perudan.wasm: サーバーの応答が途中で切れました / the server\'s answer broken off (' +
+      error.message + '): reload the page');
+  }
 }
 
 // The single file holds the program gzip-compressed, in base64: the

@@ -8,7 +8,7 @@ import { probePanel, screenPoint, probeValues } from './probe.js';
 import { settingsFromQuery, settingsInWords, settingsLink, shareLink } from './settings.js';
 import { fullscreen } from './fullscreen.js';
 import { kReturn, keyBytes, takeInput, toolbarMove } from './keys.js';
-import { languageButtons, languageFromQuery, languageSwitch, noteIn, pageInLanguage } from './language.js';
+import { languageButtons, languageFromQuery, languageSwitch, noteIn, pageInLanguage, queryWithLanguage } from './language.js';
 import { kLanguages } from './languages.js';
 import { pageLayout } from './layout.js';
 import { LoadError, RunFailure, compileProgram, failureText, keepOffline, policyRefusals } from './offline.js';
@@ -35,6 +35,7 @@ const view = document.getElementById('view');
 const exitFullscreen = document.getElementById('exit-fullscreen');
 const endedNote = document.getElementById('ended');
 const failureNote = document.getElementById('failure');
+const keptNote = document.getElementById('kept');
 const keybar = document.getElementById('keybar');
 const saveData = document.querySelector('[data-action="data"]');
 const stage = document.getElementById('stage');
@@ -53,6 +54,10 @@ const element = (tag, properties) => Object.assign(document.createElement(tag), 
 const paceText = new URLSearchParams(location.search).get('pace');
 const paceReal = paceText === 'real';
 const pace = paceText !== null && /^[0-9]{1,6}$/.test(paceText) ? Math.min(Number(paceText), kMaxPace) : 1;
+// ?keep=N keeps the newest flights within N instants for "Save data"
+// rather than the program's most (for tests: it can only be fewer).
+const keepText = new URLSearchParams(location.search).get('keep');
+const keepRows = keepText !== null && /^[0-9]{1,9}$/.test(keepText) ? Number(keepText) : 0;
 let language = languageFromQuery(location.search, kLanguages);
 
 const fullScreen = fullscreen({
@@ -97,7 +102,7 @@ class Run {
   constructor() {
     this.input = [];  // Uint8Arrays, one per key or typed character
     this.wake = null;
-    this.timer = null;
+    this.cancelSleep = null;  // ends a sleep's timer or frame request
     this.detached = false;
     this.program = null;  // its instance, which keeps the trace
     this.hasTrace = false;  // a flight has ended: there are data to save
@@ -148,15 +153,30 @@ class Run {
   get fastForward() {
     return this.fastForwardHeld || this.fastForwardLatched;
   }
-  traceGrew() {
+  // The program keeps the newest flights within its bound: once it drops
+  // older ones, a note says how many it keeps.
+  traceGrew(kept, dropped) {
     if (this.detached) return;
     this.hasTrace = true;
     saveData.disabled = false;
+    if (dropped > 0) showKept(kept, dropped);
   }
-  // The CSV of the flights so far, made only now: the program keeps
-  // each instant as its values.
-  traceText() {
-    return this.hasTrace ? this.program.UTF8ToString(this.program._perudan_web_trace_csv()) : '';
+  // The CSV of the flights so far as the program hands it over, in parts
+  // of about 1 MB (never one string, which a long session would make
+  // longer than the browser's longest), made only now: the program keeps
+  // each instant as its values. Its memory for them goes back after.
+  traceParts() {
+    const parts = [];
+    if (!this.hasTrace) return parts;
+    const program = this.program;
+    for (let index = 0; ; ++index) {
+      const text = program._perudan_web_trace_part(index);
+      const end = program.HEAPU8.indexOf(0, text);
+      if (end === text) break;
+      parts.push(program.HEAPU8.slice(text, end));
+    }
+    program._perudan_web_trace_done();
+    return parts;
   }
   takeInput(view) {
     return takeInput(this.input, view);
@@ -165,14 +185,44 @@ class Run {
     if (this.input.length > 0 || this.hostKeys !== '') return Promise.resolve();
     return new Promise(resolve => { this.wake = resolve; });
   }
+  // A paced flight's wait: until the display's frame before whose end
+  // the time has come, so that the ball due then is drawn for that frame,
+  // and the program wakes at most once a frame. A page out of sight has
+  // no frames: there the wait is a timer, in whole milliseconds rounded
+  // up (a timer rounds down, which would wake it early to wait again).
   sleepFor(delay) {
     return new Promise(resolve => {
-      if (delay > 0) {
-        this.timer = setTimeout(() => { this.timer = null; resolve(); }, delay);
+      const done = () => {
+        this.cancelSleep = null;
+        if (!this.detached) resolve();
+      };
+      if (delay <= 0) {
+        yieldNow(done);
+        return;
+      }
+      const due = performance.now() + delay;
+      const nextFrame = () => {
+        const request = requestAnimationFrame(time => {
+          displayFrame.seen(time);
+          if (due <= displayFrame.next()) done();
+          else nextFrame();
+        });
+        this.cancelSleep = () => cancelAnimationFrame(request);
+      };
+      // Long waits (seconds between balls) by a timer up to the last frames.
+      const lead = delay - 3 * displayFrame.interval;
+      if (document.hidden || lead > 0) {
+        const timer = setTimeout(() => (document.hidden ? done() : nextFrame()),
+                                 Math.ceil(document.hidden ? delay : lead));
+        this.cancelSleep = () => clearTimeout(timer);
       } else {
-        yieldNow(() => { if (!this.detached) resolve(); });
+        nextFrame();
       }
     });
+  }
+  // Read by the program: how long until what it draws now is seen.
+  untilNextFrame() {
+    return Math.max(displayFrame.next() - performance.now(), 0);
   }
   // rows: the screen's rows from y on, whole rows, of which the
   // rectangle (x, y, width, height) is put on the canvas.
@@ -182,8 +232,10 @@ class Run {
     const pixels = new ImageData(new Uint8ClampedArray(rows.buffer, rows.byteOffset, rows.length), canvas.width, height);
     context.putImageData(pixels, 0, y, x, 0, width, height);
     layout.showOnView(x, y, width, height);
-    canvas.dataset.frames = String(Number(canvas.dataset.frames) + 1);
-    loading.hidden = true;
+    // Counted, not written into the page: a change of the document at
+    // every frame would cost the browser more than the frame itself.
+    ++framesShown;
+    if (!loading.hidden) loading.hidden = true;
     probe.remark();
   }
   setState(state) {
@@ -220,8 +272,39 @@ class Run {
   detach() {
     this.detached = true;
     this.wake = null;
-    if (this.timer !== null) clearTimeout(this.timer);
+    if (this.cancelSleep) this.cancelSleep();
   }
+}
+
+// The display's frames as the waits see them: when the last one began
+// and how far apart they are (measured; 60 a second until then). Only
+// while a flight waits for frames is the next one known.
+const displayFrame = {
+  interval: 1000 / 60,
+  last: -Infinity,
+  seen(time) {
+    const gap = time - this.last;
+    if (gap > 4 && gap < 50) this.interval = gap;
+    this.last = time;
+  },
+  // When what is drawn now is seen: the end of the frame being made.
+  next() {
+    const end = this.last + this.interval;
+    return end > performance.now() ? end : -Infinity;
+  },
+};
+let framesShown = 0;  // puts on the canvas, of every run
+
+// "Save data" keeps the newest flights: the note says how many, and how
+// many older ones are gone.
+function showKept(kept, dropped) {
+  const wasHidden = keptNote.hidden;
+  keptNote.replaceChildren(
+    `保存データは最新の ${kept} 回の飛行です（古い ${dropped} 回は削除）。`,
+    element('span', { lang: 'en', textContent: `Save data keeps the newest ${kept} flights; ${dropped} older ` +
+                      (dropped === 1 ? 'one was' : 'ones were') + ' dropped to stay within memory.' }));
+  keptNote.hidden = false;
+  if (wasHidden) layout.fit();
 }
 
 // A zero-delay turn of the event loop (setTimeout would wait 4 ms or,
@@ -300,6 +383,7 @@ async function start(request) {
   // The screen's text is in the language the run speaks.
   screenLines.lang = screenNews.lang = language;
   saveData.disabled = true;
+  keptNote.hidden = true;
   saveFlights.disabled = shareButton.disabled = true;
   flightsBody.replaceChildren();
   printSettings.textContent = '';
@@ -335,9 +419,10 @@ async function start(request) {
     ? '使えない設定は既定値にしました / not taken, the default is used: ' + refused.join('; ') : '';
   settingsNote.hidden = refused.length === 0;
   const userId = userIdArgument(program, request.userId);
-  const status = await program.ccall('perudan_web_run', 'number', ['number', 'number', 'number', 'number', 'string'],
-                                     [userId, request.passwordLength, pace, paceReal ? 1 : 0, language],
-                                     { async: true }).catch(error => { throw new RunFailure(error.message); });
+  const status = await program.ccall('perudan_web_run', 'number',
+                                     ['number', 'number', 'number', 'number', 'string', 'number'],
+                                     [userId, request.passwordLength, pace, paceReal ? 1 : 0, language, keepRows],
+                                     { async: true }).catch(error => { throw new RunFailure(error); });
   program._free(userId);
   if (run.detached) return;
   // The last screen stays, as the old machine's did after the program.
@@ -491,7 +576,7 @@ const actions = {
   save: () => canvas.toBlob(blob => download(document, blob, fileName('png')), 'image/png'),
   data: () => {
     if (current && current.hasTrace) {
-      download(document, new Blob([current.traceText()], { type: 'text/csv' }), fileName('csv'));
+      download(document, new Blob(current.traceParts(), { type: 'text/csv' }), fileName('csv'));
     }
   },
   flights: () => {
@@ -542,6 +627,8 @@ const switchButtons = languageButtons(document, document.getElementById('languag
 for (const button of switchButtons) button.addEventListener('click', () => frame.focus());
 languageSwitch(switchButtons, language, chosen => {
   language = chosen;
+  history.replaceState(history.state, '', location.pathname + queryWithLanguage(location.search, chosen, kLanguages) +
+                       location.hash);
   pageInLanguage(document, language);
   describeScreen();
   start(lastStart).catch(failed);
@@ -551,7 +638,9 @@ languageSwitch(switchButtons, language, chosen => {
 window.perudan = {
   send: bytes => send(Uint8Array.from(bytes)),
   pendingInput: () => (current ? current.input.length : 0),
-  trace: () => (current ? current.traceText() : ''),
+  frames: () => framesShown,
+  trace: () => (current ? current.traceParts().map(part => new TextDecoder().decode(part)).join('') : ''),
+  memory: () => (current && current.program ? current.program.HEAPU8.length : 0),  // the program's, in bytes
   flights: () => (current ? current.flightsText() : ''),
   text: () => (current ? current.text : null),
 };
