@@ -301,11 +301,13 @@ class SameInEveryEngine:
             return [document.documentElement.lang, document.title,
                     document.querySelector('[data-action=save]').textContent.trim(),
                     document.getElementById('frame').getAttribute('aria-label'),
+                    document.querySelector('#flights th:nth-child(2)').textContent,
                     [...new Set(two.map(note => note.firstChild.lang))], two.length > 10];"""
         for language, expected in (
-                ('ja', ['ja', 'perudan — ペルダン', '画像保存 / Save PNG', "ペルダンの画面 / perudan's screen", ['ja'], True]),
+                ('ja', ['ja', 'perudan — ペルダン', '画像保存 / Save PNG', "ペルダンの画面 / perudan's screen", '投射角 angle (°)',
+                        ['ja'], True]),
                 ('en', ['en', 'perudan — projectile motion simulator (ペルダン)', 'Save PNG / 画像保存',
-                        "perudan's screen / ペルダンの画面", ['en'], True])):
+                        "perudan's screen / ペルダンの画面", 'angle 投射角 (°)', ['en'], True])):
             self.page.open('?pace=0&lang=' + language)
             self.assertEqual(self.page.script(read), expected, f'{self.engine}: {language}')
 

@@ -83,8 +83,9 @@ export function pageInLanguage(document, language) {
       for (let node = note.firstChild; node !== english; node = node.nextSibling) before.push(node);
       let rest = '';
       for (let node = english.nextSibling; node; node = node.nextSibling) rest += node.nodeType === 3 ? node.textContent.trim() : '*';
-      // Only a note that is its two parts and their separator.
-      if (!japanese.test(before.map(node => node.textContent).join('')) || rest) continue;
+      // Only a note that is its two parts and their separator, and at most
+      // a unit in brackets after them that both share (a column's "(m/s)").
+      if (!japanese.test(before.map(node => node.textContent).join('')) || !/^(\([^()*]*\))?$/.test(rest)) continue;
       const last = before[before.length - 1];
       const separator = last.nodeType === 3 ? last.textContent.match(/\s*\/?\s*$/)[0] : '';
       if (separator) last.textContent = last.textContent.slice(0, -separator.length);
@@ -94,8 +95,8 @@ export function pageInLanguage(document, language) {
       note.prepend(part, separator || ' ');
       note.dataset.notes = 'ja en';
     }
-    const [first, separator, second] = note.childNodes;
-    if ((first.lang === language) !== true) note.replaceChildren(second, separator, first);
+    const [first, separator, second, ...unit] = note.childNodes;
+    if ((first.lang === language) !== true) note.replaceChildren(second, separator, first, ...unit);
   }
   for (const name of kNamed) {
     for (const named of document.body.querySelectorAll(`[${name}*=" / "]`)) {
