@@ -640,6 +640,10 @@ VIEWPORTS = [
     ('3840 x 2160', 3840, 2160, 1, False, 3000),
 ]
 
+KEYPAD = [['7', '8', '9'], ['4', '5', '6'], ['1', '2', '3'], ['0', '.', 'e']]
+TWO_ROWS = [['7', '8', '9', '4', '5', '6'], ['1', '2', '3', '0', '.', 'e']]
+DIGITS_IN_TWO_ROWS = {'tablet', 'iPad, landscape, under the browser bars'}
+
 # Where everything is, in CSS pixels of the viewport.
 MEASURE = """
     const box = element => { const r = element.getBoundingClientRect();
@@ -650,6 +654,10 @@ MEASURE = """
       screen: box(view), backing: [view.width, view.height], sharp: view.classList.contains('sharp'),
       keysBeside: document.getElementById('stage').classList.contains('beside'),
       keys: [...document.querySelectorAll('#keybar button')].filter(shown).map(b => ({ name: b.textContent, ...box(b) })),
+      // The digits' labels row by row, each row left to right, as they are seen.
+      digits: Object.entries([...document.querySelectorAll('#keybar .numbers button')].reduce((rows, b) => {
+        const r = b.getBoundingClientRect(); (rows[Math.round(r.top)] ||= []).push([r.left, b.textContent]); return rows; }, {}))
+        .sort((a, b) => a[0] - b[0]).map(([, row]) => row.sort((a, b) => a[0] - b[0]).map(([, label]) => label)),
       buttons: [...document.querySelectorAll('button, summary, #tools label')].filter(shown)
         .map(b => ({ name: b.textContent.trim(), ...box(b) })),
       viewport: [document.documentElement.clientWidth, innerHeight], scroll: [scrollX, scrollY],
@@ -711,6 +719,10 @@ class LayoutTest(PageTest):
                 layout = self.open_as(width, height, ratio, touch)
                 self.assertEqual(layout['viewport'][1], height, name)
                 self.assert_fits(name, ratio, touch, layout, at_least)
+                # The digits as a keypad, but where the key bar is one line
+                # of two rows under the screen: four rows would take the
+                # screen's height.
+                self.assertEqual(layout['digits'], TWO_ROWS if name in DIGITS_IN_TWO_ROWS else KEYPAD, name)
                 print(f'{name} ({width} x {height}, {ratio}): screen {layout["screen"]["width"]:.0f} x '
                       f'{layout["screen"]["height"]:.0f} CSS px, keys {"beside" if layout["keysBeside"] else "below"}'
                       f'{", sharp" if layout["sharp"] else ""}', file=sys.stderr)
