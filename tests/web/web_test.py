@@ -727,6 +727,19 @@ class LayoutTest(PageTest):
                       f'{layout["screen"]["height"]:.0f} CSS px, keys {"beside" if layout["keysBeside"] else "below"}'
                       f'{", sharp" if layout["sharp"] else ""}', file=sys.stderr)
 
+    def test_the_saves_are_in_sight_on_a_desktop(self):
+        for name, width, height, ratio, touch, at_least in VIEWPORTS:
+            if name not in ('Chromebook', '1920 x 1080'):
+                continue
+            with self.subTest(name), emulated(self.driver, width, height, ratio, touch):
+                layout = self.open_as(width, height, ratio, touch)
+                self.assert_fits(name, ratio, touch, layout, at_least)
+                for action in ('save', 'data'):
+                    box = self.page.script('''const r = document.querySelector(`#tools [data-action=${arguments[0]}]`)
+                        .getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };''', action)
+                    self.assertTrue(box['left'] >= 0 and box['top'] >= 0 and box['right'] <= width and box['bottom'] <= height,
+                                    f'{name}: {action} at {box}, out of the {width} x {height} window')
+
     def test_the_old_monitor_keeps_the_keys_in_reach(self):
         for name, width, height, ratio, touch, at_least in (VIEWPORTS[1], VIEWPORTS[3]):
             with self.subTest(name), emulated(self.driver, width, height, ratio, touch):
