@@ -16,29 +16,12 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e'))
 from png_summary import read_png  # noqa: E402
-from browser import Page, PageServer, missing, start_browser  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import web_test  # noqa: E402
+from browser import Page  # noqa: E402
+from web_test import browser, setUpModule, tearDownModule  # noqa: E402,F401  (one browser an engine, one server)
 
-NATIVE = PAGE_DIR = SERVER = None
-BROWSERS = {}
-
-
-def setUpModule():
-    global SERVER
-    SERVER = PageServer(PAGE_DIR)
-
-
-def tearDownModule():
-    for browser in BROWSERS.values():
-        browser.quit()
-    SERVER.close()
-
-
-def browser(engine):
-    if missing(engine):
-        raise unittest.SkipTest(engine + ' is not installed: ' + ', '.join(missing(engine)))
-    if engine not in BROWSERS:
-        BROWSERS[engine] = start_browser(engine)
-    return BROWSERS[engine]
+NATIVE = None
 
 
 def native(keys, options=(), output='--screenshot'):
@@ -184,7 +167,7 @@ class PageTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.page = Page(browser(cls.engine), SERVER)
+        cls.page = Page(browser(cls.engine), web_test.SERVER)
 
 
 class Chromium(Lesson, PageTest):
@@ -230,5 +213,5 @@ class Firefox(Lesson, PageTest):
 
 
 if __name__ == '__main__':
-    NATIVE, PAGE_DIR = sys.argv[1], sys.argv[2]
+    NATIVE, web_test.PAGE_DIR = sys.argv[1], sys.argv[2]
     unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
