@@ -30,23 +30,31 @@ test('the screen is a whole number of device pixels a pixel where that nearly fi
   }
 });
 
-test('the key bar goes beside the screen where that gives the larger screen and the keys fit the height', () => {
-  const room = (width, height) => ({ width, height, padding: 16, gap: 8, ratio: 3, tall: 1 });
-  const bar = besideHeight => beside => ({
-    keys: beside ? { width: 220, height: besideHeight } : { width: 600, height: 120 }, said: { height: 20 },
+test('the key bar takes the arrangement that gives the larger screen, the keypad where that is as large', () => {
+  const room = (width, height, ratio = 3) => ({ width, height, padding: 16, gap: 8, ratio, tall: 1 });
+  const bar = besideHeight => ({ beside, wide }) => ({
+    keys: beside ? { width: 220, height: besideHeight } : wide ? { width: 600, height: 120 } : { width: 400, height: 220 },
+    said: { height: 20 },
   });
-  const cases = [  // the room, the key bar's height beside, beside?, the screen's width
-    ['landscape phone', room(844, 390), 370, true, 1660 / 3],
-    ['portrait phone', room(390, 844), 370, false, 374],
-    ['landscape phone, keys too tall to stand beside', room(844, 390), 380, false, 1046 / 3],
+  const name = best => best.beside ? 'beside' : best.wide ? 'wide' : 'keypad';
+  const all = ['keypad', 'beside', 'wide'], notWide = ['keypad', 'beside'];
+  const cases = [  // the room, the key bar's height beside, the arrangements measured, the one taken, the screen's width
+    ['landscape phone', room(844, 390), 370, all, 'beside', 1660 / 3],
+    // Narrow: the keys are reached by scrolling, so never six wide.
+    ['portrait phone', room(390, 844), 370, notWide, 'keypad', 374],
+    ['landscape phone, keys too tall to stand beside', room(844, 390), 380, all, 'wide', 1046 / 3],
+    // Four rows of keys would take the screen's height.
+    ['tablet', room(1024, 768, 2), 370, all, 'wide', 1907 / 2],
+    // As large either way: the keypad.
+    ['portrait tablet', room(768, 1024, 2), 370, all, 'keypad', 752],
     // 400 % zoom: the screen takes the width; the keys are reached by scrolling.
-    ['1280 x 1024 at 400 %', { ...room(320, 256), ratio: 4 }, 370, false, 304],
+    ['1280 x 1024 at 400 %', room(320, 256, 4), 370, notWide, 'keypad', 304],
   ];
-  for (const [name, space, height, beside, width] of cases) {
+  for (const [title, space, height, measured, taken, width] of cases) {
     const laid = [];
-    const best = arrange(space, arrangement => { laid.push(arrangement); return bar(height)(arrangement); }, screen);
-    assert.deepEqual(laid, [false, true], `${name}: both arrangements measured`);
-    assert.equal(best.beside, beside, name);
-    assert.ok(Math.abs(best.size.width - width) < 1e-9, `${name}: ${best.size.width} against ${width}`);
+    const best = arrange(space, arrangement => { laid.push(name(arrangement)); return bar(height)(arrangement); }, screen);
+    assert.deepEqual(laid, measured, `${title}: the arrangements measured`);
+    assert.equal(name(best), taken, title);
+    assert.ok(Math.abs(best.size.width - width) < 1e-9, `${title}: ${best.size.width} against ${width}`);
   }
 });

@@ -57,7 +57,9 @@ class Firefox:
         self.process = subprocess.Popen(
             [binary, *(['--headless'] if headless else []), '--marionette', '--no-remote', '--profile', self.profile,
              f'--width={width}', f'--height={height}'],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env={**os.environ, 'MOZ_CRASHREPORTER_DISABLE': '1'})
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            # A display larger than the window, for full screen, as Chromium's.
+            env={**os.environ, 'MOZ_CRASHREPORTER_DISABLE': '1', 'MOZ_HEADLESS_WIDTH': '1600', 'MOZ_HEADLESS_HEIGHT': '1200'})
         self.socket = self._connect(port)
         self.buffer = b''
         self.next_id = 0

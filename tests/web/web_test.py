@@ -125,6 +125,38 @@ class PageTest(unittest.TestCase):
         self.page.settle()
         return shown
 
+    def assert_larger_in_full_screen(self, name, without_api):
+        """Full screen from the tools (or, without_api, the window filled):
+        the screen not smaller, its exit a key of the key bar off the
+        screen; returns the layout in full screen."""
+        if without_api:
+            self.page.script('Element.prototype.requestFullscreen = undefined;'
+                             'Element.prototype.webkitRequestFullscreen = undefined;')
+        before = self.page.script(MEASURE)['screen']
+        self.window_before = self.page.script('return [innerWidth, innerHeight]')
+        self.page.script('document.querySelector("#tools [data-action=fullscreen]").scrollIntoView({ block: "center" })')
+        self.page.click('#tools [data-action=fullscreen]')
+        self.page.wait_until(lambda: self.page.script('return !document.getElementById("exit-fullscreen").hidden'), 10)
+        if without_api:
+            self.assertIsNone(self.page.script('return document.fullscreenElement || null'), name)
+        layout = self.page.script(MEASURE)
+        screen = layout['screen']
+        self.assertGreaterEqual(screen['width'] * screen['height'], before['width'] * before['height'] - 1,
+                                f'{name} ({self.engine}): {screen} in full screen, {before} before')
+        exit_key = next(key for key in layout['keys'] if key['name'] == '✕')
+        self.assertFalse(exit_key['left'] < screen['right'] and screen['left'] < exit_key['right'] and
+                         exit_key['top'] < screen['bottom'] and screen['top'] < exit_key['bottom'], name)
+        self.assertEqual(self.page.script('return document.getElementById("exit-fullscreen").getAttribute("aria-label")'),
+                         '全画面を終了 / Exit full screen')
+        return layout
+
+    def leave_full_screen(self):
+        self.page.script('document.getElementById("exit-fullscreen").scrollIntoView({ block: "center" })')
+        self.page.click('#exit-fullscreen')
+        self.page.wait_until(lambda: self.page.script('return document.getElementById("exit-fullscreen").hidden'), 10)
+        # WebKit's window takes its size back after the event.
+        self.page.wait_until(lambda: self.page.script('return [innerWidth, innerHeight]') == self.window_before, 10)
+
     def assert_same_screen(self, name, keys, arguments, expected_status, via):
         status, reference = native(keys, arguments)
         self.assertEqual(status, expected_status or 0, name + ': native status')
@@ -311,6 +343,48 @@ class SameInEveryEngine:
             self.page.open('?pace=0&lang=' + language)
             self.assertEqual(self.page.script(read), expected, f'{self.engine}: {language}')
 
+    def test_full_screen_keeps_the_keys_and_a_way_out(self):
+        for how in ('the Fullscreen API', 'no Fullscreen API: the window filled'):
+            with self.subTest(how):
+                self.page.open()
+                layout = self.assert_larger_in_full_screen(how, how.startswith('no'))
+                width, height = layout['viewport']
+                for box in [layout['screen']] + layout['keys']:
+                    self.assertTrue(box['top'] >= 0 and box['bottom'] <= height and box['right'] <= width, (how, box))
+                # Esc is the program's where the page keeps it (Chromium's
+                # Keyboard Lock; the window filled): at the title screen, any key.
+                if how.startswith('no') or self.engine == 'chromium':
+                    self.page.type(Keys.ESCAPE)
+                    self.page.settle()
+                    self.assert_same_screen('Esc in full screen', b'\x1b', [], None, 'keyboard')
+                self.leave_full_screen()
+                self.assertIsNone(self.page.script('return document.fullscreenElement || null'))
+                self.assertFalse(self.page.script('return document.getElementById("stage").classList.contains("full")'))
+
+
+    def test_full_screen_is_never_smaller_in_windows_of_the_layout_sizes(self):
+        if self.engine == 'chromium':
+            self.skipTest('LayoutTest, under device emulation')
+        display = self.page.script('return [screen.width, screen.height]')
+        try:
+            for name, width, height, *_ in VIEWPORTS:
+                if width > display[0] or height > display[1]:
+                    continue
+                self.resize_window(width, height)
+                for without_api in (False, True):
+                    with self.subTest(name, without_api=without_api):
+                        self.page.open('?pace=0')
+                        self.assert_larger_in_full_screen(f'{name} window', without_api)
+                        self.leave_full_screen()
+        finally:
+            self.resize_window(1280, 1000)
+
+    def resize_window(self, width, height):
+        if self.engine == 'firefox':
+            self.driver.command('WebDriver:SetWindowRect', {'width': width, 'height': height})
+        else:
+            self.driver.set_window_size(width, height)
+
 
 class Chromium(SameInEveryEngine, PageTest):
     scripts = [script[0] for script in SCRIPTS]
@@ -463,34 +537,6 @@ class WebPageTest(PageTest):
                       '上段', '中段', '下段', 'ESP', 'Ctrl-C', 'e は指数'):
             self.assertIn(label, guide)
 
-    def test_full_screen_keeps_the_keys_and_a_way_out(self):
-        for how in ('the Fullscreen API', 'no Fullscreen API: the window filled'):
-            with self.subTest(how):
-                self.page.open()
-                if how.startswith('no'):
-                    self.page.script('Element.prototype.requestFullscreen = undefined;'
-                                     'Element.prototype.webkitRequestFullscreen = undefined;')
-                before = self.page.script(MEASURE)['screen']['width']
-                self.page.script('window.scrollTo(0, 400)')
-                self.page.click('#tools [data-action=fullscreen]')
-                self.page.wait_until(lambda: self.page.script(
-                    'return !document.getElementById("exit-fullscreen").hidden'), 10)
-                layout = self.page.script(MEASURE)
-                width, height = layout['viewport']
-                self.assertGreaterEqual(layout['screen']['width'], before)
-                for box in [layout['screen']] + layout['keys']:
-                    self.assertTrue(box['top'] >= 0 and box['bottom'] <= height and box['right'] <= width, (how, box))
-                self.assertIn('全画面を終了 / Exit full screen', [key['name'] for key in layout['keys']])
-                # Esc is the program's: at the title screen, any key.
-                self.page.type(Keys.ESCAPE)
-                self.page.settle()
-                self.assert_same_screen('Esc in full screen', b'\x1b', [], None, 'keyboard')
-                self.page.click('#exit-fullscreen')
-                self.page.wait_until(lambda: self.page.script(
-                    'return document.getElementById("exit-fullscreen").hidden'), 10)
-                self.assertIsNone(self.page.script('return document.fullscreenElement'))
-                self.assertFalse(self.page.script('return document.getElementById("stage").classList.contains("full")'))
-
     def test_the_data_download_is_the_native_trace(self):
         # Two flights, then a single instant (the Settings menu's third item).
         keys = b'x\r   \r3\r'
@@ -642,6 +688,10 @@ VIEWPORTS = [
     ('3840 x 2160', 3840, 2160, 1, False, 3000),
 ]
 
+KEYPAD = [['7', '8', '9'], ['4', '5', '6'], ['1', '2', '3'], ['0', '.', 'e']]
+TWO_ROWS = [['7', '8', '9', '4', '5', '6'], ['1', '2', '3', '0', '.', 'e']]
+DIGITS_IN_TWO_ROWS = {'tablet', 'iPad, landscape, under the browser bars'}
+
 # Where everything is, in CSS pixels of the viewport.
 MEASURE = """
     const box = element => { const r = element.getBoundingClientRect();
@@ -652,6 +702,10 @@ MEASURE = """
       screen: box(view), backing: [view.width, view.height], sharp: view.classList.contains('sharp'),
       keysBeside: document.getElementById('stage').classList.contains('beside'),
       keys: [...document.querySelectorAll('#keybar button')].filter(shown).map(b => ({ name: b.textContent, ...box(b) })),
+      // The digits' labels row by row, each row left to right, as they are seen.
+      digits: Object.entries([...document.querySelectorAll('#keybar .numbers button')].reduce((rows, b) => {
+        const r = b.getBoundingClientRect(); (rows[Math.round(r.top)] ||= []).push([r.left, b.textContent]); return rows; }, {}))
+        .sort((a, b) => a[0] - b[0]).map(([, row]) => row.sort((a, b) => a[0] - b[0]).map(([, label]) => label)),
       buttons: [...document.querySelectorAll('button, summary, #tools label')].filter(shown)
         .map(b => ({ name: b.textContent.trim(), ...box(b) })),
       viewport: [document.documentElement.clientWidth, innerHeight], scroll: [scrollX, scrollY],
@@ -713,9 +767,34 @@ class LayoutTest(PageTest):
                 layout = self.open_as(width, height, ratio, touch)
                 self.assertEqual(layout['viewport'][1], height, name)
                 self.assert_fits(name, ratio, touch, layout, at_least)
+                # The digits as a keypad, but where the key bar is one line
+                # of two rows under the screen: four rows would take the
+                # screen's height.
+                self.assertEqual(layout['digits'], TWO_ROWS if name in DIGITS_IN_TWO_ROWS else KEYPAD, name)
                 print(f'{name} ({width} x {height}, {ratio}): screen {layout["screen"]["width"]:.0f} x '
                       f'{layout["screen"]["height"]:.0f} CSS px, keys {"beside" if layout["keysBeside"] else "below"}'
                       f'{", sharp" if layout["sharp"] else ""}', file=sys.stderr)
+
+    def test_the_saves_are_in_sight_on_a_desktop(self):
+        for name, width, height, ratio, touch, at_least in VIEWPORTS:
+            if name not in ('Chromebook', '1920 x 1080'):
+                continue
+            with self.subTest(name), emulated(self.driver, width, height, ratio, touch):
+                layout = self.open_as(width, height, ratio, touch)
+                self.assert_fits(name, ratio, touch, layout, at_least)
+                for action in ('save', 'data'):
+                    box = self.page.script('''const r = document.querySelector(`#tools [data-action=${arguments[0]}]`)
+                        .getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };''', action)
+                    self.assertTrue(box['left'] >= 0 and box['top'] >= 0 and box['right'] <= width and box['bottom'] <= height,
+                                    f'{name}: {action} at {box}, out of the {width} x {height} window')
+
+    def test_full_screen_is_never_smaller(self):
+        for how in ('the Fullscreen API', 'no Fullscreen API'):
+            for name, width, height, ratio, touch, at_least in VIEWPORTS:
+                with self.subTest(f'{name}, {how}'), emulated(self.driver, width, height, ratio, touch):
+                    self.page.open('?pace=0')
+                    self.assert_larger_in_full_screen(f'{name}, {how}', how.startswith('no'))
+                    self.leave_full_screen()
 
     def test_the_old_monitor_keeps_the_keys_in_reach(self):
         for name, width, height, ratio, touch, at_least in (VIEWPORTS[1], VIEWPORTS[3]):

@@ -30,14 +30,24 @@ export function screenSize(width, height, ratio, tall, screen) {
 export const kNarrowWidth = 400;
 export const kNarrowShare = 0.9;
 
-// The key bar below the screen or beside it, with the screen's size.
+// The key bar's arrangements, in the order preferred where the screen is
+// as large: below the screen with the digits as a keypad (three wide),
+// beside it (a keypad too), or below with the digits six wide, which
+// keeps the bar to two rows where the height decides (a tablet) and is
+// not tried in a narrow window, where the keys are reached by scrolling.
+export const kArrangements = [{ beside: false, wide: false }, { beside: true, wide: false }, { beside: false, wide: true }];
+
+// The key bar's arrangement, with the screen's size.
 // room: the room's width and height, the stage's padding (both sides) and
-// gap, ratio and tall as above; measure(beside) lays the page out so and
-// gives the key bar's box (keys) and the notes' (said).
+// gap, ratio and tall as above; measure(arrangement) lays the page out so
+// and gives the key bar's box (keys) and the notes' (said).
 export function arrange(room, measure, screen) {
   let best = null;
-  for (const beside of [false, true]) {
-    const { keys, said } = measure(beside);
+  const narrow = room.width <= kNarrowWidth;
+  for (const arrangement of kArrangements) {
+    if (narrow && arrangement.wide) continue;
+    const { beside } = arrangement;
+    const { keys, said } = measure(arrangement);
     const size = beside
       ? screenSize(room.width - room.padding - room.gap - keys.width, room.height - room.padding - room.gap - said.height,
                    room.ratio, room.tall, screen)
@@ -45,11 +55,11 @@ export function arrange(room, measure, screen) {
                    room.ratio, room.tall, screen);
     // Beside, the keys must fit the height too.
     const fits = !beside || keys.height <= room.height - room.padding;
-    if (!best || (fits && size.width > best.size.width)) best = { beside, size };
+    if (!best || (fits && size.width > best.size.width)) best = { ...arrangement, size };
   }
   const width = room.width - room.padding;
-  if (room.width <= kNarrowWidth && best.size.width < kNarrowShare * width) {
-    best = { beside: false, size: screenSize(width, Infinity, room.ratio, room.tall, screen) };
+  if (narrow && best.size.width < kNarrowShare * width) {
+    best = { ...kArrangements[0], size: screenSize(width, Infinity, room.ratio, room.tall, screen) };
   }
   return best;
 }
@@ -91,18 +101,22 @@ export function pageLayout(page, window) {
       ratio: window.devicePixelRatio || 1,
       tall: aspect.checked ? 1.2 : 1,
     };
-    const measure = beside => {
+    const lay = ({ beside, wide }) => {
       stage.classList.toggle('beside', beside);
+      stage.classList.toggle('wide', wide);
+    };
+    const measure = arrangement => {
+      lay(arrangement);
       // Measured without the screen, whose last size would take room.
       frame.style.width = frame.style.height = '0px';
       const keys = keybar.getBoundingClientRect();
       // Beside the keys, the notes wrap to the screen's width.
-      if (beside) frame.style.width = room.width - room.padding - room.gap - keys.width + 'px';
+      if (arrangement.beside) frame.style.width = room.width - room.padding - room.gap - keys.width + 'px';
       return { keys, said: notes.getBoundingClientRect() };
     };
     let best = arrange(room, measure, canvas);
     const place = () => {
-      stage.classList.toggle('beside', best.beside);
+      lay(best);
       frame.style.width = best.size.width + 'px';
       frame.style.height = best.size.height + 'px';
     };
