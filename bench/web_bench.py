@@ -38,9 +38,12 @@ or fails. Run with Debian's Python (it has selenium):
   the flight's wall clock against its own time (a flight whose balls fell
   behind their times would last longer).
   Measured (Chromium 156, a shared 15-core machine, the bench's window):
-  ?pace=real 8.0 % of a core, 60 wake-ups and 60 frames a second, 9.27 s
-  (before the page waited by display frames: 13.7 %, 446 wake-ups, 55
-  frames); the default pace 4.8 % (before: 10.2 %, 106 wake-ups).
+  ?pace=real 5.9 to 7.4 % of a core (medians of rounds taken in turn
+  with the previous build, which gave 7.6 to 7.8 %), 60 wake-ups and 60
+  frames a second, 9.27 s (before the page waited by display frames:
+  13.7 %, 446 wake-ups, 55 frames); in a window where the screen is scaled
+  by a whole number (720 x 1000) 4.3 to 5.3 % (the previous build 6.6 to
+  8.3 %); the default pace 4.8 % (before: 10.2 %, 106 wake-ups).
 - perudan.html opened from disk (file://): from navigation to the title
   screen, median of 5 loads.
 """

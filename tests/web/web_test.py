@@ -281,6 +281,34 @@ class SameInEveryEngine:
         self.assertEqual(layout['backing'][0] % 640, 0)
 
 
+    def test_the_view_shows_each_screen_pixel_as_its_block(self):
+        # The view is drawn in pieces, from what changed, as a flight goes:
+        # after a Slow flight (in the window's own layout, then at 4:3,
+        # whose rows are taller blocks) it must still be the screen, each
+        # pixel a whole block.
+        self.page.open('?pace=0')
+        self.page.send(b'x' + b'-' * 22 + b'\r')
+        self.page.settle()
+        for aspect in ('', '4:3'):
+            if aspect:
+                self.page.script("document.getElementById('aspect').click()")
+                self.page.send(b'\r')
+                self.page.settle()
+            differing, blocks = self.page.script('''
+                const screen = document.getElementById('screen'), view = document.getElementById('view');
+                const from = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+                const shown = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+                const blockX = view.width / screen.width, blockY = view.height / screen.height;
+                let differing = 0;
+                for (let y = 0; y < view.height; ++y) {
+                  for (let x = 0; x < view.width; ++x) {
+                    const at = 4 * (y * view.width + x), source = 4 * (Math.floor(y / blockY) * screen.width + Math.floor(x / blockX));
+                    for (let k = 0; k < 4; ++k) if (shown[at + k] !== from[source + k]) { ++differing; break; }
+                  }
+                }
+                return [differing, [blockX, blockY]];''')
+            self.assertEqual(differing, 0, f'{self.engine} {aspect or "square"}: blocks {blocks}')
+
     def test_the_page_reflows_at_320_css_pixels_and_with_wider_text_spacing(self):
         # 1280 CSS px at 400 % zoom: the page in a frame 320 x 256 CSS px,
         # from a page of its own beside the page's folder (whose policy

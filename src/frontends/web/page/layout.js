@@ -65,8 +65,8 @@ export function arrange(room, measure, screen) {
 }
 
 // The page's layout: fit() sizes the screen for the room and the key bar;
-// showOnView(x, y, width, height) puts that part of the screen on the
-// view. `page` holds the elements (canvas, view, frame, keybar, notes,
+// showOnView(x, y, width, height[, pixels]) puts that part of the screen
+// on the view. `page` holds the elements (canvas, view, frame, keybar, notes,
 // stage, aspect, layout) and full(), whether the stage fills the display.
 export function pageLayout(page, window) {
   const { canvas, view, frame, keybar, notes, stage, aspect } = page;
@@ -81,8 +81,35 @@ export function pageLayout(page, window) {
     return box.width + ' ' + box.height;
   };
 
-  function showOnView(x, y, width, height) {
+  let blocks = new Uint32Array(0);  // reused for the blown-up rectangle
+  // showOnView(x, y, width, height, pixels): pixels, when given, are the
+  // screen's rows from y on (an ImageData as wide as the screen) and are
+  // put on the view themselves, each blown up to its block here: drawn
+  // from the screen's canvas instead, the view would hold on to a snapshot
+  // of it, which the screen's next change then copies whole, every frame.
+  function showOnView(x, y, width, height, pixels) {
     if (!shown) return;
+    const { blockX, blockY } = shown;
+    if (pixels && blockX === 1 && blockY === 1) {
+      viewContext.putImageData(pixels, 0, y, x, 0, width, height);
+      return;
+    }
+    if (pixels) {
+      const from = new Uint32Array(pixels.data.buffer, pixels.data.byteOffset, pixels.data.length / 4);
+      const rowWidth = width * blockX, size = rowWidth * height * blockY;
+      if (blocks.length < size) blocks = new Uint32Array(size);
+      for (let row = 0, to = 0; row < height; ++row) {
+        const start = to;
+        for (let column = 0, at = row * pixels.width + x; column < width; ++column, ++at) {
+          const colour = from[at];
+          for (let k = 0; k < blockX; ++k) blocks[to++] = colour;
+        }
+        for (let k = 1; k < blockY; ++k, to += rowWidth) blocks.copyWithin(to, start, start + rowWidth);
+      }
+      const image = new ImageData(new Uint8ClampedArray(blocks.buffer, 0, size * 4), rowWidth, height * blockY);
+      viewContext.putImageData(image, x * blockX, y * blockY);
+      return;
+    }
     viewContext.imageSmoothingEnabled = false;
     viewContext.drawImage(canvas, x, y, width, height,
                           x * shown.blockX, y * shown.blockY, width * shown.blockX, height * shown.blockY);

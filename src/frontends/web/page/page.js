@@ -231,7 +231,7 @@ class Run {
     // A view of the program's memory, not a copy: used at once.
     const pixels = new ImageData(new Uint8ClampedArray(rows.buffer, rows.byteOffset, rows.length), canvas.width, height);
     context.putImageData(pixels, 0, y, x, 0, width, height);
-    layout.showOnView(x, y, width, height);
+    layout.showOnView(x, y, width, height, pixels);
     // Counted, not written into the page: a change of the document at
     // every frame would cost the browser more than the frame itself.
     ++framesShown;
