@@ -81,14 +81,20 @@ def read(seconds):
     return out
 
 
-read(2)
+# At the Result screen (its key guide shown), however slowly a loaded
+# machine gets there.
+shown, deadline = b'', time.monotonic() + 30
+while 'キーガイド'.encode() not in shown and time.monotonic() < deadline:
+    shown += read(0.2)
 os.write(master, b'\x1a')  # Ctrl-Z
 read(1)
 ended, _ = os.waitpid(pid, os.WNOHANG | os.WUNTRACED)
 raw = not termios.tcgetattr(master)[3] & termios.ICANON
 os.write(master, b'\x1b')
-read(1.5)
-gone, status = os.waitpid(pid, os.WNOHANG)
+gone, deadline = 0, time.monotonic() + 30
+while not gone and time.monotonic() < deadline:
+    read(0.2)
+    gone, status = os.waitpid(pid, os.WNOHANG)
 failed = []
 if ended:
     failed.append('Ctrl-Z stopped or ended the program')
