@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <ranges>
 #include <string>
 #include <string_view>
 
@@ -28,7 +27,15 @@ struct TraceRow {
 // Kept in blocks, so that rows come and go at either end without moving
 // the others or a copy of them all.
 using TraceRowList = std::deque<TraceRow>;
-using TraceRowSpan = std::ranges::subrange<TraceRowList::const_iterator>;
+// Some of its rows, in order (std::ranges::subrange of deque iterators
+// does not compile with clang 14 and libstdc++ 12, one of the builds).
+struct TraceRowSpan {
+  TraceRowList::const_iterator first{}, last{};
+  TraceRowList::const_iterator begin() const { return first; }
+  TraceRowList::const_iterator end() const { return last; }
+  bool empty() const { return first == last; }
+  std::size_t size() const { return static_cast<std::size_t>(last - first); }
+};
 
 // The instants of the session's flights as the flight log reports them,
 // kept as values: formatting them waits until the text is wanted.
